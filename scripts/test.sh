@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs the whole suite: AddressSanitizer and UndefinedBehaviorSanitizer build with the
+# fuzz targets (each run briefly), then the threaded tests under ThreadSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh"
+jobs=$(nproc)
+build=${RIVVA_BUILD_DIR:-$here/build}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/rivva-ccache}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+cmake -S "$here" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1" \
+  -DRIVVA_SANITIZE=ON -DRIVVA_FUZZ=ON -DRIVVA_BENCH=OFF
+cmake --build "$build/asan" -j "$jobs"
+ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600
+
+cmake -S "$here" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1" \
+  -DRIVVA_TSAN=ON -DRIVVA_BENCH=OFF
+cmake --build "$build/tsan" -j "$jobs" --target rivva_tsan_tests
+ctest --test-dir "$build/tsan" -j "$jobs" --output-on-failure --timeout 600

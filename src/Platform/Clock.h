@@ -1,0 +1,27 @@
+// Clocks: the millisecond clock that every time stamp of the game comes from, the
+// high-resolution counter, sleeping, and a clock that tests set by hand.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// Milliseconds since an arbitrary start, wrapping at 32 bits. Key time stamps use this clock too.
+uint32_t GetMilliseconds();
+// The high-resolution counter and its frequency (counts per second). False when unavailable.
+bool QueryCounter(int64_t& count);
+bool QueryCounterFrequency(int64_t& frequency);
+void SleepMilliseconds(uint32_t ms);
+
+// A clock that tests drive: while installed, GetMilliseconds returns its ms, QueryCounter its count
+// and QueryCounterFrequency its frequency (0 makes the query report 0, failOnQuery makes it fail),
+// and SleepMilliseconds advances it instead of sleeping.
+struct ManualClock {
+  uint32_t ms = 0;
+  int64_t count = 0;
+  int64_t frequency = 1000000;
+  bool failFrequency = false;
+};
+void InstallManualClock(ManualClock* clock);  // null restores the real clock
+
+}  // namespace plat

@@ -1,0 +1,25 @@
+// Text conversion at the edges of the platform layer: the game's 8-bit texts are code page 936
+// (decoded as GB18030, its superset); the system speaks UTF-8 and UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+std::string Cp936ToUtf8(std::string_view text);
+std::string Utf8ToCp936(std::string_view text);
+// At most maxUnits UTF-16 units (the terminator not counted); bytes that do not decode are skipped.
+std::u16string Cp936ToUtf16(std::string_view text, size_t maxUnits);
+
+// A program literal written in UTF-8 in the source, converted once to the game's code page. The
+// returned text lives as long as the program.
+const char* Lit(const char* utf8);
+
+// True when byte b starts a double-byte character of the code page (0x81 to 0xFE).
+inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// The length of the longest prefix of text, at most maxBytes long, that ends on a character boundary.
+size_t CutAtCharBoundary(std::string_view text, size_t maxBytes);
+
+}  // namespace plat

@@ -1,0 +1,133 @@
+// The main window and its messages: an SDL window whose events become messages with the
+// numbers the game tests, a message queue with the peek, get, dispatch and post operations,
+// window procedures, and a hook chain in place of subclassing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+struct Window;                 // opaque
+using WindowHandle = Window*;  // null = no window
+
+using WParam = uintptr_t;
+using LParam = intptr_t;
+using LResult = intptr_t;
+using WindowProc = LResult (*)(WindowHandle, uint32_t message, WParam, LParam);
+
+// Message numbers (their published values).
+constexpr uint32_t WM_NULL = 0x0000;
+constexpr uint32_t WM_CREATE = 0x0001;
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_MOVE = 0x0003;
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_SETFOCUS = 0x0007;
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
+constexpr uint32_t WM_SETCURSOR = 0x0020;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_CHAR = 0x0102;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCHAR = 0x0106;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_USER = 0x0400;
+
+constexpr WParam SC_CLOSE = 0xF060;
+
+// Virtual-key codes (their published values) of the keys the window procedure and screens test.
+constexpr uint32_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                   VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+                   VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
+                   VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D,
+                   VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74,
+                   VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A,
+                   VK_F12 = 0x7B, VK_NUMLOCK = 0x90;
+
+struct Message {
+  WindowHandle window = nullptr;
+  uint32_t message = WM_NULL;
+  WParam wParam = 0;
+  LParam lParam = 0;
+};
+
+// Starts the video part of SDL once: a real window when a display is there, SDL's dummy driver
+// otherwise (and always in tests). Returns false when no driver works at all.
+bool InitVideo();
+bool HasDisplay();
+
+struct WindowDesc {
+  const char* title = "";
+  int x = 0, y = 0, width = 800, height = 600;
+  bool topmost = false;
+  bool visible = true;
+  bool fullScreen = false;
+  WindowProc proc = nullptr;
+};
+
+// Creates the window; WM_CREATE goes to its procedure before this returns. Null on failure.
+WindowHandle CreateMainWindow(const WindowDesc& desc);
+// WM_DESTROY goes to the procedure, then the window is gone.
+void DestroyWindow(WindowHandle window);
+bool IsWindow(WindowHandle window);
+void ShowWindow(WindowHandle window, bool show);
+void MoveWindow(WindowHandle window, int x, int y, int width, int height);
+void SetFocus(WindowHandle window);
+bool HasFocus(WindowHandle window);
+
+// The message queue of the main thread. Peek and Get first turn pending SDL events into messages.
+bool PeekMessage(Message& msg, bool remove);
+// Waits for a message; false when it is WM_QUIT (msg then holds it).
+bool GetMessage(Message& msg);
+// Adds WM_CHAR messages for key-downs that produce characters (from SDL's text input).
+void TranslateMessage(const Message& msg);
+// Runs the hook chain and the window procedure of msg.window; messages without a window are dropped.
+LResult DispatchMessage(const Message& msg);
+bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+// Runs the hook chain and the procedure at once.
+LResult SendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+void PostQuitMessage(int exitCode);
+// What a procedure does with a message it does not handle: WM_CLOSE destroys the window,
+// WM_SYSCOMMAND with SC_CLOSE posts WM_CLOSE, everything else returns 0.
+LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// Hooks see a window's messages before its procedure, newest hook first. A hook that returns true
+// has handled the message (result in `result`); false passes it on.
+using WindowHook = std::function<bool(WindowHandle, uint32_t, WParam, LParam, LResult& result)>;
+int AddWindowHook(WindowHandle window, WindowHook hook);  // returns an id for RemoveWindowHook
+void RemoveWindowHook(WindowHandle window, int hookId);
+
+// The system cursor: the standard arrow, the game's normal and pressed shapes, or none.
+enum class CursorShape { None, Arrow, Normal, Pressed };
+void SetCursorShape(CursorShape shape);
+CursorShape GetCursorShape();
+// The cursor's position in window coordinates (the window sits at the screen's origin).
+void GetCursorPos(int& x, int& y);
+
+// Packs client coordinates as mouse messages carry them (signed 16-bit halves).
+inline LParam MakeMousePos(int x, int y) {
+  return static_cast<LParam>(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                             (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+inline int MouseX(LParam l) { return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF); }
+inline int MouseY(LParam l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
+
+// Raw SDL events, as they are pumped, also go to this sink (the input devices read keys and the
+// mouse from it). The argument is an SDL_Event*; only Platform code looks inside.
+using RawEventSink = std::function<void(const void* sdlEvent)>;
+void SetRawEventSink(RawEventSink sink);
+
+}  // namespace plat

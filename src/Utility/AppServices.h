@@ -1,0 +1,18 @@
+// What the core utilities ask of the application object. The application object installs itself
+// here; without it (tools, tests of one class) the utilities fall back to the plain system paths.
+#pragma once
+
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+  // With a state manager: the notice popup with the quit code, result 1. Without one: the main
+  // window is closed (when it exists), result 0.
+  virtual int ShowNotice(const char* text) = 0;
+  // Records why the program must end (1 update installed, 2 avatar, 3 interface, 4 play images).
+  virtual void SetExitCode(int code) = 0;
+  // A screen request to the state manager, when there is one.
+  virtual void RequestScreen(int screen) = 0;
+};
+
+AppServices* GetAppServices();
+void SetAppServices(AppServices* services);

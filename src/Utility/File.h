@@ -1,0 +1,56 @@
+// File, RawFile and ReadWholeFile: the file objects through which archives, layouts, sprites,
+// catalogues and sample files are read and update archives are written.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/FileSystem.h"
+
+class File {
+ public:
+  File() = default;
+  virtual ~File();  // never closes the handle (an entry of an archive shares the archive's handle)
+
+  bool OpenRead(const char* path);
+  bool Open(const char* path, int mode);  // 1 create or truncate; else open-or-create, 2 then to the end
+  void Close();
+  bool IsOpen() const { return m_hFile != plat::kNoFile; }
+  uint32_t GetSize() const;
+  uint32_t Read(void* buffer, uint32_t n);
+  int32_t ReadInt();
+  uint32_t Write(const void* buffer, uint32_t n);
+  uint32_t Seek(int32_t distance, int origin);
+  void Rewind();
+  void SeekEnd();
+
+  plat::FileHandle GetHandle() const { return m_hFile; }
+  // Shares another file's handle (the archive reader positions entries this way).
+  void ShareHandle(plat::FileHandle handle) { m_hFile = handle; }
+
+ private:
+  plat::FileHandle m_hFile = plat::kNoFile;
+};
+
+class RawFile {
+ public:
+  RawFile() = default;
+  ~RawFile();  // closes
+
+  int OpenRead(const char* path);
+  void Close();
+  int SeekSet(int32_t offset);
+  int SeekCur(int32_t offset);
+  uint32_t Read(void* buffer, uint32_t n);
+  int ReadExact(void* buffer, uint32_t n);
+  uint32_t GetSize() const;
+  // Allocates (new[]) a buffer of the file's size and reads it whole; the caller owns it.
+  uint32_t ReadAll(uint8_t** out);
+  const char* GetPath() const { return m_szPath; }
+
+ private:
+  char m_szPath[260] = {};
+  plat::FileHandle m_hFile = plat::kNoFile;
+};
+
+// Reads the whole file at path into a new[] buffer stored in *out; returns its size, 0 on failure.
+uint32_t ReadWholeFile(const char* path, uint8_t** out);
