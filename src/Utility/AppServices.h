@@ -12,6 +12,12 @@ class AppServices {
   virtual void SetExitCode(int code) = 0;
   // A screen request to the state manager, when there is one.
   virtual void RequestScreen(int screen) = 0;
+  // The application's active flag (WM_ACTIVATEAPP).
+  virtual bool IsActive() const = 0;
+  // Sends WM_CLOSE to the main window when it exists.
+  virtual void CloseMainWindow() = 0;
+  // The cursor type: 1 normal, 2 pressed.
+  virtual void SetCursorType(int type) = 0;
 };
 
 AppServices* GetAppServices();
