@@ -2,6 +2,7 @@
 // high-resolution counter, sleeping, and a clock that tests set by hand.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace plat {
@@ -14,13 +15,14 @@ bool QueryCounterFrequency(int64_t& frequency);
 void SleepMilliseconds(uint32_t ms);
 
 // A clock that tests drive: while installed, GetMilliseconds returns its ms, QueryCounter its count
-// and QueryCounterFrequency its frequency (0 makes the query report 0, failOnQuery makes it fail),
-// and SleepMilliseconds advances it instead of sleeping.
+// and QueryCounterFrequency its frequency (0 makes the query report 0, failFrequency makes it fail),
+// and SleepMilliseconds advances it instead of sleeping. The fields are atomic because the input and
+// network threads read the clock while a test moves it on the main thread.
 struct ManualClock {
-  uint32_t ms = 0;
-  int64_t count = 0;
-  int64_t frequency = 1000000;
-  bool failFrequency = false;
+  std::atomic<uint32_t> ms = 0;
+  std::atomic<int64_t> count = 0;
+  std::atomic<int64_t> frequency = 1000000;
+  std::atomic<bool> failFrequency = false;
 };
 void InstallManualClock(ManualClock* clock);  // null restores the real clock
 

@@ -59,5 +59,8 @@ bool SetFileReadOnly(std::string_view gamePath, bool readOnly);
 bool IsFileReadOnly(std::string_view gamePath);
 // Clears every attribute (read-only included), like setting them to normal.
 bool SetFileAttributesNormal(std::string_view gamePath);
+// Replaces the file at `to` by the file at `from` in one step (its data made durable first), so a
+// reader finds either the old file or the complete new one. The source must be a regular file.
+bool ReplaceFile(std::string_view from, std::string_view to);
 
 }  // namespace plat
