@@ -48,6 +48,12 @@ constexpr uint32_t WM_USER = 0x0400;
 
 constexpr WParam SC_CLOSE = 0xF060;
 
+// Key and button flags in the wParam of mouse messages.
+constexpr WParam MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+                 MK_MBUTTON = 0x0010;
+// The hit-test code in the low word of WM_SETCURSOR's lParam (the mouse message is in the high word).
+constexpr LParam HTCLIENT = 1;
+
 // Virtual-key codes (their published values) of the keys the window procedure and screens test.
 constexpr uint32_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                    VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
@@ -65,8 +71,10 @@ struct Message {
 };
 
 // Starts the video part of SDL once: a real window when a display is there, SDL's dummy driver
-// otherwise (and always in tests). Returns false when no driver works at all.
+// otherwise (and always in tests; an SDL_VIDEODRIVER the user set wins). A display driver that
+// fails to start falls back to the dummy one. Returns false when no driver works at all.
 bool InitVideo();
+// True only when the windows are real ones (not the dummy driver's).
 bool HasDisplay();
 
 struct WindowDesc {
@@ -78,39 +86,60 @@ struct WindowDesc {
   WindowProc proc = nullptr;
 };
 
-// Creates the window; WM_CREATE goes to its procedure before this returns. Null on failure.
+// Creates the window (borderless; full screen covers the desktop and the presentation scales the
+// frame); WM_CREATE goes to its procedure before this returns, with lParam pointing at desc. Null
+// on failure, or when the procedure answers WM_CREATE with -1 (the window is then destroyed).
 WindowHandle CreateMainWindow(const WindowDesc& desc);
 // WM_DESTROY goes to the procedure, then the window is gone.
 void DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 void ShowWindow(WindowHandle window, bool show);
 void MoveWindow(WindowHandle window, int x, int y, int width, int height);
+// Gives a window the keyboard focus. Without a window system (the dummy driver) nothing else
+// would ever activate the application, so focusing a visible window there also activates it:
+// WM_ACTIVATEAPP 1 is queued, as the focus event of a real display would queue it.
 void SetFocus(WindowHandle window);
 bool HasFocus(WindowHandle window);
 
-// The message queue of the main thread. Peek and Get first turn pending SDL events into messages.
+// The message queue of the main thread. Peek and Get first turn pending SDL events into messages
+// (Peek never waits); messages come out in the order they were queued.
 bool PeekMessage(Message& msg, bool remove);
 // Waits for a message; false when it is WM_QUIT (msg then holds it).
 bool GetMessage(Message& msg);
-// Adds WM_CHAR messages for key-downs that produce characters (from SDL's text input).
+// The characters of printable keys come from SDL's text input: each typed character is queued as
+// WM_CHAR messages in code page 936 (a double-byte character as two, lead byte first) when the
+// events are pumped. Text input carries no control characters, so this adds the WM_CHAR that a
+// WM_KEYDOWN of Backspace (8), Tab (9), Enter (13) or Escape (27) produces, unless Ctrl is held.
 void TranslateMessage(const Message& msg);
 // Runs the hook chain and the window procedure of msg.window; messages without a window are dropped.
 LResult DispatchMessage(const Message& msg);
+// Appends a message; any thread may post. False for a window that does not exist (null posts a
+// message without a window, which Get returns and Dispatch drops) and while 10000 messages wait.
 bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 // Runs the hook chain and the procedure at once.
 LResult SendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+// Queues WM_QUIT (no window, wParam = exitCode).
 void PostQuitMessage(int exitCode);
+
+// Whether a key (VK_SHIFT, VK_CONTROL, VK_MENU or any other virtual-key code) is down as of the
+// key messages taken from the queue so far: the state a procedure sees while it handles a message.
+bool IsKeyDown(uint32_t vk);
+
 // What a procedure does with a message it does not handle: WM_CLOSE destroys the window,
-// WM_SYSCOMMAND with SC_CLOSE posts WM_CLOSE, everything else returns 0.
+// WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE, everything else returns 0.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 // Hooks see a window's messages before its procedure, newest hook first. A hook that returns true
-// has handled the message (result in `result`); false passes it on.
-using WindowHook = std::function<bool(WindowHandle, uint32_t, WParam, LParam, LResult& result)>;
+// has handled the message (result in `result`); false passes it on, with wParam as the hook left
+// it (a hook may change the character of a WM_CHAR for the hooks after it and the procedure).
+// A hook may add or remove hooks, itself included, while it runs: a removed hook is not called
+// again, one added during a message sees the next message.
+using WindowHook = std::function<bool(WindowHandle, uint32_t, WParam& wParam, LParam, LResult& result)>;
 int AddWindowHook(WindowHandle window, WindowHook hook);  // returns an id for RemoveWindowHook
 void RemoveWindowHook(WindowHandle window, int hookId);
 
-// The system cursor: the standard arrow, the game's normal and pressed shapes, or none.
+// The system cursor: the standard arrow, the game's normal and pressed shapes, or none. Normal
+// shows the system arrow and Pressed the system hand until the game's own pictures are loaded.
 enum class CursorShape { None, Arrow, Normal, Pressed };
 void SetCursorShape(CursorShape shape);
 CursorShape GetCursorShape();
@@ -125,8 +154,8 @@ inline LParam MakeMousePos(int x, int y) {
 inline int MouseX(LParam l) { return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFF); }
 inline int MouseY(LParam l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
 
-// Raw SDL events, as they are pumped, also go to this sink (the input devices read keys and the
-// mouse from it). The argument is an SDL_Event*; only Platform code looks inside.
+// Raw SDL events, as they are pumped and before they become messages, also go to this sink (the
+// input devices read keys and the mouse from it). The argument is an SDL_Event*; only Platform code looks inside.
 using RawEventSink = std::function<void(const void* sdlEvent)>;
 void SetRawEventSink(RawEventSink sink);
 
