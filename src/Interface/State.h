@@ -1,0 +1,56 @@
+// State: the base of every screen. The state manager creates, enters, updates, draws, leaves and
+// deletes screens; a screen is also the listener that its controls and its popups notify.
+#pragma once
+
+#include <cstdint>
+
+#include "Utility/EventListener.h"
+#include "Utility/ProcessObject.h"
+
+class Control;
+
+class State : public ProcessObject, public EventListener {
+ public:
+  State() = default;
+  ~State() override = default;
+
+  // The root base's release and initialisation are the screen's Leave and Enter.
+  int Release() final { return Leave(); }
+  int Init(uint32_t groupId, intptr_t arg) final { return Enter(static_cast<int32_t>(groupId), arg); }
+  int Process() override { return 0; }  // per-frame update
+
+  // Stores the screen number (as the group id, which GetGroupId and the manager's
+  // GetCurrentScreenId report); 1, or 0 for number 0.
+  virtual int Enter(int32_t screen, intptr_t arg);
+  // Takes down what the screen built; the manager deletes it afterwards.
+  virtual int Leave();
+  // A popup's answer: kind and code of the popup id, result 1 yes / 0 no, the dialog's extra value.
+  virtual void OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra);
+  // Draws the screen's controls; only while the window is active.
+  virtual int Draw();
+  virtual void OnCommand(uint32_t controlId) {}  // a click
+  virtual void OnPress(uint32_t controlId) {}    // a press
+  // A MSG_PACKET (kind 17): an opcode or event number, a data pointer and a length.
+  virtual void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) {}
+  virtual void OnHover(uint32_t controlId) {}
+  virtual void OnMove(uint32_t controlId) {}
+  virtual void OnDoubleClick(uint32_t controlId) {}
+  // Every WM_KEYDOWN of the window, with the virtual-key code.
+  virtual void OnKeyDown(uint32_t vk) {}
+  virtual void OnScrollForward(uint32_t controlId, intptr_t value, intptr_t delta) {}
+  virtual void OnScrollBack(uint32_t controlId, intptr_t value, intptr_t delta) {}
+
+  // A top-level control by 1-based position (ids below 4096) or by id; null when none.
+  virtual Control* FindControl(uint32_t id);
+  // Returns the push buttons to their normal face after a popup took the mouse.
+  virtual void ResetPushButtons() {}
+
+  // The listener that this screen's controls and popups notify: the screen itself.
+  EventListener* GetListener() { return this; }
+
+  // EventListener: control notifications become the operations above.
+  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override;
+  // Kind 15 goes to the manager, which hands it back to OnPopupResult once the popup is deleted;
+  // kind 17 calls OnPacket at once; other kinds are ignored.
+  int OnMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) override;
+};
