@@ -1,0 +1,104 @@
+// Test helpers for the update code: archives built and read back, and the installation folder.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Utility/PackingFile.h"
+#include "assets/ArchiveWriter.h"
+
+namespace startup_test {
+
+// One stored file of a fixture archive.
+struct FixtureEntry {
+  std::string name;
+  std::string data;
+  uint32_t reserved = 0;  // 0: as large as the data
+  uint32_t kind = 1;
+  uint32_t extra0 = 0, extra1 = 0;
+};
+
+// Builds an archive with the assets library's writer: each entry's data padded to its reserved
+// space, in the order given (so the last entry given is the table), then the directory.
+inline std::string BuildArchive(const std::vector<FixtureEntry>& entries, uint32_t word0 = 0x11,
+                                uint32_t word2 = 0x22, uint32_t word3 = 0x33) {
+  assets::ArchiveWriter writer;
+  writer.SetHeaderWords(word0, word2, word3);
+  for (const FixtureEntry& f : entries) {
+    assets::ArchiveEntry e;
+    e.kind = f.kind;
+    e.name = f.name;
+    e.data.assign(f.data.begin(), f.data.end());
+    e.reserved = f.reserved;
+    e.extra[0] = f.extra0;
+    e.extra[1] = f.extra1;
+    writer.AddEntry(std::move(e));
+  }
+  const assets::Bytes bytes = writer.Build();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// An archive read back: valid when the directory fits and every stored file lies before it.
+struct ParsedArchive {
+  bool valid = false;
+  PackHeader header{};
+  std::vector<PackEntry> entries;
+};
+
+inline ParsedArchive ParseArchive(const std::string& bytes) {
+  ParsedArchive out;
+  if (bytes.size() < sizeof(PackHeader)) return out;
+  std::memcpy(&out.header, bytes.data(), sizeof(PackHeader));
+  const uint64_t dirBytes = uint64_t(out.header.count) * sizeof(PackEntry);
+  if (dirBytes > bytes.size() - sizeof(PackHeader)) return out;
+  const uint64_t dirStart = bytes.size() - dirBytes;
+  out.entries.resize(out.header.count);
+  if (dirBytes) std::memcpy(out.entries.data(), bytes.data() + dirStart, dirBytes);
+  for (const PackEntry& e : out.entries)
+    if (e.size > 0 && (e.offset < sizeof(PackHeader) || uint64_t(e.offset) + e.size > dirStart)) return out;
+  out.valid = true;
+  return out;
+}
+
+// Changes directory entry `index` of an archive's bytes in place.
+template <class Edit>
+void EditEntry(std::string& bytes, size_t index, Edit edit) {
+  PackHeader header{};
+  std::memcpy(&header, bytes.data(), sizeof(header));
+  const size_t at = bytes.size() - (header.count - index) * sizeof(PackEntry);
+  PackEntry e{};
+  std::memcpy(&e, bytes.data() + at, sizeof(e));
+  edit(e);
+  std::memcpy(bytes.data() + at, &e, sizeof(e));
+}
+
+inline std::string NameOf(const PackEntry& e) {
+  return std::string(e.name, strnlen(e.name, sizeof(e.name)));
+}
+
+inline std::string DataOf(const std::string& bytes, const PackEntry& e) {
+  if (uint64_t(e.offset) + e.size > bytes.size()) return "<outside>";
+  return bytes.substr(e.offset, e.size);
+}
+
+// Makes a folder the current folder while it lives, as the program's installation folder is.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : m_saved(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(m_saved, ec);
+  }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path m_saved;
+};
+
+}  // namespace startup_test
