@@ -13,13 +13,18 @@ class File {
 
   bool OpenRead(const char* path);
   bool Open(const char* path, int mode);  // 1 create or truncate; else open-or-create, 2 then to the end
+  // Both opens close a handle that was open first (so a file sharing an archive's handle must
+  // not be opened again).
   void Close();
   bool IsOpen() const { return m_hFile != plat::kNoFile; }
   uint32_t GetSize() const;
+  // One call for the whole count; when that fails and n > 0xFFFF, retried in 0xFFFF-byte pieces.
   uint32_t Read(void* buffer, uint32_t n);
-  int32_t ReadInt();
+  int32_t ReadInt();  // little-endian; 0 when 4 bytes cannot be read
   uint32_t Write(const void* buffer, uint32_t n);
+  // The new position; 0 when closed, kSeekError when the move fails.
   uint32_t Seek(int32_t distance, int origin);
+  static constexpr uint32_t kSeekError = 0xFFFFFFFFu;
   void Rewind();
   void SeekEnd();
 

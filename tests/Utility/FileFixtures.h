@@ -1,0 +1,74 @@
+// Shared pieces of the file, archive and layout tests: recorded error boxes and application
+// services, and an archive provider over three PackingFiles.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/MessageBox.h"
+#include "Platform/Text.h"
+#include "TestSupport/TempDir.h"
+#include "Utility/AppServices.h"
+#include "Utility/ArchiveAccess.h"
+#include "Utility/PackingFile.h"
+
+namespace filetest {
+
+// Records what the utilities ask of the application object. With no state manager, error boxes go
+// on to the (hooked) system message box, where their caption can be seen.
+struct RecordingServices : AppServices {
+  std::vector<int> exitCodes;
+  std::vector<int> screens;
+  int ShowNotice(const char*) override { return 0; }
+  void SetExitCode(int code) override { exitCodes.push_back(code); }
+  void RequestScreen(int screen) override { screens.push_back(screen); }
+  bool IsActive() const override { return true; }
+  void CloseMainWindow() override {}
+  void SetCursorType(int) override {}
+};
+
+// A test whose error boxes and service calls are recorded instead of shown.
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAppServices(&services);
+    plat::SetMessageBoxHook([this](const char* caption, const char* text) { boxes.emplace_back(caption, text); });
+  }
+  void TearDown() override {
+    plat::SetMessageBoxHook(nullptr);
+    SetAppServices(nullptr);
+  }
+  // The one box shown since the last call, as {caption, text} in UTF-8; empty when none.
+  std::pair<std::string, std::string> TakeBox() {
+    if (boxes.size() != 1) {
+      ADD_FAILURE_AT(__FILE__, __LINE__) << boxes.size() << " error boxes instead of one";
+      boxes.clear();
+      return {};
+    }
+    auto box = std::make_pair(plat::Cp936ToUtf8(boxes[0].first), plat::Cp936ToUtf8(boxes[0].second));
+    boxes.clear();
+    return box;
+  }
+
+  testsupport::TempDir dir;
+  RecordingServices services;
+  std::vector<std::pair<std::string, std::string>> boxes;
+};
+
+// The three archives as the state manager offers them.
+struct TestArchives : ArchiveAccess {
+  PackingFile archives[3];
+  int OpenArchive(int n) override { return n >= 0 && n < 3 ? archives[n].Open() : 0; }
+  int CloseArchive(int n) override { return n >= 0 && n < 3 ? archives[n].Close() : 0; }
+  int FindArchiveEntry(int n, const char* name, PackEntry* entry) override {
+    return n >= 0 && n < 3 ? archives[n].FindEntry(name, entry) : 0;
+  }
+  int SeekArchiveEntry(int n, File& file, uint32_t offset) override {
+    return n >= 0 && n < 3 ? archives[n].SeekEntry(file, offset) : 0;
+  }
+};
+
+}  // namespace filetest

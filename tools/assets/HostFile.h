@@ -1,0 +1,24 @@
+// Whole-file reads and writes at host paths, for the writers of the assets library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes the bytes to the host path (created or truncated); false when that fails.
+bool WriteHostFile(const std::string& hostPath, const Bytes& bytes);
+bool WriteHostFile(const std::string& hostPath, const std::string& text);
+// The whole file, or nothing when it cannot be read.
+std::optional<Bytes> ReadHostFile(const std::string& hostPath);
+
+// Little-endian stores into a byte vector.
+void PutWord(Bytes& out, uint32_t value);
+void PutHalf(Bytes& out, uint16_t value);
+void StoreWord(uint8_t* at, uint32_t value);
+
+}  // namespace assets
