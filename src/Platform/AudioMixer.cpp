@@ -1,0 +1,324 @@
+// The software mixer: secondary buffers with play, loop, stop, cursor, notifications, volume and
+// pan, resampled and mixed into the 44,100 Hz 16-bit stereo output.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "Platform/Audio.h"
+
+namespace plat {
+
+// What the mixer and its buffers share: one lock for all mixing and every buffer operation, and
+// the list of buffers that exist. Buffers keep it alive, so a buffer may outlive its mixer.
+class MixerCore {
+ public:
+  std::mutex m_lock;
+  std::vector<AudioBuffer*> m_buffers;
+  std::vector<float> m_acc;  // the mix in progress, 2 floats per frame
+
+  static std::shared_ptr<AudioBuffer> Create(const std::shared_ptr<MixerCore>& core, const WaveFormat& format,
+                                             uint32_t size) {
+    std::shared_ptr<AudioBuffer> buffer(new AudioBuffer(core, format, size));
+    std::lock_guard<std::mutex> lock(core->m_lock);
+    core->m_buffers.push_back(buffer.get());
+    return buffer;
+  }
+  static void Mix(AudioBuffer& b, float* acc, uint32_t frames) { b.MixInto(acc, frames); }
+};
+
+namespace {
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+void Put16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Hundredths of a decibel to an amplitude factor; -10000 and below is silence.
+float Attenuation(int32_t hundredthsDb) {
+  if (hundredthsDb <= kVolumeMin) return 0.0f;
+  if (hundredthsDb >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
+constexpr uint32_t kMinRate = 100;
+constexpr uint32_t kMaxRate = 200000;
+
+}  // namespace
+
+WaveFormat WaveFormat::Parse(const uint8_t* p) {
+  WaveFormat f;
+  f.formatTag = Le16(p);
+  f.channels = Le16(p + 2);
+  f.samplesPerSec = Le32(p + 4);
+  f.avgBytesPerSec = Le32(p + 8);
+  f.blockAlign = Le16(p + 12);
+  f.bitsPerSample = Le16(p + 14);
+  f.extraSize = Le16(p + 16);
+  return f;
+}
+
+void WaveFormat::Store(uint8_t* p) const {
+  Put16(p, formatTag);
+  Put16(p + 2, channels);
+  Put32(p + 4, samplesPerSec);
+  Put32(p + 8, avgBytesPerSec);
+  Put16(p + 12, blockAlign);
+  Put16(p + 14, bitsPerSample);
+  Put16(p + 16, extraSize);
+}
+
+WaveFormat WaveFormat::Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
+  WaveFormat f;
+  f.formatTag = WAVE_FORMAT_PCM;
+  f.channels = channels;
+  f.samplesPerSec = rate;
+  f.bitsPerSample = bits;
+  f.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  f.avgBytesPerSec = rate * f.blockAlign;
+  f.extraSize = 0;
+  return f;
+}
+
+bool WaveFormat::IsPlayablePcm() const {
+  return formatTag == WAVE_FORMAT_PCM && (channels == 1 || channels == 2) &&
+         (bitsPerSample == 8 || bitsPerSample == 16) && blockAlign == channels * bitsPerSample / 8 &&
+         samplesPerSec >= kMinRate && samplesPerSec <= kMaxRate;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioBuffer
+
+AudioBuffer::AudioBuffer(std::shared_ptr<MixerCore> core, const WaveFormat& format, uint32_t size)
+    : m_core(std::move(core)), m_format(format), m_size(size), m_data(size, format.bitsPerSample == 8 ? 0x80 : 0) {
+  m_step = (static_cast<uint64_t>(format.samplesPerSec) << 32) / kMixRate;
+}
+
+AudioBuffer::~AudioBuffer() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  auto& list = m_core->m_buffers;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+int32_t AudioBuffer::Write(uint32_t offset, const void* data, uint32_t n) {
+  if ((!data && n) || offset >= m_size || n > m_size) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  if (m_lost) return AUDIOERR_BUFFERLOST;
+  const uint8_t* src = static_cast<const uint8_t*>(data);
+  uint32_t first = std::min(n, m_size - offset);
+  if (first) std::memcpy(m_data.data() + offset, src, first);
+  if (n > first) std::memcpy(m_data.data(), src + first, n - first);
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::Play(uint32_t flags) {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  if (m_lost) return AUDIOERR_BUFFERLOST;
+  m_playing = true;
+  m_looping = (flags & AUDIO_PLAY_LOOPING) != 0;
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::Stop() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_playing = false;
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::SetCurrentPosition(uint32_t byteOffset) {
+  if (byteOffset > m_size) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  uint32_t frame = byteOffset / m_format.blockAlign;
+  if (frame >= m_size / m_format.blockAlign) frame = 0;
+  m_position = static_cast<uint64_t>(frame) << 32;
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::GetCurrentPosition(uint32_t* playCursor) const {
+  if (!playCursor) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  *playCursor = static_cast<uint32_t>(m_position >> 32) * m_format.blockAlign;
+  return AUDIO_OK;
+}
+
+uint32_t AudioBuffer::GetStatus() const {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  uint32_t status = 0;
+  if (m_playing) status |= AUDIO_STATUS_PLAYING;
+  if (m_playing && m_looping) status |= AUDIO_STATUS_LOOPING;
+  if (m_lost) status |= AUDIO_STATUS_BUFFERLOST;
+  return status;
+}
+
+int32_t AudioBuffer::SetVolume(int32_t hundredthsDb) {
+  if (hundredthsDb < kVolumeMin || hundredthsDb > kVolumeMax) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_volume = hundredthsDb;
+  ++m_volumeCalls;
+  UpdateGains();
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::SetPan(int32_t pan) {
+  if (pan < kPanLeft || pan > kPanRight) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_pan = pan;
+  UpdateGains();
+  return AUDIO_OK;
+}
+
+int32_t AudioBuffer::GetVolume() const {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  return m_volume;
+}
+
+int32_t AudioBuffer::GetPan() const {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  return m_pan;
+}
+
+uint32_t AudioBuffer::GetVolumeCallCount() const {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  return m_volumeCalls;
+}
+
+int32_t AudioBuffer::Restore() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_lost = false;
+  return AUDIO_OK;
+}
+
+void AudioBuffer::SimulateLoss() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_lost = true;
+  m_playing = false;
+}
+
+int32_t AudioBuffer::SetNotificationPositions(std::vector<uint32_t> positions, std::function<void()> callback) {
+  for (uint32_t p : positions)
+    if (p >= m_size) return AUDIOERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  m_notify = std::move(positions);
+  m_callback = std::move(callback);
+  return AUDIO_OK;
+}
+
+bool AudioBuffer::ReadPlayedSamples(int16_t* out, uint32_t count) const {
+  if (!out || count == 0) return false;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  if (m_lost) return false;
+  uint32_t cursor = static_cast<uint32_t>(m_position >> 32);
+  if (cursor < count) return false;
+  const uint32_t align = m_format.blockAlign;
+  const uint8_t* p = m_data.data() + static_cast<size_t>(cursor - count) * align;
+  if (m_format.bitsPerSample == 8) {
+    for (uint32_t i = 0; i < count; ++i, p += align) out[i] = static_cast<int16_t>((p[0] - 128) * 256);
+  } else {
+    for (uint32_t i = 0; i < count; ++i, p += align) out[i] = static_cast<int16_t>(Le16(p));
+  }
+  return true;
+}
+
+void AudioBuffer::UpdateGains() {
+  float gain = Attenuation(m_volume);
+  m_gainLeft = gain * (m_pan > 0 ? Attenuation(-m_pan) : 1.0f);
+  m_gainRight = gain * (m_pan < 0 ? Attenuation(m_pan) : 1.0f);
+}
+
+// Mixes up to frames output frames of this buffer into acc (called with the mixer's lock held).
+void AudioBuffer::MixInto(float* acc, uint32_t frames) {
+  const uint32_t align = m_format.blockAlign;
+  const uint32_t total = m_size / align;
+  const bool stereo = m_format.channels == 2;
+  const bool eight = m_format.bitsPerSample == 8;
+  const uint8_t* data = m_data.data();
+  const bool silent = m_gainLeft == 0.0f && m_gainRight == 0.0f;
+
+  auto sample = [&](uint32_t frame, int ch) -> float {
+    const uint8_t* p = data + static_cast<size_t>(frame) * align + (stereo ? ch * (eight ? 1 : 2) : 0);
+    return eight ? static_cast<float>((p[0] - 128) * 256) : static_cast<float>(static_cast<int16_t>(Le16(p)));
+  };
+
+  uint32_t done = 0;
+  while (done < frames && m_playing) {
+    const uint32_t startFrame = static_cast<uint32_t>(m_position >> 32);
+    // Output frames until the source reaches its end (the run never wraps inside).
+    uint64_t left = (static_cast<uint64_t>(total) << 32) - m_position;
+    uint64_t run = (left + m_step - 1) / m_step;
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(run, frames - done));
+    if (!silent) {
+      float* out = acc + static_cast<size_t>(done) * 2;
+      uint64_t pos = m_position;
+      if (m_step == (1ull << 32) && !eight) {
+        const uint8_t* p = data + static_cast<size_t>(startFrame) * align;
+        for (uint32_t i = 0; i < n; ++i, p += align) {
+          float l = static_cast<float>(static_cast<int16_t>(Le16(p)));
+          float r = stereo ? static_cast<float>(static_cast<int16_t>(Le16(p + 2))) : l;
+          out[2 * i] += l * m_gainLeft;
+          out[2 * i + 1] += r * m_gainRight;
+        }
+      } else {
+        for (uint32_t i = 0; i < n; ++i, pos += m_step) {
+          uint32_t f = static_cast<uint32_t>(pos >> 32);
+          float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+          uint32_t g = f + 1 < total ? f + 1 : (m_looping ? 0 : f);
+          float l = sample(f, 0) + (sample(g, 0) - sample(f, 0)) * t;
+          float r = stereo ? sample(f, 1) + (sample(g, 1) - sample(f, 1)) * t : l;
+          out[2 * i] += l * m_gainLeft;
+          out[2 * i + 1] += r * m_gainRight;
+        }
+      }
+    }
+    m_position += m_step * n;
+    done += n;
+    const bool reachedEnd = (m_position >> 32) >= total;
+    const uint32_t endFrame = reachedEnd ? total : static_cast<uint32_t>(m_position >> 32);
+    // Notifications whose position the cursor reached in this run.
+    if (m_callback) {
+      for (uint32_t offset : m_notify) {
+        uint32_t f = offset / align;
+        if (f >= startFrame && f < endFrame) m_callback();
+      }
+    }
+    if (reachedEnd) {
+      if (m_looping) {
+        m_position -= static_cast<uint64_t>(total) << 32;
+      } else {
+        m_playing = false;
+        m_position = 0;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AudioMixer
+
+AudioMixer::AudioMixer() : m_core(std::make_shared<MixerCore>()) {}
+AudioMixer::~AudioMixer() = default;
+
+std::shared_ptr<AudioBuffer> AudioMixer::CreateBuffer(const WaveFormat& format, uint32_t size) {
+  if (!format.IsPlayablePcm() || size == 0 || size % format.blockAlign != 0) return nullptr;
+  return MixerCore::Create(m_core, format, size);
+}
+
+void AudioMixer::Mix(int16_t* out, uint32_t frames) {
+  if (!out || frames == 0) return;
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  auto& acc = m_core->m_acc;
+  acc.assign(static_cast<size_t>(frames) * 2, 0.0f);
+  for (AudioBuffer* b : m_core->m_buffers) MixerCore::Mix(*b, acc.data(), frames);
+  for (size_t i = 0; i < acc.size(); ++i) {
+    float v = std::nearbyint(acc[i]);
+    out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+  }
+}
+
+size_t AudioMixer::GetBufferCount() const {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  return m_core->m_buffers.size();
+}
+
+}  // namespace plat

@@ -1,0 +1,321 @@
+// KxmFile: directory walking, descrambling and decoding of .kxm sample files.
+#include "Sound/KxmFile.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Sound/KxmTables.h"
+#include "Sound/SampleCodec.h"
+
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+bool TagIs(const char* tag, const char* name) {
+  for (int i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(tag[i])) != name[i]) return false;
+  return true;
+}
+
+constexpr uint32_t kM30HeaderSize = 28;
+constexpr uint32_t kOldHeaderSize = 20;
+constexpr uint32_t kM30RecordSize = 52;
+constexpr uint32_t kWavEntrySize = 56;
+constexpr uint32_t kOggEntrySize = 36;
+
+}  // namespace
+
+int KxmFile::Open(const char* path, float chartVersion) {
+  Close();
+  if (!path || !RawFile::OpenRead(path)) return 0;
+  m_uFileSize = RawFile::GetSize();
+  m_uPos = 0;
+  if (m_uFileSize > 0x7FFFFFFF || !IdentifyVersion(chartVersion) || !ReadHeader()) {
+    Close();
+    return 0;
+  }
+  return 1;
+}
+
+// The version from the tag and the chart's version; the older form's scramble flags follow from it.
+int KxmFile::IdentifyVersion(float chartVersion) {
+  if (!ReadBytes(m_Tag, 4)) return 0;
+  if (TagIs(m_Tag, "M30")) {
+    m_uVersion = KXM_VERSION_M30;
+    return 1;
+  }
+  if (chartVersion == 0.0f) {
+    if (TagIs(m_Tag, "OMC")) m_uVersion = KXM_VERSION_OMC;
+    else if (TagIs(m_Tag, "KXM")) m_uVersion = KXM_VERSION_KXM;
+    else return 0;
+  } else if (chartVersion >= 2.0f && chartVersion <= 2.9f) {
+    float v = chartVersion + 0.01f;
+    float whole = std::floor(v);
+    m_uVersion = static_cast<uint32_t>(whole) * 0x10000 + static_cast<uint32_t>((v - whole) * 10.0f);
+  } else {
+    return 0;
+  }
+  m_uFlags = 0;
+  if (m_uVersion >= 0x20008) m_uFlags = kxm::kScrambleBlocks17;
+  else if (m_uVersion >= 0x20006) m_uFlags = kxm::kScrambleBlocks16;
+  if (m_uVersion >= 0x20005) m_uFlags |= kxm::kScrambleInvert;
+  return 1;
+}
+
+int KxmFile::ReadHeader() {
+  if (m_uVersion >= KXM_VERSION_M30) {
+    uint8_t h[kM30HeaderSize - 4];
+    if (!ReadBytes(h, sizeof(h))) return 0;
+    if (Le32(h) < KXM_VERSION_M30) return 0;
+    m_uFlags = Le32(h + 4);
+    m_uSampleCount = Le32(h + 8);
+    m_uFirstOffset = Le32(h + 12);
+    return m_uFirstOffset <= m_uFileSize ? 1 : 0;
+  }
+  uint8_t h[kOldHeaderSize - 4];
+  if (!ReadBytes(h, sizeof(h))) return 0;
+  m_uWavCount = Le16(h);
+  m_uOggCount = Le16(h + 2);
+  m_uWavOffset = Le32(h + 4);
+  m_uOggOffset = Le32(h + 8);
+  if ((m_uWavCount && m_uWavOffset > m_uFileSize) || (m_uOggCount && m_uOggOffset > m_uFileSize)) return 0;
+  return 1;
+}
+
+void KxmFile::Close() {
+  RawFile::Close();
+  m_uVersion = m_uFlags = m_uSampleCount = m_uFirstOffset = 0;
+  m_uWavCount = m_uOggCount = 0;
+  m_uWavOffset = m_uOggOffset = 0;
+  m_uFileSize = m_uPos = 0;
+  m_bHaveSample = m_bDataPending = false;
+  m_iSection = SECTION_NONE;
+  m_uIndex = 0;
+  m_Sample = KxmSampleInfo{};
+  m_WavFormat = plat::WaveFormat{};
+}
+
+int KxmFile::SeekTo(uint32_t offset) {
+  if (offset > m_uFileSize || !RawFile::SeekSet(static_cast<int32_t>(offset))) return 0;
+  m_uPos = offset;
+  return 1;
+}
+
+int KxmFile::ReadBytes(void* buffer, uint32_t n) {
+  if (n == 0) return 1;
+  if (n > m_uFileSize - m_uPos || !RawFile::ReadExact(buffer, n)) return 0;
+  m_uPos += n;
+  return 1;
+}
+
+void KxmFile::ResetInversion() {
+  m_byInvState = kxm::kInitialInversionState;
+  m_uInvCounter = 0;
+}
+
+const KxmSampleInfo* KxmFile::FirstSample() {
+  m_bHaveSample = m_bDataPending = false;
+  m_uIndex = 0;
+  if (m_uVersion >= KXM_VERSION_M30) {
+    m_iSection = SECTION_M30;
+    if (m_uSampleCount == 0 || !SeekTo(m_uFirstOffset)) return nullptr;
+    return ReadRecord();
+  }
+  if (m_uVersion == 0) return nullptr;
+  ResetInversion();
+  if (m_uWavCount == 0) return EnterOggSection();
+  m_iSection = SECTION_WAV;
+  if (!SeekTo(m_uWavOffset)) return nullptr;
+  return ReadRecord();
+}
+
+const KxmSampleInfo* KxmFile::EnterOggSection() {
+  m_iSection = SECTION_OGG;
+  m_uIndex = 0;
+  if (m_uOggCount == 0 || !SeekTo(m_uOggOffset)) return nullptr;
+  return ReadRecord();
+}
+
+const KxmSampleInfo* KxmFile::NextSample() {
+  if (!m_bHaveSample) return nullptr;
+  if (m_bDataPending && !SkipSample()) {
+    m_bHaveSample = false;
+    return nullptr;
+  }
+  m_bHaveSample = false;
+  ++m_uIndex;
+  switch (m_iSection) {
+    case SECTION_M30:
+      return m_uIndex < m_uSampleCount ? ReadRecord() : nullptr;
+    case SECTION_WAV:
+      return m_uIndex < m_uWavCount ? ReadRecord() : EnterOggSection();
+    case SECTION_OGG:
+      return m_uIndex < m_uOggCount ? ReadRecord() : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// Reads the record of the current section at the current position. A record whose data would
+// run past the end of the file ends the walk.
+const KxmSampleInfo* KxmFile::ReadRecord() {
+  KxmSampleInfo s;
+  uint8_t r[kWavEntrySize];
+  if (m_iSection == SECTION_M30) {
+    if (!ReadBytes(r, kM30RecordSize)) return nullptr;
+    s.uStoredSize = Le32(r + 32);
+    s.uCodec = Le32(r + 36);
+    s.uBank = Le32(r + 40);
+    s.uIndex = Le32(r + 44);
+    s.uDecodedSize = Le32(r + 48);
+  } else if (m_iSection == SECTION_WAV) {
+    if (!ReadBytes(r, kWavEntrySize)) return nullptr;
+    m_WavFormat = plat::WaveFormat::Parse(r + 32);
+    s.uStoredSize = Le32(r + 52);
+    s.uCodec = KXM_CODEC_RAW_PCM;
+    s.uBank = 0;
+    s.uIndex = m_uIndex;
+    s.uDecodedSize = s.uStoredSize;
+  } else {
+    if (!ReadBytes(r, kOggEntrySize)) return nullptr;
+    s.uStoredSize = Le32(r + 32);
+    s.uCodec = KXM_CODEC_OGG;
+    s.uBank = KXM_BANK_MUSIC;
+    s.uIndex = m_uIndex;
+    s.uDecodedSize = 0;
+  }
+  if (s.uStoredSize > m_uFileSize - m_uPos) return nullptr;
+  std::memcpy(s.szName, r, 32);
+  s.szName[32] = 0;
+  m_Sample = s;
+  m_bHaveSample = true;
+  m_bDataPending = true;
+  return &m_Sample;
+}
+
+int KxmFile::SkipSample() {
+  if (!m_bHaveSample) return 0;
+  if (!m_bDataPending) return 1;
+  // The WAV section's inversion state runs from sample to sample, so a skipped sample still goes
+  // through the descrambler; the samples after it would not decode otherwise.
+  if (m_iSection == SECTION_WAV && (m_uFlags & kxm::kScrambleInvert) && m_Sample.uStoredSize) {
+    std::unique_ptr<uint8_t[]> data(ReadStoredData());
+    return data ? 1 : 0;
+  }
+  if (!SeekTo(m_uPos + m_Sample.uStoredSize)) return 0;
+  m_bDataPending = false;
+  return 1;
+}
+
+// Reads the current record's stored data and undoes the scrambling (the Ogg section is plain).
+uint8_t* KxmFile::ReadStoredData() {
+  const uint32_t n = m_Sample.uStoredSize;
+  uint8_t* data = new (std::nothrow) uint8_t[n];
+  if (!data) return nullptr;
+  if (!ReadBytes(data, n)) {
+    delete[] data;
+    return nullptr;
+  }
+  m_bDataPending = false;
+  if (m_iSection == SECTION_M30) ResetInversion();
+  if (m_iSection != SECTION_OGG) Descramble(data, n);
+  return data;
+}
+
+void KxmFile::Descramble(uint8_t* data, uint32_t n) {
+  // 1. Block reordering: the i-th stored block goes to block position T[n mod blocks][i].
+  const uint32_t blocks = (m_uFlags & kxm::kScrambleBlocks16) ? 16 : (m_uFlags & kxm::kScrambleBlocks17) ? 17 : 0;
+  if (blocks && n >= blocks) {
+    const uint32_t size = n / blocks;
+    const uint32_t row = n % blocks;
+    std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[size * blocks]);
+    if (stored) {
+      std::memcpy(stored.get(), data, size * blocks);
+      for (uint32_t i = 0; i < blocks; ++i) {
+        uint32_t to = blocks == 16 ? kxm::kBlockOrder16[row][i] : kxm::kBlockOrder17[row][i];
+        std::memcpy(data + to * size, stored.get() + i * size, size);
+      }
+    }
+  }
+  // 2. Running bit inversion; after every eighth byte the state becomes that byte as stored.
+  if (m_uFlags & kxm::kScrambleInvert) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t stored = data[i];
+      if ((m_byInvState >> (7 - m_uInvCounter)) & 1) data[i] = static_cast<uint8_t>(~stored);
+      if (++m_uInvCounter == 8) {
+        m_uInvCounter = 0;
+        m_byInvState = stored;
+      }
+    }
+  }
+  // 3. Byte substitution.
+  if (m_uFlags & kxm::kScrambleSubstitute)
+    for (uint32_t i = 0; i < n; ++i) data[i] = kxm::kSubstitution[data[i]];
+  // 4. Key mixing of every whole 32-bit word.
+  if (m_uFlags & kxm::kScrambleKey)
+    for (uint32_t i = 0; i + 4 <= n; i += 4)
+      for (uint32_t j = 0; j < 4; ++j) data[i + j] ^= kxm::kWordKey[j];
+}
+
+int KxmFile::ReadSampleRaw(uint8_t** outData, uint32_t* outSize) {
+  if (!outData || !outSize || !m_bHaveSample || !m_bDataPending) return 0;
+  if (m_Sample.uStoredSize == 0) {
+    m_bDataPending = false;
+    *outData = nullptr;
+    *outSize = 0;
+    return 1;
+  }
+  uint8_t* data = ReadStoredData();
+  if (!data) return 0;
+  *outData = data;
+  *outSize = m_Sample.uStoredSize;
+  return 1;
+}
+
+int KxmFile::ReadSample(uint8_t** outData, uint32_t* outSize, plat::WaveFormat* outFormat) {
+  if (!outData || !outSize || !outFormat || !m_bHaveSample || !m_bDataPending) return 0;
+  const KxmSampleInfo& s = m_Sample;
+  const bool isOgg = s.uCodec >= KXM_CODEC_OGG && s.uCodec <= 0x2FFFF;
+  if (s.uCodec != KXM_CODEC_RAW_PCM && s.uCodec != KXM_CODEC_PCM && !isOgg) return 0;
+  if (s.uDecodedSize > kMaxDecodedSampleSize) return 0;
+  std::unique_ptr<uint8_t[]> stored;
+  uint32_t size = 0;
+  {
+    uint8_t* raw = nullptr;
+    if (!ReadSampleRaw(&raw, &size)) return 0;
+    stored.reset(raw);
+  }
+  if (size == 0) {
+    *outData = nullptr;
+    *outSize = 0;
+    return 1;
+  }
+  if (s.uCodec == KXM_CODEC_RAW_PCM) {
+    if (s.uDecodedSize && s.uDecodedSize != size) return 0;
+    *outFormat = m_WavFormat;
+    *outData = stored.release();
+    *outSize = size;
+    return 1;
+  }
+  PcmCodec pcm;
+  OggCodec ogg;
+  SampleCodec& codec = isOgg ? static_cast<SampleCodec&>(ogg) : pcm;
+  std::unique_ptr<uint8_t[]> decoded;
+  if (s.uDecodedSize) {
+    decoded.reset(new (std::nothrow) uint8_t[s.uDecodedSize]);
+    if (!decoded) return 0;
+  }
+  uint8_t* out = decoded.get();
+  plat::WaveFormat format;
+  uint32_t n = codec.Decode(stored.get(), size, &out, s.uDecodedSize, &format);
+  if (!decoded) decoded.reset(out);
+  if (n == 0 || (s.uDecodedSize && n != s.uDecodedSize)) return 0;
+  *outFormat = format;
+  *outData = decoded.release();
+  *outSize = n;
+  return 1;
+}

@@ -1,0 +1,83 @@
+// The sample files' scramble data: block orders, byte substitution, word key and the initial
+// inversion state. The reader (KxmFile) and the writer of the assets command share these values.
+#pragma once
+
+#include <cstdint>
+
+namespace kxm {
+
+// Block orders for the reordering with 16 blocks: row (size mod 16), entry i = where block i goes.
+inline constexpr uint16_t kBlockOrder16[16][16] = {
+    { 7, 11, 14, 10, 15,  5,  6,  0, 13,  3,  1,  8,  9,  2, 12,  4},
+    { 4,  3,  6,  5,  9,  7,  1, 10,  0, 11,  8, 13, 12, 15, 14,  2},
+    { 4, 12, 14, 15, 10,  3,  1,  2,  9,  7,  0, 13,  5, 11,  6,  8},
+    { 5, 10,  9,  7, 11, 13, 15,  3,  8,  1,  2,  4, 12, 14,  6,  0},
+    { 2, 11, 13, 12,  9,  0,  1,  6, 14,  4,  8, 10,  5,  3, 15,  7},
+    {13,  4,  3,  1, 15,  6, 10,  2,  8, 14,  7,  0,  9, 11, 12,  5},
+    { 5,  3,  2,  9, 15, 12,  8,  0,  4, 11, 14,  7, 10,  6,  1, 13},
+    { 7, 15,  9, 12, 11, 13,  8,  2, 14,  1,  3,  0,  5, 10,  4,  6},
+    { 0, 14, 13,  5,  4,  8,  3, 10,  7,  1, 12,  2,  6, 11,  9, 15},
+    { 2, 11,  1, 14,  3,  7,  8,  5,  0,  6, 12, 10,  4, 15, 13,  9},
+    { 3, 12,  4, 15, 11,  1, 14,  7, 13,  5, 10,  8,  9,  0,  2,  6},
+    {10, 13,  5,  1,  6, 12,  2,  8, 11,  7, 14,  4,  3,  9,  0, 15},
+    { 6, 13,  0,  3,  8,  4, 12, 14, 11,  1, 15,  9,  5,  2,  7, 10},
+    { 7,  8,  5,  6, 11, 14, 15,  0,  4,  2, 12,  1,  9, 13,  3, 10},
+    { 9, 10, 12, 13, 15,  5,  0,  6,  3,  7,  8,  4, 14,  2,  1, 11},
+    { 9,  5,  1,  3,  7, 15, 11,  6,  8,  0,  4, 12,  2, 13, 14, 10},
+};
+
+// Block orders for the reordering with 17 blocks: row (size mod 17).
+inline constexpr uint16_t kBlockOrder17[17][17] = {
+    {13,  0,  1,  4,  3,  9,  7,  2, 14,  6,  5,  8, 10, 12, 16, 15, 11},
+    { 7,  1,  4, 13,  2, 10, 16,  9, 14,  3,  0, 12,  6,  5, 15, 11,  8},
+    { 6,  9,  5,  2,  1,  0, 14, 15,  3, 16,  8, 11,  4, 12,  7, 10, 13},
+    { 3,  1, 11,  7,  6,  4, 12,  8,  0, 16, 15, 14,  2,  9, 13,  5, 10},
+    { 9,  0,  3, 11, 14,  1,  5,  6, 16, 10, 12,  8, 13,  7, 15,  2,  4},
+    { 0, 12,  8,  3,  2,  9, 15,  7,  6, 16,  1, 13,  5,  4, 10, 11, 14},
+    {10,  7,  0, 16,  2,  4, 13,  9,  1,  5,  3, 11, 14, 12,  8,  6, 15},
+    {14,  4,  5,  7,  1, 16,  6,  0,  8, 10, 15,  9, 12, 11,  3, 13,  2},
+    { 6, 12,  8,  3,  9,  7, 11, 10,  1,  2, 16,  4,  5, 15,  0, 14, 13},
+    {16,  5,  4,  1, 11, 12,  8, 15,  2, 10,  3, 14,  6,  7, 13,  9,  0},
+    {14,  5,  0, 16,  3, 13,  4,  9,  7, 11, 10,  8,  6, 15, 12,  1,  2},
+    { 4,  6, 13,  2,  7,  5,  1,  0, 15,  8, 10,  3, 14, 12, 16, 11,  9},
+    { 8,  7,  0,  1,  5, 11, 12,  3,  4, 15,  6, 13,  9, 14, 16, 10,  2},
+    { 2, 11,  6, 10, 15,  8, 13,  7, 12,  1, 16,  0, 14,  9,  4,  3,  5},
+    {13,  6,  2,  4,  8,  9, 15,  1, 10, 14, 16, 12, 11,  5,  7,  3,  0},
+    {13,  8,  2,  9,  5, 14,  7,  1, 10,  0,  6,  4,  3, 16, 12, 11, 15},
+    {11,  6,  9, 10, 12,  0,  5,  3, 13,  7,  8,  2, 16,  4, 14,  1, 15},
+};
+
+// Byte substitution applied by the reader: stored byte b becomes kSubstitution[b].
+inline constexpr uint8_t kSubstitution[256] = {
+    0x9B, 0x27, 0x69, 0x1D, 0x88, 0xBB, 0x50, 0x7F, 0x16, 0xF8, 0x28, 0xD4, 0x5B, 0x2F, 0x6F, 0x71,
+    0x44, 0x9F, 0x13, 0x79, 0x92, 0x06, 0xC4, 0x98, 0xFF, 0xE7, 0x21, 0x6C, 0x0D, 0x68, 0x66, 0xCA,
+    0xB5, 0xAB, 0xD1, 0xE2, 0x8A, 0x45, 0x01, 0x6E, 0xAD, 0x07, 0xA3, 0x4C, 0xAC, 0xB7, 0x3C, 0xB8,
+    0x2D, 0x5D, 0x33, 0xA1, 0x78, 0x5E, 0x63, 0x86, 0xB2, 0xEB, 0x0A, 0x7C, 0xD3, 0x57, 0x05, 0x55,
+    0xDC, 0x80, 0x7B, 0xB1, 0xC8, 0xED, 0x81, 0x4E, 0x04, 0xD8, 0xC2, 0x9A, 0xC7, 0x1F, 0xB6, 0x23,
+    0x74, 0x0C, 0x51, 0xE4, 0x0E, 0xE1, 0xB9, 0x14, 0xBD, 0x85, 0xA9, 0x30, 0x7A, 0xEF, 0xE9, 0xDF,
+    0xE8, 0x2C, 0xD0, 0x82, 0xFD, 0xA2, 0x29, 0x31, 0x43, 0x62, 0x75, 0xCD, 0xDB, 0x3E, 0xB0, 0x73,
+    0x90, 0x58, 0x7D, 0x97, 0x41, 0x77, 0x2B, 0xCF, 0xA6, 0xA0, 0x48, 0x38, 0xFB, 0x4B, 0x67, 0x70,
+    0xFC, 0xF0, 0x22, 0x26, 0x60, 0x5F, 0xD6, 0x87, 0x24, 0xAA, 0x25, 0xC6, 0xFE, 0x56, 0x08, 0x91,
+    0x1C, 0xF2, 0xD2, 0x7E, 0x1E, 0xD5, 0xE0, 0x52, 0x46, 0x17, 0x8C, 0xAF, 0x4D, 0xBA, 0x94, 0x5C,
+    0x09, 0x19, 0xC1, 0x64, 0xC5, 0x53, 0xEA, 0x59, 0x54, 0xBF, 0x0B, 0xF5, 0x40, 0x15, 0x84, 0x2A,
+    0x34, 0x32, 0xF1, 0xD9, 0x99, 0xEE, 0x18, 0xC3, 0x3B, 0x36, 0x11, 0xCE, 0xF7, 0x9D, 0x65, 0x6D,
+    0x83, 0xFA, 0x8D, 0x1A, 0x3F, 0x4F, 0x0F, 0x6A, 0x02, 0x00, 0xB3, 0x37, 0x49, 0x96, 0x35, 0xC9,
+    0x42, 0xDE, 0xDA, 0xE6, 0x9E, 0xE3, 0x76, 0xBE, 0xD7, 0xA5, 0xCC, 0x8F, 0x93, 0x9C, 0x10, 0xA4,
+    0x03, 0x2E, 0x3D, 0x5A, 0x4A, 0xB4, 0x6B, 0xF3, 0x72, 0xE5, 0x8B, 0x89, 0xAE, 0xEC, 0x1B, 0x95,
+    0xF9, 0xCB, 0xA8, 0x8E, 0x61, 0x20, 0xA7, 0x47, 0x39, 0xC0, 0x12, 0xF6, 0xDD, 0xF4, 0x3A, 0xBC,
+};
+
+// Every whole little-endian 32-bit word is combined with this key by exclusive or.
+inline constexpr uint8_t kWordKey[4] = {0x70, 0x05, 0x2D, 0xA7};
+
+// The running inversion's state at the start of a sample (M30) or of the WAV section (older form).
+inline constexpr uint8_t kInitialInversionState = 0x28;
+
+// Scramble flag bits of a sample file.
+inline constexpr uint32_t kScrambleBlocks16 = 0x1;
+inline constexpr uint32_t kScrambleBlocks17 = 0x2;   // only when kScrambleBlocks16 is clear
+inline constexpr uint32_t kScrambleInvert = 0x4;
+inline constexpr uint32_t kScrambleSubstitute = 0x8;
+inline constexpr uint32_t kScrambleKey = 0x10;
+
+}  // namespace kxm
