@@ -1,0 +1,318 @@
+// The network thread: connect, wait for socket events, frame received bytes, answer pings, write
+// queued messages; the notices when a connection ends; reconnection to another server.
+#include "Network/Connection.h"
+
+#include <cstdlib>
+
+#include "Network/GameData.h"
+#include "Platform/Clock.h"
+#include "Platform/Text.h"
+
+namespace {
+
+thread_local const Connection* t_pNetworkConnection = nullptr;  // the connection this thread runs
+
+constexpr const char* kTextConnectionLost = "Connection is lost  .";
+constexpr const char* kTextServerFullUtf8 =
+    "由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.";
+
+bool IsLoginOpcode(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
+
+}  // namespace
+
+const char* ClosedNoticeText(bool loggedIn, uint32_t connectTime, uint32_t now) {
+  if (loggedIn || now - connectTime > 20000) return kTextConnectionLost;
+  return plat::Lit(kTextServerFullUtf8);
+}
+
+Connection::~Connection() = default;
+
+void Connection::SetTarget(TcpSocket* socket, plat::WindowHandle mode, const std::vector<std::string>* servers,
+                           const std::vector<int32_t>* ports, int serverIndex, ConnectionOwner* owner) {
+  m_pSocket = socket;
+  m_hMode = mode;
+  m_pServers = servers;
+  m_pPorts = ports;
+  m_nServerIndex = serverIndex;
+  m_pOwner = owner;
+}
+
+bool Connection::OnNetworkThread() const { return t_pNetworkConnection == this; }
+
+bool Connection::StartThread() {
+  std::unique_lock<std::mutex> lock(m_ThreadLock);
+  if (OnNetworkThread()) {
+    // Reconnection: this thread hands over to its successor and ends.
+    if (m_bStopRequested) return false;
+    if (m_Retired.joinable()) m_Retired.join();  // an earlier thread that has already handed over
+    m_Retired = std::move(m_Thread);
+  } else {
+    if (m_Thread.joinable() || m_Retired.joinable()) {
+      lock.unlock();
+      KillThread();
+      lock.lock();
+    }
+    m_bStopRequested = false;
+  }
+  try {
+    m_Thread = std::thread(&Connection::NetworkThreadProc, this);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void Connection::KillThread() {
+  if (OnNetworkThread()) return;
+  std::thread current, retired;
+  {
+    std::lock_guard<std::mutex> lock(m_ThreadLock);
+    m_bStopRequested = true;
+    current = std::move(m_Thread);
+    retired = std::move(m_Retired);
+  }
+  if (m_pSocket != nullptr) m_pSocket->GetHandle().Wake();
+  if (current.joinable()) current.join();
+  if (retired.joinable()) retired.join();
+}
+
+void Connection::Stop() {
+  Close();
+  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  m_nSendLeft = 0;
+  m_nSendDone = 0;
+}
+
+bool Connection::PopReceived(Packet& out) {
+  std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
+  return m_RecvQueue.Pop(out);
+}
+
+bool Connection::OpenSocket(const char* address, uint16_t port) {
+  if (m_pSocket == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  return m_pSocket->Open(address, port);
+}
+
+void Connection::Report(int kind, int argument) {
+  if (m_pOwner != nullptr) m_pOwner->OnNetworkEvent(kind, argument);
+}
+
+bool Connection::Reconnect() {
+  if (++m_nReconnects > 3) return false;
+  size_t count = m_pServers != nullptr ? m_pServers->size() : 0;
+  auto draw = [count](int current) {
+    if (count <= 1) return current;
+    int next;
+    do {
+      next = static_cast<int>(static_cast<size_t>(std::rand()) % count);
+    } while (next == current);
+    return next;
+  };
+  int index = draw(m_nServerIndex);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const char* address = index >= 0 && static_cast<size_t>(index) < count ? (*m_pServers)[index].c_str() : "";
+    uint16_t port = 0;
+    if (m_pPorts != nullptr && index >= 0 && static_cast<size_t>(index) < m_pPorts->size())
+      port = static_cast<uint16_t>((*m_pPorts)[index] & 0xFFFF);
+    m_nServerIndex = index;
+    if (OpenSocket(address, port) && StartThread()) return true;
+    if (StopRequested()) return false;
+    index = draw(index);
+  }
+  return false;
+}
+
+void Connection::NetworkThreadProc(Connection* connection) {
+  t_pNetworkConnection = connection;
+  int result = connection->StopRequested() ? 0 : connection->Run();
+  // A connection ended by another thread ends silently, as a terminated thread would.
+  if (connection->StopRequested()) return;
+  if (g_GameData.m_nConnState.load() <= CONN_CONNECTING) return;
+  if (result == -1) {
+    if (connection->Reconnect()) return;
+    if (connection->StopRequested()) return;
+    if (connection->m_pOwner) connection->m_pOwner->RequestNotice(POPUP_CODE_DISCONNECT, kTextConnectionLost);
+  } else if (connection->m_pOwner) {
+    connection->m_pOwner->RequestNotice(
+        POPUP_CODE_DISCONNECT,
+        ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1, connection->m_dwConnectTime, plat::GetMilliseconds()));
+  }
+  connection->Report(NET_EVENT_CLOSED, 0);
+}
+
+TcpConnection::~TcpConnection() {
+  KillThread();
+  if (m_pSocket != nullptr) {
+    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    m_pSocket->Shutdown();
+  }
+}
+
+int TcpConnection::Run() {
+  m_RecvArea.Reset();  // bytes of an earlier connection never join this stream
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    if (!m_pSocket->Connect()) {
+      m_pSocket->Shutdown();  // a failed connect leaves no descriptor behind
+      return -1;
+    }
+  }
+  m_dwConnectTime = plat::GetMilliseconds();
+  for (;;) {
+    int connectError = 0;
+    uint32_t events = m_pSocket->GetHandle().WaitEvents(connectError);
+    if (StopRequested()) return 0;
+    if ((events & plat::SOCKET_EVENT_CONNECT) && connectError != 0) {
+      std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+      m_pSocket->Shutdown();
+      return -1;
+    }
+    if (events & plat::SOCKET_EVENT_READ) {
+      int r = OnRead();
+      if (r != 0) {
+        Report(NET_EVENT_LOOP_END, r);
+        return 0;
+      }
+      Report(NET_EVENT_READ, 0);
+      if (!m_pSocket->IsOpen()) return 0;  // closed while the step's messages were handled
+    }
+    if (events & plat::SOCKET_EVENT_WRITE) {
+      int r = OnWrite();
+      if (r != 0) {
+        Report(NET_EVENT_LOOP_END, r);
+        return 0;
+      }
+      Report(NET_EVENT_WRITE, 0);
+    }
+    if (events & plat::SOCKET_EVENT_CONNECT) Report(NET_EVENT_CONNECTED, 0);
+    if (events & plat::SOCKET_EVENT_CLOSE) {
+      ShutdownSocket();
+      Report(NET_EVENT_CLOSED, 0);
+      return 0;
+    }
+    if (!m_pSocket->IsOpen()) return 0;  // shut down by an event's handling
+  }
+}
+
+int TcpConnection::OnRead() {
+  if (m_RecvArea.SpaceSize() == 0) {
+    std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
+    m_RecvArea.CompactRecvBuffer();
+  }
+  int n = m_pSocket->Recv(m_RecvArea.Space(), m_RecvArea.SpaceSize());
+  if (n < 0) {
+    if (plat::GetSocketError() != plat::SOCKET_WOULD_BLOCK) {
+      Report(NET_EVENT_CLOSED, 0);
+      return 1;
+    }
+    n = 0;
+  }
+  m_RecvArea.Commit(static_cast<size_t>(n));
+  for (;;) {
+    std::unique_lock<std::recursive_mutex> lock(m_RecvLock);
+    int state = m_RecvArea.HasMessage();
+    if (state == 0) break;
+    if (state < 0) {
+      // A length word outside 4 to 8192 cannot be framed: the stream is broken.
+      m_RecvArea.Reset();
+      lock.unlock();
+      Report(NET_EVENT_CLOSED, 0);
+      return 1;
+    }
+    if (m_RecvArea.Front().GetOpcode() == OPCODE_PING) {
+      Packet pong;
+      pong.Setup(OPCODE_PING);
+      QueueSend(pong);
+    } else {
+      Packet packet;
+      m_RecvArea.CopyFront(packet);
+      m_RecvQueue.Push(packet);
+    }
+    m_RecvArea.CompactRecvBuffer();
+  }
+  return 0;
+}
+
+int TcpConnection::OnWrite() {
+  std::unique_lock<std::recursive_mutex> lock(m_SendLock);
+  if (m_pSocket == nullptr) return 0;
+  if (m_nSendLeft == 0) {
+    if (m_pSocket->HasPending()) {
+      // The rest of a partly written frame goes out before the next message.
+      int flushed = m_pSocket->FlushPending();
+      if (flushed < 0) {
+        lock.unlock();
+        Report(NET_EVENT_CLOSED, 0);
+        return -1;
+      }
+      if (flushed == 0) return 0;
+    }
+    if (!m_SendQueue.Pop(m_SendPacket)) return 0;
+    m_nSendLeft = m_SendPacket.GetLength();
+    m_nSendDone = 0;
+  }
+  if (m_nSendLeft > PACKET_MAX) {
+    lock.unlock();
+    Report(NET_EVENT_CLOSED, 0);
+    return 1;
+  }
+  int r = m_pSocket->Send(m_SendPacket.GetBuffer() + m_nSendDone, m_nSendLeft);
+  if (r < 0) {
+    if (plat::GetSocketError() == plat::SOCKET_WOULD_BLOCK) return 0;  // stays current for the next trigger
+    lock.unlock();
+    Report(NET_EVENT_CLOSED, 0);
+    return -1;
+  }
+  m_nSendLeft -= static_cast<size_t>(r);
+  m_nSendDone += static_cast<size_t>(r);
+  if (m_SendPacket.IsSecret()) m_SendPacket.Setup(0);
+  bool more = !m_SendQueue.IsEmpty();
+  lock.unlock();
+  // Messages queued behind this one get a write event of their own, so a backlog always drains.
+  if (more) m_pSocket->GetHandle().RequestWriteEvent();
+  return 0;
+}
+
+bool TcpConnection::QueueSend(const Packet& packet) {
+  size_t length = packet.GetLength();
+  if (length > PACKET_MAX || length < PACKET_HEADER) return false;  // cannot be a message: dropped
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    if (IsLoginOpcode(packet.GetOpcode())) {
+      Packet masked(packet);
+      MaskBytes(masked.GetBuffer() + PACKET_HEADER, length - PACKET_HEADER, g_GameData.m_SessionKey[0]);
+      m_SendQueue.Push(masked);
+    } else {
+      m_SendQueue.Push(packet);
+    }
+  }
+  OnWrite();
+  return true;
+}
+
+void TcpConnection::Close() {
+  bool onNetworkThread = OnNetworkThread();
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    if (m_pSocket != nullptr && m_pSocket->IsOpen()) {
+      m_pSocket->SetLinger();
+      if (onNetworkThread)
+        m_pSocket->Shutdown();
+      else
+        m_pSocket->GetHandle().Interrupt();  // the thread may still be inside a wait on it
+    }
+  }
+  if (!onNetworkThread) {
+    KillThread();
+    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    if (m_pSocket != nullptr) m_pSocket->Shutdown();
+  }
+  std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
+  m_RecvQueue.Drain();
+}
+
+void TcpConnection::ShutdownSocket() {
+  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  if (m_pSocket != nullptr) m_pSocket->Shutdown();
+}

@@ -1,0 +1,116 @@
+// Packet: one message of the game protocol (a 4-byte header of length and opcode, then the
+// payload) with bounded field reads and writes, and the receive area that cuts the server's byte
+// stream into packets.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+constexpr size_t PACKET_MAX = 8192;    // header and payload together
+constexpr size_t PACKET_HEADER = 4;    // 16-bit length, 16-bit opcode
+
+class Packet {
+ public:
+  Packet() { InitPointers(); m_Buffer[0] = 4; m_Buffer[1] = m_Buffer[2] = m_Buffer[3] = 0; }
+  // Copies hold the message's bytes (length word, bounded by the buffer) and the cursors, which
+  // are offsets and so refer to the copy's own buffer.
+  Packet(const Packet& other) { *this = other; }
+  Packet& operator=(const Packet& other);
+  // A packet marked secret (a login request) wipes its bytes when it is destroyed; copies keep the mark.
+  virtual ~Packet();
+  void SetSecret() { m_bSecret = true; }
+  bool IsSecret() const { return m_bSecret; }
+
+  // Cursors back to the first payload byte; the header stays as it is.
+  void InitPointers() {
+    m_nReadPos = PACKET_HEADER;
+    m_nWritePos = PACKET_HEADER;
+    m_bReadShort = false;
+    m_bWriteFull = false;
+  }
+  // A packet for sending: length 4, the opcode, no payload.
+  void Setup(uint16_t opcode) {
+    InitPointers();
+    SetLength(PACKET_HEADER);
+    SetOpcode(opcode);
+  }
+
+  uint16_t GetLength() const { return static_cast<uint16_t>(m_Buffer[0] | m_Buffer[1] << 8); }
+  void SetLength(uint16_t length) { m_Buffer[0] = length & 0xFF; m_Buffer[1] = length >> 8; }
+  uint16_t GetOpcode() const { return static_cast<uint16_t>(m_Buffer[2] | m_Buffer[3] << 8); }
+  void SetOpcode(uint16_t opcode) { m_Buffer[2] = opcode & 0xFF; m_Buffer[3] = opcode >> 8; }
+  uint8_t* GetBuffer() { return m_Buffer; }
+  const uint8_t* GetBuffer() const { return m_Buffer; }
+
+  // Appends n bytes at the write cursor and adds n to the length word. A write that would take the
+  // message beyond 8192 bytes writes nothing, returns false and marks the packet (IsWriteFull).
+  bool Write(const void* source, size_t n);
+  // The text's bytes and its terminating zero.
+  bool WriteString(const char* text);
+  bool WriteU8(uint8_t v) { return Write(&v, 1); }
+  bool WriteU16(uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; return Write(b, 2); }
+  bool WriteU32(uint32_t v) {
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return Write(b, 4);
+  }
+
+  // Copies n bytes from the read cursor. Bytes beyond the end of the message read as 0; such a
+  // read returns false and marks the packet (IsReadShort).
+  bool Read(void* destination, size_t n);
+  // Copies the text at the read cursor up to its zero into a destination of size bytes (cut to
+  // size - 1 bytes, always terminated) and moves past the zero. A text without a zero before the
+  // message's end is taken up to the end, and marks the packet short.
+  bool ReadString(char* destination, size_t size);
+  uint8_t ReadU8() { uint8_t b = 0; Read(&b, 1); return b; }
+  uint16_t ReadU16() { uint8_t b[2] = {}; Read(b, 2); return static_cast<uint16_t>(b[0] | b[1] << 8); }
+  uint32_t ReadU32() {
+    uint8_t b[4] = {};
+    Read(b, 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+  int32_t ReadS32() { return static_cast<int32_t>(ReadU32()); }
+  // Moves the read cursor over n bytes (at most to the message's end).
+  void Skip(size_t n);
+
+  // Payload bytes not read yet.
+  size_t GetRemaining() const;
+  bool IsReadShort() const { return m_bReadShort; }
+  bool IsWriteFull() const { return m_bWriteFull; }
+
+ private:
+  // The message's end for reads: its length word, bounded by the buffer.
+  size_t ReadEnd() const;
+
+  uint16_t m_nReadPos;     // buffer offset of the next read
+  uint16_t m_nWritePos;    // buffer offset of the next write
+  bool m_bReadShort;       // a read wanted bytes beyond the message's end
+  bool m_bWriteFull;       // a write was refused: the message would exceed PACKET_MAX
+  bool m_bSecret = false;  // holds a password: wiped on destruction
+  uint8_t m_Buffer[PACKET_MAX];  // header words, then the payload
+};
+
+// Receive reassembly: the connection's 8192-byte area and its fill count. The socket's bytes are
+// received into Space, committed, and whole messages are taken from the front.
+class RecvArea {
+ public:
+  // Where the next received bytes go, and how many fit (0 when the area is full).
+  uint8_t* Space() { return m_Area.GetBuffer() + m_nFill; }
+  size_t SpaceSize() const { return PACKET_MAX - m_nFill; }
+  void Commit(size_t n) { m_nFill += n <= SpaceSize() ? n : SpaceSize(); }
+  size_t GetFill() const { return m_nFill; }
+
+  // 1: a whole message stands at the front (Front); 0: more bytes are needed; -1: the length word
+  // is below 4 or above 8192, so the stream cannot be framed (a protocol error).
+  int HasMessage() const;
+  const Packet& Front() const { return m_Area; }
+  // Copies the front message into out, with its cursors at the payload.
+  void CopyFront(Packet& out) const;
+  // Removes the front message and moves the rest to the area's start.
+  void CompactRecvBuffer();
+  void Reset() { m_nFill = 0; }
+
+ private:
+  Packet m_Area;        // the area; its header words are those of the front message
+  size_t m_nFill = 0;   // bytes held
+};

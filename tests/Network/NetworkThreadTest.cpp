@@ -1,0 +1,412 @@
+// The network thread against the loopback test server: login through the key exchange, channel
+// list and keep-alive, pings, sends that would block, hostile servers, the notices when a
+// connection ends, reconnection and descriptor hygiene. Also built under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+#include "NetTestSupport.h"
+#include "Network/GameClient.h"
+#include "Network/GameData.h"
+#include "Network/Protocol.h"
+#include "Platform/Clock.h"
+#include "Platform/Text.h"
+#include "server/TestServer.h"
+
+namespace {
+
+const char* const kLost = "Connection is lost  .";
+const char* const kNoConnection = "No connection / Incorrect server IP";
+
+int CountDescriptors() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+  }
+  return n;
+}
+
+// A loopback port on which nothing listens.
+int DeadPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  socklen_t len = sizeof sa;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  close(fd);
+  return ntohs(sa.sin_port);
+}
+
+class NetworkThread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Time stands still unless a test moves it: only the client's own timings depend on it.
+    clock.ms = 50000;
+    plat::InstallManualClock(&clock);
+    g_GameData.Clear();
+    client = std::make_unique<GameClient>();
+    client->SetEvents(&events);
+  }
+  void TearDown() override {
+    client->Disconnect();
+    client.reset();
+    server.Stop();
+    g_GameData.Clear();
+    plat::InstallManualClock(nullptr);
+  }
+  bool StartServer(srv::ServerOptions options = {}) {
+    if (!server.Start(options)) return false;
+    servers = {"127.0.0.1"};
+    ports = {server.GetPort()};
+    return true;
+  }
+  bool ConnectClient(int index = 0) {
+    return client->Connect(nullptr, index, &servers, &ports);
+  }
+  // Runs the client's frames until cond holds.
+  bool Pump(const std::function<bool()>& cond, int ms = 5000) {
+    return WaitUntil([&] {
+      client->Process();
+      return cond();
+    }, ms);
+  }
+  bool HasNotice(const std::string& text) {
+    for (auto& [code, t] : events.Notices())
+      if (t == text) return true;
+    return false;
+  }
+  std::string LastNotice() {
+    auto n = events.Notices();
+    return n.empty() ? std::string() : n.back().second;
+  }
+
+  plat::ManualClock clock;
+  RecordingEvents events;
+  std::unique_ptr<GameClient> client;
+  srv::TestServer server;
+  std::vector<std::string> servers;
+  std::vector<int32_t> ports;
+};
+
+TEST_F(NetworkThread, LogsInThroughTheKeyExchangeReadsChannelsAndStaysAlive) {
+  srv::ServerOptions options;
+  for (uint16_t c = 0; c < 3; ++c) options.channels.push_back({0, uint16_t(c + 1), 100, uint32_t(10 * c), 1});
+  ASSERT_TRUE(StartServer(options));
+
+  std::atomic<int> keepAliveAnswers{0};
+  int32_t gameLogin = -99;
+  client->SetHandler(ACK_ACCOUNT_KEY, [&](Packet& p) {
+    KeyReply keys;
+    ASSERT_TRUE(ReadKeyReply(p, keys));
+    StoreKeyReply(keys);
+    Packet login;
+    MakeAccountLogin(login, "player", "secret");
+    EXPECT_TRUE(SendRequest(login));
+  });
+  client->SetHandler(ACK_ACCOUNT_LOGIN, [&](Packet& p) {
+    AccountLoginReply reply;
+    ASSERT_TRUE(ReadAccountLoginReply(p, reply));
+    ASSERT_EQ(reply.result, 0);
+    g_GameData.m_nLoginTicket = reply.ticket;
+    Packet key;
+    MakeEmpty(key, REQ_GAME_KEY);
+    EXPECT_TRUE(SendRequest(key));
+  });
+  client->SetHandler(ACK_GAME_KEY, [&](Packet& p) {
+    KeyReply keys;
+    ASSERT_TRUE(ReadKeyReply(p, keys));
+    StoreKeyReply(keys);
+    g_GameData.m_nConnState = CONN_GAME_LOGIN;
+    Packet login;
+    MakeGameLogin(login, "player", "secret", g_GameData.m_nLoginTicket);
+    EXPECT_TRUE(SendRequest(login));
+  });
+  client->SetHandler(ACK_GAME_LOGIN, [&](Packet& p) {
+    ASSERT_TRUE(ReadGameLoginReply(p, gameLogin));
+    if (gameLogin == 0) g_GameData.m_bLoggedIn = 1;
+    Packet list;
+    MakeEmpty(list, REQ_CHANNEL_LIST);
+    EXPECT_TRUE(SendRequest(list));
+  });
+  client->SetHandler(ACK_CHANNEL_LIST, [&](Packet& p) { ReadChannelList(p, g_GameData.m_Channels); });
+  client->SetHandler(6002, [&](Packet&) { ++keepAliveAnswers; });
+
+  g_GameData.m_nConnState = CONN_CONNECTING;
+  ASSERT_TRUE(ConnectClient());
+  Packet key;
+  MakeEmpty(key, REQ_ACCOUNT_KEY);
+  ASSERT_TRUE(SendRequest(key));  // may go out before the connect has finished
+  ASSERT_TRUE(Pump([&] { return g_GameData.m_Channels.m_nCount == 3; }));
+  EXPECT_EQ(gameLogin, 0);
+  EXPECT_EQ(g_GameData.m_Channels.m_Rows[2].m_wChannelId, 3);
+  EXPECT_EQ(g_GameData.m_Channels.m_Rows[2].m_nUsers, 20u);
+  EXPECT_FALSE(client->IsPending(0));
+
+  // The server unmasked the two logins with the mask byte it gave; the frames' table positions
+  // run on from frame to frame (the length words are not masked).
+  auto received = server.GetReceived();
+  ASSERT_EQ(received.size(), 5u);  // 1009, 1007, 1011, 1000, 1002
+  uint32_t expected = 0;
+  for (const srv::Received& r : received) {
+    EXPECT_EQ(r.message.tableStart, expected) << srv::MessageName(r.message.opcode);
+    expected = uint32_t((expected + r.message.frameSize - 2) % 744);
+    if (r.message.opcode == REQ_ACCOUNT_LOGIN) {
+      EXPECT_EQ(r.message.payload, (std::vector<uint8_t>{'p', 'l', 'a', 'y', 'e', 'r', 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
+    }
+  }
+  EXPECT_EQ(received[0].message.frameSize, 42u);
+  EXPECT_EQ(received[1].message.tableStart, 40u);
+  EXPECT_TRUE(server.GetErrors().empty());
+
+  // Silence on the lobby: a keep-alive after 15 s; its answer resets the silence, so no error.
+  clock.ms += 15001;
+  client->Process();
+  ASSERT_TRUE(Pump([&] { return keepAliveAnswers.load() == 1; }));
+  clock.ms += 15001;
+  client->Process();
+  ASSERT_TRUE(Pump([&] { return keepAliveAnswers.load() == 2; }));
+  EXPECT_FALSE(HasNotice("Network Error             ."));
+  EXPECT_TRUE(client->IsConnected());
+}
+
+TEST_F(NetworkThread, PingIsAnsweredAtOnceAndNeverQueued) {
+  srv::ServerOptions options;
+  options.script = {srv::ScriptStep::Connect(), srv::ScriptStep::SendMessage(EVT_PING),
+                    srv::ScriptStep::ExpectPayload(EVT_PING, {}), srv::ScriptStep::SendMessage(EVT_PING),
+                    srv::ScriptStep::ExpectMessage(EVT_PING)};
+  ASSERT_TRUE(StartServer(options));
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(server.WaitForScript(5000));  // without a single frame of the main loop
+  EXPECT_EQ(server.CountReceived(EVT_PING), 2u);
+  EXPECT_EQ(client->GetConnection().GetRecvQueueCount(), 0);
+  EXPECT_TRUE(server.GetErrors().empty());
+}
+
+TEST_F(NetworkThread, SendsThatWouldBlockGoOutWholeAndInOrder) {
+  srv::ServerOptions options;
+  options.receiveBuffer = 4096;
+  ASSERT_TRUE(StartServer(options));
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
+  server.SetReading(false);
+  int sent = 0;
+  auto sendChat = [&] {
+    Packet p;
+    p.Setup(REQ_ROOM_CHAT);
+    std::vector<uint8_t> body(6000, uint8_t(sent));
+    p.WriteU32(static_cast<uint32_t>(sent));
+    p.Write(body.data(), body.size());
+    ASSERT_TRUE(client->SendPacket(p, 0, 0));
+    ++sent;
+  };
+  while (client->GetConnection().GetSendQueueCount() == 0 && sent < 5000) sendChat();
+  ASSERT_LT(sent, 5000) << "the socket never backed up";
+  for (int i = 0; i < 3; ++i) sendChat();  // queued behind the blocked one
+  server.SetReading(true);
+  // The backlog drains by write events alone, with no further send from this thread.
+  ASSERT_TRUE(server.WaitFor(REQ_ROOM_CHAT, static_cast<size_t>(sent), 10000)) << server.CountReceived(REQ_ROOM_CHAT);
+  EXPECT_TRUE(server.GetErrors().empty());  // every frame unmasked from the right table index
+  auto received = server.GetReceived();
+  for (int i = 0; i < sent; ++i) {
+    const auto& payload = received[static_cast<size_t>(i)].message.payload;
+    ASSERT_EQ(payload.size(), 6004u);
+    uint32_t seq;
+    std::memcpy(&seq, payload.data(), 4);
+    EXPECT_EQ(seq, static_cast<uint32_t>(i));
+  }
+}
+
+TEST_F(NetworkThread, NewConnectStartsTheSendTableAgain) {
+  ASSERT_TRUE(StartServer());
+  for (int round = 1; round <= 2; ++round) {
+    ASSERT_TRUE(ConnectClient());
+    Packet key;
+    MakeEmpty(key, REQ_ACCOUNT_KEY);
+    ASSERT_TRUE(client->SendPacket(key, 0, 0));
+    ASSERT_TRUE(client->SendPacket(key, 0, 0));
+    ASSERT_TRUE(server.WaitFor(REQ_ACCOUNT_KEY, size_t(2 * round), 5000));
+    client->Disconnect();
+  }
+  auto received = server.GetReceived();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[2].connection, 2);
+  EXPECT_EQ(received[2].message.tableStart, 0u);
+  EXPECT_EQ(received[3].message.tableStart, 40u);
+  EXPECT_TRUE(server.GetErrors().empty());
+}
+
+struct HostileCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool closes;  // the client must end the connection
+};
+
+class HostileServer : public NetworkThread, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileServer, NeverCrashesTheClient) {
+  ASSERT_TRUE(StartServer());
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  g_GameData.m_bLoggedIn = 1;
+  std::atomic<int> handled{0};
+  client->SetHandler(ACK_CHANNEL_LIST, [&](Packet& p) {
+    ReadChannelList(p, g_GameData.m_Channels);
+    ++handled;
+  });
+  client->SetHandler(EVT_ANNOUNCE, [&](Packet& p) {
+    Announcement a;
+    ReadAnnounce(p, a);
+    EXPECT_LT(std::strlen(a.sender), sizeof a.sender);
+    ++handled;
+  });
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(server.WaitForAccepted(1, 5000));
+  server.SendRaw(GetParam().bytes);
+  if (GetParam().closes) {
+    ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
+    ASSERT_TRUE(server.WaitForNoConnections(5000));
+    ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection; }));
+    EXPECT_TRUE(HasNotice(kLost));
+  } else {
+    ASSERT_TRUE(Pump([&] { return handled.load() == 1; }));
+    EXPECT_LE(g_GameData.m_Channels.m_nCount, 300u);
+    EXPECT_TRUE(client->IsConnected());
+  }
+}
+
+std::vector<uint8_t> HugeChannelList() {
+  // Claims 0xFFFFFFFF rows but carries 400 of them, then ends inside a row.
+  srv::MessageWriter w;
+  w.U32(0xFFFFFFFF);
+  for (int i = 0; i < 400; ++i) w.U16(0).U16(uint16_t(i)).U32(0).U32(1).U8(1);
+  w.U16(7);
+  return srv::EncodeServerMessage(ACK_CHANNEL_LIST, w.Data());
+}
+
+std::vector<uint8_t> UnterminatedAnnounce() {
+  std::vector<uint8_t> text(500, 'A');  // no zero anywhere
+  return srv::EncodeServerMessage(EVT_ANNOUNCE, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, HostileServer,
+    ::testing::Values(HostileCase{"length_below_header", {2, 0, 0x10, 0x27, 0, 0, 0, 0}, true},
+                      HostileCase{"length_zero", {0, 0, 0, 0}, true},
+                      HostileCase{"length_above_8192", {0x01, 0x20, 0xEB, 0x03, 1, 2, 3}, true},
+                      HostileCase{"huge_channel_count", HugeChannelList(), false},
+                      HostileCase{"unterminated_strings", UnterminatedAnnounce(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NetworkThread, ServerClosingWithin20SecondsBeforeLoginMeansFull) {
+  srv::ServerOptions options;
+  options.closeAtAccept = true;
+  ASSERT_TRUE(StartServer(options));
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  ASSERT_TRUE(ConnectClient());
+  const std::string full = plat::Lit("由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.");
+  ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection && HasNotice(full); }));
+  // The thread's notice comes first; the game client's own replaces it right after.
+  auto notices = events.Notices();
+  size_t fullAt = 0;
+  for (size_t i = 0; i < notices.size(); ++i)
+    if (notices[i].second == full) fullAt = i;
+  ASSERT_LT(fullAt + 1, notices.size());
+  EXPECT_EQ(notices[fullAt + 1].second, kNoConnection);
+  EXPECT_EQ(notices[fullAt].first, POPUP_CODE_DISCONNECT);
+  EXPECT_FALSE(client->IsConnected());
+}
+
+TEST_F(NetworkThread, LoggedInPlayerLosingTheConnectionSeesConnectionLost) {
+  srv::ServerOptions options;
+  options.closeAtAccept = true;
+  ASSERT_TRUE(StartServer(options));
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  g_GameData.m_bLoggedIn = 1;
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(kLost) && LastNotice() == kNoConnection; }));
+}
+
+TEST_F(NetworkThread, PhaseTwoEndsSilently) {
+  srv::ServerOptions options;
+  options.closeAtAccept = true;
+  ASSERT_TRUE(StartServer(options));
+  g_GameData.m_nConnState = CONN_NONE;
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(WaitUntil([&] { return !client->IsConnected(); }));
+  ASSERT_TRUE(server.WaitForNoConnections(5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(events.Notices().empty());  // no session: nothing to tell
+}
+
+TEST_F(NetworkThread, ReconnectionMovesToAnotherServerWithoutLeakingDescriptors) {
+  ASSERT_TRUE(StartServer());
+  int baseline = CountDescriptors();
+  servers = {"127.0.0.1", "127.0.0.1"};
+  ports = {DeadPort(), server.GetPort()};
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  ASSERT_TRUE(ConnectClient(0));
+  ASSERT_TRUE(server.WaitForAccepted(1, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
+  EXPECT_EQ(client->GetConnection().GetServerIndex(), 1);
+  EXPECT_EQ(client->GetConnection().GetReconnectCount(), 1);
+  EXPECT_TRUE(client->IsConnected());
+  Packet key;
+  MakeEmpty(key, REQ_ACCOUNT_KEY);
+  ASSERT_TRUE(client->SendPacket(key, 0, 0));
+  ASSERT_TRUE(server.WaitFor(REQ_ACCOUNT_KEY, 1, 5000));
+  client->Disconnect();
+  EXPECT_EQ(CountDescriptors(), baseline);
+  EXPECT_TRUE(events.Notices().empty());
+}
+
+TEST_F(NetworkThread, FourthReconnectionCycleFailsAtOnce) {
+  int baseline = CountDescriptors();
+  servers = {"127.0.0.1", "127.0.0.1", "127.0.0.1"};
+  ports = {DeadPort(), DeadPort(), DeadPort()};
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  ASSERT_TRUE(ConnectClient(0));
+  ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection; }));
+  EXPECT_EQ(client->GetConnection().GetReconnectCount(), 4);
+  EXPECT_TRUE(HasNotice(kLost));
+  EXPECT_FALSE(client->IsConnected());
+  client->GetConnection().KillThread();
+  EXPECT_EQ(CountDescriptors(), baseline);
+
+  // The count lives as long as the client: the next failure ends without any new cycle.
+  events.ClearNotices();
+  ASSERT_TRUE(ConnectClient(1));
+  ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection; }));
+  EXPECT_EQ(client->GetConnection().GetReconnectCount(), 5);
+}
+
+TEST_F(NetworkThread, ConnectAndDisconnectUnderPingsAndSendsNeverDeadlock) {
+  srv::ServerOptions options;
+  options.pingIntervalMs = 1;
+  ASSERT_TRUE(StartServer(options));
+  for (int round = 0; round < 15; ++round) {
+    ASSERT_TRUE(ConnectClient());
+    for (int i = 0; i < 20; ++i) {
+      Packet p;
+      p.Setup(REQ_ROOM_CHAT);
+      p.WriteString("hello there");
+      client->SendPacket(p, 0, 0);
+      client->Process();
+      if (i % 5 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    client->Disconnect();
+    EXPECT_FALSE(client->IsConnected());
+  }
+  EXPECT_GE(server.CountReceived(EVT_PING), 1u);
+  EXPECT_TRUE(server.GetErrors().empty());
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The loopback test server: listens on 127.0.0.1, decodes what clients send, plays a minimal
+// world (key exchange and logins, channel list, keep-alive, ping) and runs a test's script.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ServerCodec.h"
+
+namespace srv {
+
+struct Account {
+  std::string id;
+  std::string password;
+};
+
+struct ChannelInfo {
+  uint16_t server = 0;
+  uint16_t channelId = 0;
+  uint32_t capacity = 100;
+  uint32_t users = 0;
+  uint8_t open = 1;
+};
+
+// One step of a script. Steps run in order; each waits for the one before it.
+struct ScriptStep {
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep } kind = Sleep;
+  uint16_t opcode = 0;
+  std::vector<uint8_t> bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
+  bool checkPayload = false;
+  uint32_t ms = 0;
+
+  static ScriptStep Make(Kind kind, uint16_t op = 0, std::vector<uint8_t> bytes = {}, uint32_t ms = 0) {
+    ScriptStep s;
+    s.kind = kind;
+    s.opcode = op;
+    s.bytes = std::move(bytes);
+    s.ms = ms;
+    return s;
+  }
+  static ScriptStep Connect() { return Make(WaitConnect); }
+  static ScriptStep ExpectMessage(uint16_t op) { return Make(Expect, op); }
+  static ScriptStep ExpectPayload(uint16_t op, std::vector<uint8_t> payload) {
+    ScriptStep s = Make(Expect, op, std::move(payload));
+    s.checkPayload = true;
+    return s;
+  }
+  static ScriptStep SendMessage(uint16_t op, std::vector<uint8_t> payload = {}) { return Make(Send, op, std::move(payload)); }
+  static ScriptStep Raw(std::vector<uint8_t> bytes) { return Make(SendRaw, 0, std::move(bytes)); }
+  static ScriptStep CloseConnection() { return Make(Close); }
+  static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
+};
+
+struct ServerOptions {
+  uint16_t port = 0;             // 0: any free port (GetPort tells which)
+  uint32_t timeoutMs = 60000;    // the server stops by itself after this long
+  bool world = true;             // answer key requests, logins, channel lists, keep-alives
+  std::vector<ScriptStep> script;
+  bool stopAfterScript = false;  // stop once the script has run to its end
+  std::vector<Account> accounts{{"player", "secret"}};
+  std::vector<ChannelInfo> channels;
+  uint32_t pingIntervalMs = 0;   // send EVT_PING this often (0 never)
+  bool closeAtAccept = false;    // close every connection as soon as it is accepted
+  int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
+};
+
+// A message a client sent, as decoded (login payloads unmasked).
+struct Received {
+  int connection = 0;            // 1 for the first accepted connection
+  ClientMessage message;
+};
+
+class TestServer {
+ public:
+  TestServer();
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Listens on 127.0.0.1 and starts the server's thread. False when the port cannot be bound.
+  bool Start(const ServerOptions& options);
+  // Stops the thread and closes every connection (also done by the destructor).
+  void Stop();
+  bool IsRunning() const { return m_bRunning.load(); }
+  uint16_t GetPort() const { return m_nPort; }
+
+  std::vector<Received> GetReceived() const;
+  size_t CountReceived(uint16_t opcode) const;
+  // Waits until count messages with the opcode have arrived (or the time passes).
+  bool WaitFor(uint16_t opcode, size_t count, uint32_t timeoutMs) const;
+  int GetAcceptedCount() const { return m_nAccepted.load(); }
+  bool WaitForAccepted(int count, uint32_t timeoutMs) const;
+  // Waits until every connection is closed (by either side).
+  bool WaitForNoConnections(uint32_t timeoutMs) const;
+  bool WaitForScript(uint32_t timeoutMs) const;
+  bool ScriptDone() const { return m_bScriptDone.load(); }
+  // Problems seen: broken client streams, unmet or mismatched script steps.
+  std::vector<std::string> GetErrors() const;
+
+  // To the newest connection (connection 0) or a given one.
+  void SendMessage(uint16_t opcode, const std::vector<uint8_t>& payload, int connection = 0);
+  void SendRaw(const std::vector<uint8_t>& bytes, int connection = 0);
+  void CloseConnection(int connection = 0);
+  // While off, nothing is read from the clients (their sends back up and would block).
+  void SetReading(bool on);
+
+ private:
+  struct Client;
+  void ThreadMain();
+  void AcceptClients();
+  void ReadClient(Client& client);
+  void HandleWorld(Client& client, const ClientMessage& message);
+  void RunScript();
+  void Queue(Client& client, const std::vector<uint8_t>& bytes);
+  void FlushClient(Client& client);
+  void CloseClient(Client& client);
+  Client* FindClient(int connection);
+  void AddError(const std::string& text);
+  void Wake();
+
+  ServerOptions m_Options;
+  int m_nListenFd = -1;
+  int m_nWakeFd = -1;
+  uint16_t m_nPort = 0;
+  std::thread m_Thread;
+  std::atomic<bool> m_bRunning{false};
+  std::atomic<bool> m_bStop{false};
+  std::atomic<int> m_nAccepted{0};
+  std::atomic<bool> m_bScriptDone{false};
+  std::atomic<bool> m_bReading{true};
+
+  mutable std::mutex m_Lock;                 // guards everything below and the clients
+  mutable std::condition_variable m_Changed; // received log, connections, script progress
+  std::vector<Received> m_Received;
+  std::vector<std::string> m_Errors;
+  std::vector<std::unique_ptr<Client>> m_Clients;
+  std::map<uint32_t, std::string> m_Tickets; // login ticket -> account id
+  size_t m_nStep = 0;                        // next script step
+  size_t m_nExpectCursor = 0;                // received log index where the next Expect looks
+  int m_nConnectsSeen = 0;                   // connections consumed by WaitConnect steps
+  uint64_t m_nStepStart = 0;                 // ms when the current Sleep began
+};
+
+}  // namespace srv

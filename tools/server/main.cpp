@@ -1,0 +1,82 @@
+// rivva-server: the loopback game server for the demo and for manual tests.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "server/ServerScript.h"
+#include "server/TestServer.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: rivva-server [--port N] [--timeout SECONDS] [--script FILE] [--no-world]\n"
+               "                    [--ping MS] [--account ID:PASSWORD] [--channels N]\n"
+               "Listens on 127.0.0.1 only; stops when its script ends or its time-out passes.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGPIPE, SIG_IGN);
+  srv::ServerOptions options;
+  options.timeoutMs = 600000;
+  bool accountsGiven = false;
+  int channels = 20;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* value = nullptr;
+    if (arg == "--no-world") {
+      options.world = false;
+    } else if ((arg == "--port" || arg == "--timeout" || arg == "--ping" || arg == "--channels" ||
+                arg == "--script" || arg == "--account") && (value = next()) != nullptr) {
+      if (arg == "--port") options.port = static_cast<uint16_t>(std::atoi(value));
+      if (arg == "--timeout") options.timeoutMs = static_cast<uint32_t>(std::atoi(value)) * 1000u;
+      if (arg == "--ping") options.pingIntervalMs = static_cast<uint32_t>(std::atoi(value));
+      if (arg == "--channels") channels = std::atoi(value);
+      if (arg == "--account") {
+        std::string pair = value;
+        size_t colon = pair.find(':');
+        if (colon == std::string::npos) return Usage(), 2;
+        if (!accountsGiven) options.accounts.clear();
+        accountsGiven = true;
+        options.accounts.push_back({pair.substr(0, colon), pair.substr(colon + 1)});
+      }
+      if (arg == "--script") {
+        std::ifstream file(value);
+        if (!file) return std::fprintf(stderr, "cannot read %s\n", value), 2;
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if (!srv::ParseScript(text.str(), options.script, error)) return std::fprintf(stderr, "%s: %s\n", value, error.c_str()), 2;
+        options.stopAfterScript = true;
+      }
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  for (int c = 0; c < channels && c < 300; ++c)
+    options.channels.push_back({static_cast<uint16_t>(c / 30), static_cast<uint16_t>(c + 1), 100, static_cast<uint32_t>(c * 7 % 100), 1});
+
+  srv::TestServer server;
+  if (!server.Start(options)) {
+    std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);
+    return 1;
+  }
+  std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
+  std::fflush(stdout);
+  while (server.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = 0;
+  for (const std::string& e : server.GetErrors()) {
+    std::fprintf(stderr, "%s\n", e.c_str());
+    status = 1;
+  }
+  return status;
+}
