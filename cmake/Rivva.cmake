@@ -43,12 +43,12 @@ function(rivva_test name)
   if((RIVVA_TSAN AND NOT ARG_THREADED) OR NOT ARG_SOURCES)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/TestSupport/TestEnvironment.cpp)
   target_compile_options(${name} PRIVATE ${RIVVA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;RIVVA_TEST=1;RIVVA_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings")
+  # The environment of a test program is set up by TestEnvironment.cpp inside it.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   if(RIVVA_TSAN)
     set_property(GLOBAL APPEND PROPERTY RIVVA_TSAN_TESTS ${name})
   endif()
@@ -67,7 +67,7 @@ function(rivva_fuzz name source)
     set(RIVVA_FUZZ_SECONDS 20)
   endif()
   add_test(NAME fuzz.${name}
-    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RIVVA_TEST=1 RIVVA_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings
+    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy RIVVA_TEST=1 RIVVA_SETTINGS_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings
             sh -c "mkdir -p '${corpus}' && exec \"$0\" -max_total_time=${RIVVA_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${name}- '${corpus}'" $<TARGET_FILE:${name}>)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

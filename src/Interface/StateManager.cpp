@@ -116,7 +116,8 @@ int StateManager::Init(uint32_t groupId, intptr_t arg) {
   for (int n = 0; n < 3; ++n) SetArchiveName(n, kArchivePathNames[n]);
   LoadLayouts();
   m_nScreen = 0;
-  m_nNextScreen = SCREEN_INTRO;
+  // A missing archive has already asked for the end of the program; the intro must not undo it.
+  if (m_nNextScreen != SCREEN_QUIT) m_nNextScreen = SCREEN_INTRO;
   ScreenServiceHooks* services = GetScreenServiceHooks();
   if (services && services->CheckAvatarData(m_Archives[0].GetPath()) == 1)
     RequestPopup(POPUP_MESSAGE, POPUP_CODE_QUIT, "You committed illegal act!!", 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Interface/StateIds.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/File.h"
 #include "Utility/InterfaceScript.h"
@@ -21,68 +22,6 @@ class Control;
 class EventListener;
 
 constexpr uint32_t STATE_MANAGER_GROUP = 0x70000000;
-
-// Message kinds of the state manager's queue.
-constexpr int32_t MSG_POPUP_RESULT = 15;  // a: popup id, b: result (1 yes, 0 no), c: extra
-constexpr int32_t MSG_OPEN_POPUP = 16;    // a: popup kind, b: the text (then the manager's buffer)
-constexpr int32_t MSG_PACKET = 17;        // a: opcode or event, b: data pointer, c: length
-
-// Screen numbers.
-enum : int32_t {
-  SCREEN_LOGIN = 1,
-  SCREEN_PLANET = 2,
-  SCREEN_LOBBY = 3,
-  SCREEN_ITEM_SHOP = 4,
-  SCREEN_MY_ITEMS = 5,
-  SCREEN_WAITING = 6,
-  SCREEN_RESULT = 7,
-  SCREEN_INTRO = 8,
-  SCREEN_CHANNEL = 9,
-  SCREEN_MUSIC_SHOP = 10,
-  SCREEN_PLAY = 11,
-  SCREEN_TUTORIAL = 12,
-  SCREEN_PAYMENT = 13,
-  SCREEN_COMMUNITY = 14,
-  SCREEN_FREEPASS_PAYMENT = 15,
-  SCREEN_PLAY_ALBUM = 16,
-  SCREEN_PLAY_COUPLE = 17,
-  SCREEN_SONORATH = 18,
-  SCREEN_QUIT = 19,
-};
-
-// Popup kinds.
-enum : int32_t {
-  POPUP_MESSAGE = 1,
-  POPUP_CONFIRM = 2,
-  POPUP_CONFIRM_ALT = 3,
-  POPUP_ALBUM_BROWSER = 4,
-  POPUP_CREATE_ROOM = 5,
-  POPUP_CONFIRM_TEXT = 6,
-  POPUP_KEY_CONFIG = 7,
-  POPUP_SOUND_OPTION = 8,
-  POPUP_SELECT_MUSIC = 9,
-  POPUP_ROOM_PASSWORD = 10,
-  POPUP_INFO_PANEL = 11,
-  POPUP_WHISPER_TARGET = 12,
-  POPUP_ALBUM_INFO = 13,
-  POPUP_SELECT_ALBUM = 14,
-  POPUP_WAIT = 15,
-  POPUP_ROOM_NAME = 16,
-  POPUP_PAGE_VIEWER = 17,
-  POPUP_RECORD_LIST = 18,
-  POPUP_ITEM_INFO = 19,
-  POPUP_DISPLAY_OPTION = 20,
-  POPUP_ANNOUNCER = 21,
-  POPUP_NOTE_SPEED = 22,
-};
-
-// Program-wide popup codes, answered by every screen when the result is 1.
-enum : int32_t {
-  POPUP_CODE_CURSOR_TOGGLE = 4091,
-  POPUP_CODE_DISCONNECT = 4093,
-  POPUP_CODE_QUIT = 4094,
-  POPUP_CODE_DISCONNECT_ALT = 4095,
-};
 
 // One queued message. The words are wide enough to hold the pointers that kinds 16 and 17 carry.
 struct StateMessage {

@@ -132,10 +132,10 @@ void Connection::NetworkThreadProc(Connection* connection) {
   if (result == -1) {
     if (connection->Reconnect()) return;
     if (connection->StopRequested()) return;
-    if (connection->m_pOwner) connection->m_pOwner->RequestNotice(POPUP_CODE_DISCONNECT, kTextConnectionLost);
+    if (connection->m_pOwner) connection->m_pOwner->RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextConnectionLost);
   } else if (connection->m_pOwner) {
     connection->m_pOwner->RequestNotice(
-        POPUP_CODE_DISCONNECT,
+        POPUP_CODE_DISCONNECT_ALT,
         ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1, connection->m_dwConnectTime, plat::GetMilliseconds()));
   }
   connection->Report(NET_EVENT_CLOSED, 0);

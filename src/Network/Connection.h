@@ -2,6 +2,8 @@
 // send and receive queues, the write step, receive reassembly, ping answers and reconnection.
 #pragma once
 
+#include "Interface/StateIds.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -25,9 +27,6 @@ enum {
 
 constexpr uint16_t OPCODE_PING = 6000;
 
-// Notice popup code of the network's notices that disconnect when confirmed.
-constexpr int POPUP_CODE_DISCONNECT = 4095;
-constexpr int POPUP_CODE_NO_RESPONSE = 4093;
 
 // What the connection tells its owner (the game client). Both may be called on the network thread.
 class ConnectionOwner {

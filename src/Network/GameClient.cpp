@@ -147,7 +147,7 @@ void GameClient::Process() {
       }
       if (m_bKeepAlive == 1 && now - m_dwKeepAliveTime > kKeepAliveSilence) {
         m_dwKeepAliveTime = now;
-        RequestNotice(POPUP_CODE_DISCONNECT, kTextNetworkError);
+        RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextNetworkError);
       }
     }
   }
@@ -156,7 +156,7 @@ void GameClient::Process() {
     for (size_t i = 0; i < m_vRequests.size(); ++i) {
       if (m_vRequests[i].interval == 0 && now - m_vRequests[i].time > kLateReply) {
         m_vRequests.erase(m_vRequests.begin() + static_cast<ptrdiff_t>(i));
-        RequestNotice(POPUP_CODE_NO_RESPONSE, kTextNoResponse);
+        RequestNotice(POPUP_CODE_DISCONNECT, kTextNoResponse);
         break;
       }
     }
@@ -191,7 +191,7 @@ void GameClient::OnNetworkEvent(int kind, int argument) {
 
 void GameClient::OnDisconnected() {
   Disconnect();
-  if (g_GameData.m_nConnState.load() != CONN_NONE) RequestNotice(POPUP_CODE_DISCONNECT, kTextNoConnection);
+  if (g_GameData.m_nConnState.load() != CONN_NONE) RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextNoConnection);
 }
 
 void GameClient::RequestNotice(int code, const char* text) {

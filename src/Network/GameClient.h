@@ -2,6 +2,8 @@
 // send with awaited replies or throttles, one dispatched message per frame, keep-alive, time-outs.
 #pragma once
 
+#include "Interface/StateIds.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,10 +17,6 @@
 #include "Network/TcpSocket.h"
 #include "Platform/Window.h"
 
-// Screens on which silence is expected: no keep-alive, no network-error notice.
-constexpr int SCREEN_LOGIN = 1;
-constexpr int SCREEN_INTRO = 8;
-constexpr int SCREEN_CHANNEL = 9;
 
 constexpr uint16_t OPCODE_KEEPALIVE = 6001;
 

@@ -18,6 +18,8 @@ class AppServices {
   virtual void CloseMainWindow() = 0;
   // The cursor type: 1 normal, 2 pressed.
   virtual void SetCursorType(int type) = 0;
+  // Moves the game's sprite cursor to the position (window coordinates); nothing by default.
+  virtual void MoveCursor(int x, int y) {}
 };
 
 AppServices* GetAppServices();

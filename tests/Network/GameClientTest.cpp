@@ -120,7 +120,7 @@ TEST_F(GameClientTest, SilenceBringsKeepAlivesThenTheNetworkErrorNotice) {
   EXPECT_EQ(Sent(), 2u);
   EXPECT_EQ(CountNotices(kNetworkError), 1);
   ASSERT_FALSE(events.Notices().empty());
-  EXPECT_EQ(events.Notices().back().first, POPUP_CODE_DISCONNECT);
+  EXPECT_EQ(events.Notices().back().first, POPUP_CODE_DISCONNECT_ALT);
   Advance(15001);
   client->Process();
   EXPECT_EQ(CountNotices(kNetworkError), 2);  // repeated every 15 s of silence
@@ -151,7 +151,7 @@ TEST_F(GameClientTest, LateRepliesAreReportedOnePerCheck) {
   Advance(5001);  // 25 s old, and the check is due
   client->Process();
   EXPECT_EQ(CountNotices("Sv not response"), 1);
-  EXPECT_EQ(events.Notices().back().first, POPUP_CODE_NO_RESPONSE);
+  EXPECT_EQ(events.Notices().back().first, POPUP_CODE_DISCONNECT);
   EXPECT_TRUE(client->IsPending(0));  // the second is still outstanding
   Advance(1000);
   client->Process();

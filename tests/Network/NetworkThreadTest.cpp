@@ -321,7 +321,7 @@ TEST_F(NetworkThread, ServerClosingWithin20SecondsBeforeLoginMeansFull) {
     if (notices[i].second == full) fullAt = i;
   ASSERT_LT(fullAt + 1, notices.size());
   EXPECT_EQ(notices[fullAt + 1].second, kNoConnection);
-  EXPECT_EQ(notices[fullAt].first, POPUP_CODE_DISCONNECT);
+  EXPECT_EQ(notices[fullAt].first, POPUP_CODE_DISCONNECT_ALT);
   EXPECT_FALSE(client->IsConnected());
 }
 

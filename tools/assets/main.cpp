@@ -8,6 +8,8 @@
 #include "assets/ArchiveWriter.h"
 #include "assets/HitRectWriter.h"
 #include "assets/HostFile.h"
+#include "assets/Installation.h"
+#include "assets/SoundAssets.h"
 #include "assets/WordListWriter.h"
 
 namespace {
@@ -17,7 +19,8 @@ int Usage() {
                "usage:\n"
                "  rivva-assets archive OUT --table NAME=FILE [--file NAME=FILE]... [--free RESERVED]...\n"
                "  rivva-assets hitrects OUT LEFT,TOP,RIGHT,BOTTOM...\n"
-               "  rivva-assets wordlist OUT WORD...   (words in UTF-8)\n");
+               "  rivva-assets wordlist OUT WORD...   (words in UTF-8)\n"
+               "  rivva-assets demo FOLDER            (the demo installation)\n");
   return 2;
 }
 
@@ -86,6 +89,16 @@ int WordList(int argc, char** argv) {
   return assets::WriteHostFile(argv[0], assets::WriteWordList(words)) ? 0 : 1;
 }
 
+// The demo installation: archives with every layout, the effect and music files.
+int Demo(int argc, char** argv) {
+  if (argc != 1) return Usage();
+  if (!assets::WriteInstallation(argv[0]) || !assets::WriteDemoSoundFiles(argv[0])) {
+    std::fprintf(stderr, "rivva-assets: cannot write the installation in %s\n", argv[0]);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,5 +107,6 @@ int main(int argc, char** argv) {
   if (command == "archive") return Archive(argc - 2, argv + 2);
   if (command == "hitrects") return HitRects(argc - 2, argv + 2);
   if (command == "wordlist") return WordList(argc - 2, argv + 2);
+  if (command == "demo") return Demo(argc - 2, argv + 2);
   return Usage();
 }

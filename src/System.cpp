@@ -1,0 +1,488 @@
+// System: start-up, the message loop, the frame order, the window procedure and shutdown.
+#include "System.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "Input/Input.h"
+#include "Input/InputManager.h"
+#include "Interface/ScreenHooks.h"
+#include "Interface/StateManager.h"
+#include "MainWindow.h"
+#include "Network/GameClient.h"
+#include "Network/GameData.h"
+#include "Network/Packet.h"
+#include "Network/Protocol.h"
+#include "Platform/Clock.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Memory.h"
+#include "Platform/Settings.h"
+#include "Platform/StringTable.h"
+#include "Platform/Text.h"
+#include "Sound/SoundManager.h"
+#include "UpdateFiles.h"
+#include "Utility/AbuseFilter.h"
+#include "Utility/ErrorBox.h"
+#include "Utility/InterfaceScript.h"
+#include "Utility/Timer.h"
+
+System* g_pSystem = nullptr;
+
+namespace {
+
+// String-table entries the application object shows.
+constexpr uint32_t IDS_DOWNLOAD_QUIT = 5;
+constexpr uint32_t IDS_QUIT = 6;
+constexpr uint32_t IDS_ALREADY_RUNNING = 21;
+constexpr uint32_t IDS_PATCHED = 22;
+constexpr uint32_t IDS_RUN_LAUNCHER = 23;
+
+// Below this much free physical memory the surface loaders have idle item sprites freed.
+constexpr uint64_t kLowMemoryBytes = 0x280000;
+
+void ShowStringBox(uint32_t id, const char* caption) {
+  char text[256];
+  plat::LoadStringResource(id, text, sizeof(text));
+  plat::ShowMessageBox(caption, text);
+}
+
+}  // namespace
+
+System::System() {
+  g_pSystem = this;
+  SetAppServices(this);
+}
+
+System::~System() {
+  if (GetAppServices() == this) SetAppServices(nullptr);
+  if (g_pSystem == this) g_pSystem = nullptr;
+}
+
+int System::ParseCommandLine(const char* text) {
+  if (!::ParseCommandLine(text, m_LaunchArgs)) return 0;
+  for (int k = 0; k < 8; ++k) {
+    m_vServerAddresses[k] = m_LaunchArgs.addresses[k];
+    m_vServerPorts[k] = m_LaunchArgs.ports[k];
+    g_GameData.m_byServerCounts[k] = m_LaunchArgs.serverCounts[k];
+  }
+  // The web host word is the host (and port) of every in-game page; it is cut to its field.
+  const size_t hostLength =
+      plat::CutAtCharBoundary(m_LaunchArgs.hostWord, sizeof(g_GameData.m_szWebHost) - 1);
+  std::memcpy(g_GameData.m_szWebHost, m_LaunchArgs.hostWord.data(), hostLength);
+  g_GameData.m_szWebHost[hostLength] = 0;
+  return 1;
+}
+
+int System::ApplyTempFolder(int removeFlag) { return ::ApplyTempFolder(removeFlag); }
+void System::UpdateImageFolder() { ::UpdateImageFolder(); }
+void System::MergeArchive(const char* patchPath, const char* installedPath) {
+  ::MergeArchive(patchPath, installedPath);
+}
+
+int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
+  m_nDisplayFlags = displayFlags;
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  plat::SetCursorShape(plat::CursorShape::None);
+
+  if (!g_pInterfaceScript) g_pInterfaceScript = new InterfaceScript();
+
+  if (!g_pTickTimer) (new TickTimer())->Init(0x10000000, 0);
+  if (!g_pSystemTimer) (new SystemTimer())->Init(0x20000000, 0);
+
+  if (!m_pMainWindow) {
+    m_pMainWindow = new MainWindow();
+    if (!m_pMainWindow->Create(&System::WindowProc, instance, showCommand, 800, 600)) return 0;
+    m_hWnd = m_pMainWindow->GetHandle();
+    m_hInstance = m_pMainWindow->GetInstance();
+  }
+
+  if (!g_pInputManager) new InputManager();
+  if (!g_pInputManager->Init(INPUT_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
+
+  if (!g_pSoundManager) {
+    new SoundManager();
+    if (!g_pSoundManager->InitDevice(0x60000000, m_hWnd) || g_pSoundManager->Load() < 0) {
+      plat::ShowMessageBox(plat::Lit("警告"), plat::Lit("没有找到声卡设置，请重新设置声卡驱动器."));
+      return 0;
+    }
+  }
+
+  m_pMainWindow->LoadCursors();
+
+  if (!g_pStateManager) {
+    new StateManager();
+    if (!g_pStateManager->Init(0x70000000, 0)) return 0;
+  }
+
+  if (!g_pAbuseFilter) g_pAbuseFilter = new AbuseFilter();
+
+  SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
+  CreateGameClient();
+  g_GameData.m_nPlanet = PLANET_NONE;
+  return 1;
+}
+
+int System::Run() {
+  plat::Message msg;
+  for (;;) {
+    if (plat::PeekMessage(msg, false)) {
+      if (!plat::GetMessage(msg)) return static_cast<int>(msg.wParam);
+      plat::TranslateMessage(msg);
+      plat::DispatchMessage(msg);
+      continue;
+    }
+    if (m_bActive) {
+      if (m_nReacquire != 0 && g_pInput && g_pInput->HasKeyboard()) {
+        g_pInput->Acquire();
+        m_nReacquire = 0;
+      }
+      Frame();
+    } else {
+      // The devices are given up only while the application has been inactive since start-up
+      // without an activation change; every change marks them to be acquired again.
+      if (m_nReacquire == 0) {
+        if (g_pInput) g_pInput->Unacquire();
+        m_nReacquire = -1;
+      }
+      plat::SleepMilliseconds(100);
+      Frame();
+    }
+  }
+}
+
+void System::Frame() {
+  if (g_pSystemTimer) g_pSystemTimer->Process();
+  if (g_pTickTimer) g_pTickTimer->Process();
+  if (g_pInputManager) g_pInputManager->Process();
+  if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
+  ApplyPendingNotice();
+  if (g_pStateManager) g_pStateManager->Process();
+}
+
+plat::LResult System::WindowProc(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam) {
+  if (g_pSystem) return g_pSystem->HandleMessage(hWnd, msg, wParam, lParam);
+  return plat::DefWindowProc(hWnd, msg, wParam, lParam);
+}
+
+plat::LResult System::HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam) {
+  switch (msg) {
+    case plat::WM_DESTROY:
+      m_bActive = 0;
+      plat::PostQuitMessage(0);
+      return 0;
+    case plat::WM_ACTIVATEAPP:
+      OnActivateApp(wParam);
+      return 0;
+    case plat::WM_SETCURSOR:
+      if (m_pMainWindow) m_pMainWindow->SetCursorType(m_nCursorType);
+      return 1;
+    case plat::WM_KEYDOWN:
+      OnKeyDown(static_cast<uint32_t>(wParam));
+      return 0;
+    case plat::WM_KEYUP:
+      if (wParam == plat::VK_SNAPSHOT) {
+        int screen = g_pStateManager ? g_pStateManager->GetCurrentScreenId() : 0;
+        if (!IsPlayScreen(screen)) return 1;
+      }
+      break;
+    case plat::WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == plat::SC_CLOSE) {
+        ConfirmClose();
+        return 1;
+      }
+      break;
+    case plat::WM_LBUTTONDBLCLK:
+      if (g_pInputManager) g_pInputManager->OnDoubleClick(plat::MouseX(lParam), plat::MouseY(lParam));
+      return 0;
+    default:
+      break;
+  }
+  return plat::DefWindowProc(hWnd, msg, wParam, lParam);
+}
+
+void System::OnKeyDown(uint32_t vk) {
+  if (!g_pStateManager) return;
+  g_pStateManager->ForwardKey(vk);
+  int screen = g_pStateManager->GetCurrentScreenId();
+  if (screen >= 11) return;
+  uint32_t popupKind = g_pStateManager->GetPopupId() >> 16;
+  if (popupKind == 7 || popupKind == 8 || popupKind == 20) return;
+  if (vk == plat::VK_F8) {
+    if (screen != 7) ToggleMouseCursorSetting(1);
+  } else if (vk == plat::VK_F9) {
+    ToggleEqSetting();
+  }
+}
+
+void System::ConfirmClose() {
+  if (!g_pStateManager) return;
+  ScreenServiceHooks* services = GetScreenServiceHooks();
+  const bool downloading = services && services->IsDownloadBusy();
+  char text[256];
+  LoadString(downloading ? IDS_DOWNLOAD_QUIT : IDS_QUIT, text);
+  g_pStateManager->RequestPopup(2, 4094, text, 0);
+}
+
+void System::OnActivateApp(plat::WParam wParam) {
+  m_bActive = (wParam == 1 || wParam == 2) ? 1 : 0;
+  m_nReacquire = 1;
+  if (!g_pStateManager) return;
+  if (!m_bActive) {
+    if (g_pSoundManager) g_pSoundManager->StopBgm(0);
+    m_bDeactivated = 1;
+    return;
+  }
+
+  int screen = g_pStateManager->GetCurrentScreenId();
+  if (screen != 11 && screen != 16 && screen != 17) {
+    // Windows drawn by the system (web pages, text entry) come back over the game, and so does
+    // the menu music.
+    ShowBrowserWindows();
+    if (g_pSoundManager) g_pSoundManager->PlayBgm(-1, 1);
+  }
+  if (screen == 10 || screen == 9 || screen == 3) {
+    if (m_hWnd) plat::SetFocus(m_hWnd);
+    m_nReacquire = 1;
+  }
+}
+
+uint32_t System::ReadEqSetting() {
+  uint32_t value = 0;
+  if (!plat::RegReadDword(m_szRegistryKey, "EQ", value)) return 0;
+  return value;
+}
+
+void System::ToggleEqSetting() {
+  uint32_t a = ReadEqSetting();
+  if (!g_pStateManager) return;
+  g_pStateManager->RequestPopup(1, 0,
+                                a ? plat::Lit("非激活平衡器,要激活请按'F9'. ) ") : plat::Lit("激活平衡器. ) "), 0);
+  plat::RegWriteDword(m_szRegistryKey, "EQ", (~a) & 1);
+}
+
+uint32_t System::ReadMouseCursorSetting() {
+  uint32_t value = 0;
+  if (!plat::RegReadDword(m_szRegistryKey, "Mouse_Cursor", value)) return 0;
+  return value;
+}
+
+void System::ToggleMouseCursorSetting(int ask) {
+  int a = IsWindowsCursorMode();
+  if (!g_pStateManager) return;
+  if (ask) {
+    if (a == 0) {
+      g_pStateManager->RequestPopup(2, 4091, plat::Lit("要换为视窗模式吗? 看不到鼠标的时候请按'F8'"), 0);
+      return;
+    }
+    g_pStateManager->RequestPopup(1, 0, plat::Lit("已换为鼠标模式,要换为窗口模式时请按'F8'"), 0);
+  }
+  uint32_t mode = static_cast<uint32_t>(~a) & 1;
+  if (plat::RegWriteDword(m_szRegistryKey, "Mouse_Cursor", mode)) SetWindowsCursorMode(static_cast<int>(mode));
+}
+
+void System::SetCursorType(int type) {
+  m_nCursorType = type;
+  if (m_pMainWindow) m_pMainWindow->SetCursorType(type);
+}
+
+void System::MoveCursor(int x, int y) {
+  if (m_pMainWindow) m_pMainWindow->MoveSpriteCursor(x, y);
+}
+
+void System::SetWindowsCursorMode(int flag) {
+  if (m_pMainWindow) m_pMainWindow->SetWindowsCursorMode(flag);
+}
+
+int System::IsWindowsCursorMode() const { return m_pMainWindow ? m_pMainWindow->IsWindowsCursorMode() : 1; }
+
+int System::CreateGameClient() {
+  if (!m_pGameClient) {
+    m_pGameClient = new GameClient();
+    m_pGameClient->SetEvents(this);
+  }
+  return 1;
+}
+
+int System::ConnectToPlanet(int planet) {
+  if (!m_pGameClient) return 0;
+  if (m_pGameClient->IsConnected()) {
+    m_pGameClient->Disconnect();
+    g_GameData.m_nConnState = 1;
+    g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
+    return 1;
+  }
+  if (planet < 0 || planet > 7) return 0;
+  if (m_vServerPorts[planet].empty() || m_vServerAddresses[planet].empty()) return 0;
+
+  std::srand(plat::GetMilliseconds() & 0x3FF);
+  const int index = std::rand() % static_cast<int>(m_vServerAddresses[planet].size());
+  if (!m_pGameClient->Connect(m_hWnd, index, &m_vServerAddresses[planet], &m_vServerPorts[planet])) return 0;
+  g_GameData.m_nConnState = 2;
+  g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
+  return 1;
+}
+
+int System::Disconnect() {
+  if (!m_pGameClient) return 0;
+  if (m_pGameClient->IsConnected()) {
+    m_pGameClient->ClearPending();
+    Packet packet;
+    packet.Setup(REQ_DISCONNECT);
+    m_pGameClient->SendPacket(packet, 0, 0);
+    g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
+  }
+  return 1;
+}
+
+int System::IsConnected() const { return m_pGameClient && m_pGameClient->IsConnected() ? 1 : 0; }
+
+void System::RequestNotice(int code, const char* text) {
+  std::lock_guard<std::mutex> lock(m_NoticeLock);
+  m_PendingNotice.code = code;
+  const size_t length = plat::CutAtCharBoundary(text ? text : "", sizeof(m_PendingNotice.text) - 1);
+  std::memcpy(m_PendingNotice.text, text ? text : "", length);
+  m_PendingNotice.text[length] = 0;
+  m_PendingNotice.waiting = true;
+}
+
+int System::GetCurrentScreen() { return g_pStateManager ? g_pStateManager->GetCurrentScreenId() : 0; }
+
+void System::ApplyPendingNotice() {
+  PendingNotice notice;
+  {
+    std::lock_guard<std::mutex> lock(m_NoticeLock);
+    if (!m_PendingNotice.waiting) return;
+    notice = m_PendingNotice;
+    m_PendingNotice.waiting = false;
+  }
+  if (g_pStateManager) g_pStateManager->RequestPopup(1, static_cast<uint32_t>(notice.code), notice.text, 0);
+}
+
+int System::CheckLowMemory(int flag) {
+  if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) {
+    // Idle item sprites are what can be given back; without an item manager there is nothing to free.
+    return flag;
+  }
+  return flag;
+}
+
+void System::SetExitCode(int code) {
+  m_nExitCode = code;
+  if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(19);
+}
+
+int System::ShowNotice(const char* text) {
+  if (g_pStateManager) {
+    g_pStateManager->RequestPopup(1, 4094, text, 0);
+    return 1;
+  }
+  CloseMainWindow();
+  plat::SleepMilliseconds(1000);
+  return 0;
+}
+
+void System::ShowBrowserWindows() {}
+
+int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResource(id, buffer, 256); }
+
+void System::RequestScreen(int screen) {
+  if (g_pStateManager) g_pStateManager->RequestScreen(screen);
+}
+
+void System::CloseMainWindow() {
+  if (m_hWnd && plat::IsWindow(m_hWnd)) plat::SendMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
+}
+
+void System::Shutdown() {
+  static const struct {
+    const char* text;
+    const char* caption;
+  } kExitBoxes[] = {
+      {"", ""},
+      {"补丁已经安装完成，请启动游戏.", "介绍"},
+      {"无法找到道具相关图片.", "警告"},
+      {"无法找到界面相关图片.", "警告"},
+      {"无法找到进行游戏所需的相关图片.", "警告"},
+  };
+  if (m_nExitCode > 0 && m_nExitCode <= EXIT_PLAY_IMAGES) {
+    plat::SleepMilliseconds(1000);
+    plat::ShowMessageBox(plat::Lit(kExitBoxes[m_nExitCode].caption), plat::Lit(kExitBoxes[m_nExitCode].text));
+  }
+
+  Disconnect();
+
+  delete g_pAbuseFilter;
+  g_pAbuseFilter = nullptr;
+  if (g_pStateManager) {
+    g_pStateManager->Release();
+    delete g_pStateManager;
+  }
+  delete g_pSoundManager;
+
+  if (m_pMainWindow) {
+    m_pMainWindow->DestroyCursors();
+    if (m_hWnd && plat::IsWindow(m_hWnd)) plat::DestroyWindow(m_hWnd);
+    delete m_pMainWindow;
+    m_pMainWindow = nullptr;
+    m_hWnd = nullptr;
+  }
+
+  if (g_pInputManager) {
+    g_pInputManager->Release();
+    delete g_pInputManager;
+  }
+  delete g_pSystemTimer;
+  delete g_pTickTimer;
+  delete g_pInterfaceScript;
+  g_pInterfaceScript = nullptr;
+
+  if (m_pGameClient) {
+    m_pGameClient->ClearPending();
+    m_pGameClient->SetEvents(nullptr);
+    delete m_pGameClient;
+    m_pGameClient = nullptr;
+  }
+}
+
+int WinMain(void* instance, void* prevInstance, const char* commandLine, int showCommand) {
+  static plat::InstanceLock onceMutex;
+  if (!onceMutex.Acquire("OnceMutex")) {
+    ShowStringBox(IDS_ALREADY_RUNNING, "Info");
+    return 0;
+  }
+
+  g_GameData.Clear();
+  System* system = new System();
+
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (system->ApplyTempFolder(1)) break;
+    plat::SleepMilliseconds(500);
+  }
+  if (system->GetExitCode() == EXIT_UPDATE_INSTALLED) {
+    delete system;
+    onceMutex.Release();
+    ShowStringBox(IDS_PATCHED, "Info");
+    return 0;
+  }
+
+  if (!system->ParseCommandLine(commandLine)) {
+    delete system;
+    ShowStringBox(IDS_RUN_LAUNCHER, "Info");
+    return 0;
+  }
+
+  system->UpdateImageFolder();
+
+  if (system->Init(instance, showCommand, DISPLAY_FULLSCREEN | DISPLAY_PAGEFLIP)) {
+    system->Run();
+  } else {
+    system->CloseMainWindow();
+  }
+
+  system->ApplyTempFolder(0);
+  system->Shutdown();
+  delete system;
+  onceMutex.Release();
+  return 0;
+}

@@ -1,0 +1,131 @@
+// System: the application object: start-up, the message loop, the per-frame order of the
+// managers, the window procedure, the registry switches, the exit reasons and shutdown.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "Platform/Instance.h"
+#include "Platform/Window.h"
+#include "Network/NetEvents.h"
+#include "Utility/AppServices.h"
+
+class GameClient;
+class MainWindow;
+
+// Exit reasons, shown in a message box at shutdown.
+enum {
+  EXIT_NONE = 0,
+  EXIT_UPDATE_INSTALLED = 1,
+  EXIT_AVATAR_IMAGES = 2,
+  EXIT_INTERFACE_IMAGES = 3,
+  EXIT_PLAY_IMAGES = 4,
+};
+
+// Display flags passed to Init: full screen and page flipping.
+constexpr uint32_t DISPLAY_FULLSCREEN = 2;
+constexpr uint32_t DISPLAY_PAGEFLIP = 4;
+
+class System : public AppServices, public NetEvents {
+ public:
+  System();
+  virtual ~System();
+
+  int Init(void* instance, int showCommand, uint32_t displayFlags);
+  int Run();
+  void Frame();
+  void Shutdown();
+  static plat::LResult WindowProc(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam);
+
+  // Command line and update files.
+  int ParseCommandLine(const char* text);
+  int ApplyTempFolder(int removeFlag);
+  void UpdateImageFolder();
+  void MergeArchive(const char* patchPath, const char* installedPath);
+
+  // Registry switches.
+  uint32_t ReadEqSetting();
+  void ToggleEqSetting();
+  uint32_t ReadMouseCursorSetting();
+  void ToggleMouseCursorSetting(int ask);
+
+  void SetCursorType(int type) override;
+  void MoveCursor(int x, int y) override;
+  void SetWindowsCursorMode(int flag);
+  int IsWindowsCursorMode() const;
+  void SetInputReacquire(int value) { m_nReacquire = value; }
+  int GetInputReacquire() const { return m_nReacquire; }
+
+  int CreateGameClient();
+  int ConnectToPlanet(int planet);
+  int Disconnect();
+  int IsConnected() const;
+
+  int CheckLowMemory(int flag);
+  void SetExitCode(int code) override;
+  int GetExitCode() const { return m_nExitCode; }
+  int ShowNotice(const char* text) override;
+  void ShowBrowserWindows();
+  int LoadString(uint32_t id, char* buffer);
+  const char* GetRegistryKey() const { return m_szRegistryKey; }
+
+  // AppServices for the utilities and the state manager.
+  void RequestScreen(int screen) override;
+  bool IsActive() const override { return m_bActive != 0; }
+  void CloseMainWindow() override;
+
+  plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
+  MainWindow* GetMainWindow() const { return m_pMainWindow; }
+  int IsDeactivated() const { return m_bDeactivated; }
+  void ClearDeactivated() { m_bDeactivated = 0; }
+  uint32_t GetDisplayFlags() const { return m_nDisplayFlags; }
+  void SetDisplayFlags(uint32_t flags) { m_nDisplayFlags = flags; }
+  int GetCursorType() const { return m_nCursorType; }
+  const std::vector<std::string>& GetServerAddresses(int planet) const { return m_vServerAddresses[planet]; }
+  const std::vector<int32_t>& GetServerPorts(int planet) const { return m_vServerPorts[planet]; }
+  const LaunchArgs& GetLaunchArgs() const { return m_LaunchArgs; }
+
+  // NetEvents: notices from the network client (also from its thread) and the current screen.
+  void RequestNotice(int code, const char* text) override;
+  int GetCurrentScreen() override;
+  GameClient* GetGameClient() const { return m_pGameClient; }
+
+  void OnActivateApp(plat::WParam wParam);
+  void OnKeyDown(uint32_t vk);
+  void ConfirmClose();
+
+ private:
+  // The latest notice the network client asked for, applied on the main thread in the next frame.
+  struct PendingNotice {
+    bool waiting = false;
+    int code = 0;
+    char text[256] = {};
+  };
+  void ApplyPendingNotice();
+  plat::LResult HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam);
+
+  plat::WindowHandle m_hWnd = nullptr;        // main window handle
+  void* m_hInstance = nullptr;                // module instance handle
+  int32_t m_nReacquire = 0;                   // 1 acquire input at the next active pass, -1 given up
+  MainWindow* m_pMainWindow = nullptr;        // owned
+  int m_bActive = 0;                          // the application is active
+  int m_bDeactivated = 0;                     // set each time the application becomes inactive
+  uint32_t m_nDisplayFlags = 0;               // 2 full screen, 4 page flipping
+  int m_nCursorType = 1;                      // 1 normal, 2 pressed
+  char m_szRegistryKey[4] = "";               // sub-key of the program's values: empty
+  std::vector<std::string> m_vServerAddresses[8];  // per planet
+  std::vector<int32_t> m_vServerPorts[8];          // per planet, parallel to the addresses
+  LaunchArgs m_LaunchArgs;                    // the launcher's command line as parsed
+  int32_t m_nExitCode = EXIT_NONE;
+  GameClient* m_pGameClient = nullptr;        // the network client; owned
+  std::mutex m_NoticeLock;                    // guards m_PendingNotice
+  PendingNotice m_PendingNotice;
+};
+
+extern System* g_pSystem;
+
+// The program entry: single instance, update files, command line, start-up, loop and shutdown.
+int WinMain(void* instance, void* prevInstance, const char* commandLine, int showCommand);

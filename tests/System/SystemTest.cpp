@@ -1,0 +1,281 @@
+// The application object: the program entry's endings, start-up in an installation folder, the
+// frame order, the window procedure's reactions and the exit-reason boxes.
+#include "System.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Interface/Dialog.h"
+#include "Interface/ScreenFactory.h"
+#include "Interface/State.h"
+#include "Interface/StateManager.h"
+#include "MainWindow.h"
+#include "Platform/Clock.h"
+#include "Platform/FileSystem.h"
+#include "Platform/Instance.h"
+#include "Platform/MessageBox.h"
+#include "Platform/Settings.h"
+#include "Platform/Text.h"
+#include "Platform/Window.h"
+#include "TestSupport/TempDir.h"
+#include "Utility/Timer.h"
+#include "assets/Installation.h"
+
+namespace {
+
+using Box = std::pair<std::string, std::string>;  // caption, text (UTF-8)
+
+std::vector<Box> g_Boxes;
+std::vector<std::string> g_Log;
+
+// The intro screen stands in for every screen: it records what reaches it.
+class LoggingScreen : public State {
+ public:
+  int Enter(int32_t screen, intptr_t arg) override {
+    State::Enter(screen, arg);
+    g_Log.push_back("enter " + std::to_string(screen));
+    return 1;
+  }
+  int Process() override {
+    g_Log.push_back("process " + std::to_string(g_pTickTimer ? g_pTickTimer->GetTime() : 0));
+    return 1;
+  }
+  void OnKeyDown(uint32_t vk) override { g_Log.push_back("key " + std::to_string(vk)); }
+};
+
+State* MakeScreen() { return new LoggingScreen(); }
+
+class SystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_Boxes.clear();
+    g_Log.clear();
+    m_OldFolder = plat::GetCurrentFolder();
+    m_Clock.ms = 1000;
+    plat::InstallManualClock(&m_Clock);
+    plat::SetSettingsFolder(m_Settings.Str());
+    plat::SetMessageBoxHook([](const char* caption, const char* text) {
+      g_Boxes.emplace_back(plat::Cp936ToUtf8(caption), plat::Cp936ToUtf8(text));
+    });
+    ASSERT_TRUE(plat::SetInstallFolder(m_Install.Str()));
+  }
+
+  void TearDown() override {
+    for (int screen = 1; screen <= 18; ++screen) RegisterScreen(screen, nullptr);
+    plat::SetInstallFolder(m_OldFolder);
+    plat::SetMessageBoxHook(nullptr);
+    plat::InstallManualClock(nullptr);
+  }
+
+  // Takes every message waiting, as the message loop does, then runs one frame.
+  static void Pump(System& system) {
+    plat::Message msg;
+    while (plat::PeekMessage(msg, true)) {
+      if (msg.message == plat::WM_QUIT) continue;
+      plat::DispatchMessage(msg);
+    }
+    system.Frame();
+  }
+
+  static void Key(System& system, uint32_t vk) {
+    plat::SendMessage(system.GetWindowHandle(), plat::WM_KEYDOWN, vk, 0);
+  }
+
+  testsupport::TempDir m_Install;
+  testsupport::TempDir m_Settings;
+  std::string m_OldFolder;
+  plat::ManualClock m_Clock;
+};
+
+constexpr const char* kLauncherLine = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 9000";
+
+TEST_F(SystemTest, EntryEndsWithItsNoticeWhenItCannotStart) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+
+  {
+    plat::InstanceLock first;
+    ASSERT_TRUE(first.Acquire("OnceMutex"));
+    EXPECT_EQ(WinMain(nullptr, nullptr, kLauncherLine, 1), 0);
+    ASSERT_EQ(g_Boxes.size(), 1u);
+    EXPECT_EQ(g_Boxes[0], Box("Info", "Rivva正运行中."));
+  }
+
+  g_Boxes.clear();
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  ASSERT_EQ(g_Boxes.size(), 1u);
+  EXPECT_EQ(g_Boxes[0], Box("Info", "请运行Rivva.exe!"));
+  EXPECT_EQ(g_pSystem, nullptr);
+}
+
+TEST_F(SystemTest, WaitingUpdateFilesAreMovedAndThePlayerToldToStartAgain) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  m_Install.MakeFolder("Temp");
+  m_Install.WriteFile("Temp/Rivva.dat", "new");
+  m_Install.WriteFile("Rivva.dat", "old");
+  ASSERT_TRUE(plat::SetFileReadOnly("Rivva.dat", true));
+
+  EXPECT_EQ(WinMain(nullptr, nullptr, kLauncherLine, 1), 0);
+  ASSERT_EQ(g_Boxes.size(), 1u);
+  EXPECT_EQ(g_Boxes[0], Box("Info", "已补丁,请重新运行游戏."));
+  EXPECT_EQ(m_Install.ReadFile("Rivva.dat"), "new");
+  EXPECT_FALSE(plat::FolderExists("Temp"));
+}
+
+TEST_F(SystemTest, MissingArchiveEndsTheProgramWithItsBox) {
+  assets::InstallationOptions options;
+  options.playArchive = false;
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str(), options));
+
+  // Without the play archive the layouts cannot all be read: the reason is recorded, screen 19
+  // closes the window from the first active frame, and shutdown shows the box.
+  EXPECT_EQ(WinMain(nullptr, nullptr, kLauncherLine, 1), 0);
+  ASSERT_EQ(g_Boxes.size(), 1u);
+  EXPECT_EQ(g_Boxes[0], Box("警告", "无法找到进行游戏所需的相关图片."));
+}
+
+TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+
+  System system;
+  ASSERT_TRUE(system.ParseCommandLine(kLauncherLine));
+  EXPECT_EQ(system.GetServerAddresses(0), std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(system.GetServerPorts(0), std::vector<int32_t>{9000});
+  ASSERT_TRUE(system.Init(nullptr, 1, DISPLAY_FULLSCREEN | DISPLAY_PAGEFLIP));
+  ASSERT_NE(system.GetMainWindow(), nullptr);
+  ASSERT_NE(g_pStateManager, nullptr);
+  EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_INTRO)->m_nRecordCount, 1u);
+  EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_PLAY)->m_nKey, 11u);
+
+  // The window activates the application; the intro screen is created in the next frame and sees
+  // the clock as the frame began.
+  m_Clock.ms = 1500;
+  Pump(system);
+  EXPECT_TRUE(system.IsActive());
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"enter 8", "process 1500"}));
+
+  // Inactive: no drawing, but the screen's update still runs; the deactivation is recorded.
+  plat::SendMessage(system.GetWindowHandle(), plat::WM_ACTIVATEAPP, 0, 0);
+  EXPECT_FALSE(system.IsActive());
+  EXPECT_EQ(system.IsDeactivated(), 1);
+  g_Log.clear();
+  m_Clock.ms = 1600;
+  system.Frame();
+  EXPECT_EQ(g_Log, (std::vector<std::string>{"process 1600"}));
+
+  system.Shutdown();
+  EXPECT_EQ(g_pStateManager, nullptr);
+  EXPECT_EQ(g_pTickTimer, nullptr);
+  EXPECT_TRUE(g_Boxes.empty());
+}
+
+TEST_F(SystemTest, FunctionKeysToggleTheirSettingsOnlyWhereAllowed) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  Pump(system);
+  ASSERT_EQ(g_pStateManager->GetCurrentScreenId(), SCREEN_INTRO);
+
+  // F9: the equaliser switch, with its notice, kept in the registry.
+  Key(system, plat::VK_F9);
+  EXPECT_EQ(g_Log.back(), "key " + std::to_string(plat::VK_F9));
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 1u << 16);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), plat::Lit("激活平衡器. ) "));
+  EXPECT_EQ(system.ReadEqSetting(), 1u);
+  Key(system, plat::VK_F9);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), plat::Lit("非激活平衡器,要激活请按'F9'. ) "));
+  EXPECT_EQ(system.ReadEqSetting(), 0u);
+
+  // F8 in the sprite-cursor mode asks first; the answer switches without asking again.
+  EXPECT_EQ(system.IsWindowsCursorMode(), 0);
+  Key(system, plat::VK_F8);
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 2u << 16 | 4091u);
+  EXPECT_EQ(system.IsWindowsCursorMode(), 0);
+  system.ToggleMouseCursorSetting(0);
+  EXPECT_EQ(system.IsWindowsCursorMode(), 1);
+  EXPECT_EQ(system.ReadMouseCursorSetting(), 1u);
+  // Back from the Windows cursor: a notice, and the switch at once.
+  Key(system, plat::VK_F8);
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 1u << 16);
+  EXPECT_EQ(system.IsWindowsCursorMode(), 0);
+
+  // With a key, sound or display option dialog open neither key does anything.
+  for (uint32_t kind : {7u, 8u, 20u}) {
+    g_pStateManager->RequestPopup(kind, 0, nullptr, 0);
+    Pump(system);
+    ASSERT_EQ(g_pStateManager->GetPopupId(), kind << 16);
+    Key(system, plat::VK_F9);
+    Key(system, plat::VK_F8);
+    EXPECT_EQ(g_pStateManager->GetNextPopupId(), kind << 16);
+    EXPECT_EQ(system.ReadEqSetting(), 0u);
+  }
+  system.Shutdown();
+}
+
+TEST_F(SystemTest, FunctionKeysDoNothingOnPlayScreensAndF8NothingOnTheResult) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  for (int screen : {SCREEN_RESULT, SCREEN_PLAY, SCREEN_PLAY_COUPLE}) RegisterScreen(screen, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+
+  for (int screen : {SCREEN_PLAY, SCREEN_PLAY_COUPLE}) {
+    g_pStateManager->RequestScreen(screen);
+    Pump(system);
+    ASSERT_EQ(g_pStateManager->GetCurrentScreenId(), screen);
+    Key(system, plat::VK_F9);
+    Key(system, plat::VK_F8);
+    EXPECT_EQ(g_pStateManager->GetNextPopupId(), 0u) << screen;
+    EXPECT_EQ(system.ReadEqSetting(), 0u);
+  }
+
+  g_pStateManager->RequestScreen(SCREEN_RESULT);
+  Pump(system);
+  Key(system, plat::VK_F8);
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 0u);
+  Key(system, plat::VK_F9);
+  EXPECT_EQ(system.ReadEqSetting(), 1u);
+  system.Shutdown();
+}
+
+TEST_F(SystemTest, ClosingAsksFirstAndScreen19EndsTheLoop) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  Pump(system);
+
+  plat::SendMessage(system.GetWindowHandle(), plat::WM_SYSCOMMAND, plat::SC_CLOSE, 0);
+  EXPECT_TRUE(plat::IsWindow(system.GetWindowHandle()));
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 2u << 16 | 4094u);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), plat::Lit("要结束游戏吗?"));
+
+  // Confirming leads to screen 19, which closes the window; the loop then ends.
+  g_pStateManager->RequestScreen(SCREEN_QUIT);
+  Pump(system);
+  EXPECT_FALSE(plat::IsWindow(system.GetWindowHandle()));
+  EXPECT_EQ(system.Run(), 0);
+  system.Shutdown();
+}
+
+TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  System system;
+  system.SetExitCode(EXIT_AVATAR_IMAGES);
+  EXPECT_TRUE(g_Boxes.empty());
+  system.Shutdown();
+  ASSERT_EQ(g_Boxes.size(), 1u);
+  EXPECT_EQ(g_Boxes[0], Box("警告", "无法找到道具相关图片."));
+}
+
+TEST_F(SystemTest, NoticeWithoutAStateManagerClosesTheWindow) {
+  System system;
+  EXPECT_EQ(system.ShowNotice(plat::Lit("x")), 0);
+  EXPECT_EQ(system.ConnectToPlanet(3), 0);  // no server listed for the planet
+}
+
+}  // namespace
