@@ -7,6 +7,7 @@
 
 #include "assets/ArchiveWriter.h"
 #include "assets/HitRectWriter.h"
+#include "assets/DemoSongs.h"
 #include "assets/HostFile.h"
 #include "assets/Installation.h"
 #include "assets/SoundAssets.h"
@@ -92,7 +93,8 @@ int WordList(int argc, char** argv) {
 // The demo installation: archives with every layout, the effect and music files.
 int Demo(int argc, char** argv) {
   if (argc != 1) return Usage();
-  if (!assets::WriteInstallation(argv[0]) || !assets::WriteDemoSoundFiles(argv[0])) {
+  if (!assets::WriteInstallation(argv[0]) || !assets::WriteDemoSoundFiles(argv[0]) ||
+      !assets::WriteDemoSongs(argv[0])) {
     std::fprintf(stderr, "rivva-assets: cannot write the installation in %s\n", argv[0]);
     return 1;
   }

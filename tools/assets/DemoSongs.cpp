@@ -1,0 +1,115 @@
+// DemoSongs: three short songs whose key sounds are tones of a scale, with a music loop in Ogg.
+#include "assets/DemoSongs.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "assets/CatalogueWriter.h"
+#include "assets/KxmWriter.h"
+#include "assets/KxnWriter.h"
+
+namespace assets {
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+
+Bytes PcmBytes(const std::vector<int16_t>& samples) {
+  Bytes bytes(samples.size() * 2);
+  std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return bytes;
+}
+
+// Seven key sounds (one per lane, a scale from the song's root) and one Ogg music loop.
+Bytes DemoSampleFile(double root) {
+  static const double kSteps[7] = {1.0, 9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 15.0 / 8};
+  std::vector<KxmSample> samples;
+  for (uint32_t lane = 0; lane < 7; ++lane) {
+    KxmSample key;
+    key.name = "key" + std::to_string(lane + 1);
+    key.codec = 0x10001;
+    key.index = lane;
+    key.data = PcmWithFormat(plat::WaveFormat::Pcm(1, kRate, 16),
+                             PcmBytes(MakeTone(root * kSteps[lane], kRate / 5, kRate, 1, 0.5)));
+    samples.push_back(std::move(key));
+  }
+  KxmSample loop;
+  loop.name = "loop";
+  loop.codec = 0x20000;
+  loop.bank = 0x80000000u;
+  loop.index = 0;
+  const std::vector<int16_t> music = MakeJingle({root / 2, root * 3 / 4, root * 2 / 3, root / 2}, kRate / 2, kRate, 2, 0.3);
+  loop.decodedSize = static_cast<uint32_t>(music.size() * 2);
+  loop.data = EncodeOggVorbis(music, 2, kRate);
+  samples.push_back(std::move(loop));
+  return BuildKxmM30(samples, 0);
+}
+
+// A pattern over 16 measures: the easier difficulties keep every second or fourth note; the music
+// loop starts with the song and again every two measures.
+KxnDifficulty DemoDifficulty(int step, uint16_t level) {
+  std::vector<KxnEvent> events;
+  for (uint32_t measure = 1; measure <= 16; ++measure) {
+    if (measure % 2 == 1) events.push_back({measure, 9, 0, KxnNote(1, 1)});
+    for (uint32_t beat = 0; beat < 8; ++beat) {
+      if (beat % step != 0) continue;
+      const uint32_t lane = (measure + beat) % 7;
+      events.push_back({measure, static_cast<uint16_t>(lane + 2), beat * 24, KxnNote(lane + 1)});
+    }
+  }
+  KxnDifficulty difficulty;
+  difficulty.packages = PackEvents(events);
+  difficulty.noteCount = CountLaneNotes(difficulty.packages);
+  difficulty.measureCount = MeasureSpan(difficulty.packages);
+  difficulty.level = level;
+  difficulty.playTime = 40;
+  return difficulty;
+}
+
+struct DemoSong {
+  uint32_t id;
+  const char* title;
+  double root;
+  float bpm;
+};
+
+const DemoSong kSongs[] = {
+    {1001, "Morning Lanes", 440.0, 120.0f},
+    {1002, "Seven Steps", 392.0, 140.0f},
+    {1003, "Night Signal", 330.0, 160.0f},
+};
+
+}  // namespace
+
+bool WriteDemoSongs(const std::string& installFolder) {
+  const std::filesystem::path root(installFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(root / "Music", ec);
+  std::filesystem::create_directories(root / "Image", ec);
+  if (ec) return false;
+
+  Catalogue catalogue;
+  for (const DemoSong& song : kSongs) {
+    const std::string name = "song" + std::to_string(song.id);
+    KxnSpec spec;
+    spec.songId = song.id;
+    spec.bpm = song.bpm;
+    spec.title = song.title;
+    spec.artist = "Demo";
+    spec.maker = "Demo";
+    spec.sampleFile = name + ".kxm";
+    spec.difficulties = {DemoDifficulty(4, 2), DemoDifficulty(2, 5), DemoDifficulty(1, 9)};
+    const Bytes chart = BuildKxn(spec);
+    if (!WriteHostFile((root / "Music" / (name + ".kxn")).string(), chart)) return false;
+    if (!WriteHostFile((root / "Music" / spec.sampleFile).string(), DemoSampleFile(song.root))) return false;
+
+    catalogue.headers.push_back(BuildKxnHeader(spec));
+    catalogue.marks.push_back({song.id, 1, 0, 0});
+    catalogue.prices.push_back({song.id, 0, 0, 0});
+    catalogue.dates.push_back({song.id, "2006-01-0" + std::to_string(song.id - 1000)});
+  }
+  return WriteHostFile((root / "Image" / "KXNList.dat").string(), BuildCatalogue(catalogue));
+}
+
+}  // namespace assets

@@ -1,0 +1,12 @@
+// DemoSongs: a few generated songs for the demo installation: chart, sample file and the song
+// catalogue that lists them.
+#pragma once
+
+#include <string>
+
+namespace assets {
+
+// Writes MUSIC\song<id>.kxn and .kxm for each demo song and Image\KXNList.dat; false on a failed write.
+bool WriteDemoSongs(const std::string& installFolder);
+
+}  // namespace assets
