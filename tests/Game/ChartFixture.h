@@ -75,7 +75,7 @@ struct Song {
     events.push_back({measure, 0, 0, assets::KxnFloat(f)});
     return *this;
   }
-  // Packs the events into difficulty 0 with its counts (those not set in the spec).
+  // Packs the events into difficulty 0 with its counts (those the chart description leaves at 0).
   assets::KxnSpec Finish() const {
     assets::KxnSpec s = spec;
     auto& d = s.difficulties[0];

@@ -388,11 +388,8 @@ TEST(TextRectangles, OutlineInPenAndInsideInBrushOnBothFormats) {
 // The installed fonts: the CJK face stands in for "MS Goth" and carries Hangul as well.
 class InstalledFonts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!std::filesystem::exists("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"))
-      GTEST_SKIP() << "the CJK font is not installed";
-    SetFixedCellFonts(false);
-  }
+  // The font comes with the project's packages (fonts-wqy-zenhei), so it is always there.
+  void SetUp() override { SetFixedCellFonts(false); }
   void TearDown() override { SetFixedCellFonts(true); }
 };
 
