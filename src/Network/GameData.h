@@ -1,16 +1,24 @@
 // GameData: the global record of the running game's shared state (session and account, server
-// and channel tables, connection phase), one static object g_GameData.
+// and channel tables, connection phase, lobby lists, current room, songs, albums, chat targets),
+// one static object g_GameData.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "Network/SongEntry.h"
+#include "Utility/ShortString.h"
+
 constexpr int PLANET_COUNT = 8;
 constexpr int PLANET_NONE = 8;         // m_nPlanet before a planet is chosen
 constexpr int CHANNEL_ROWS = 300;      // channel rows per table
 constexpr size_t SESSION_KEY_SIZE = 32;
 constexpr size_t SESSION_KEY2_SIZE = 16;
+constexpr int ROOM_ROWS = 120;         // rows of the lobby's room list
+constexpr int ROOM_SLOTS = 8;          // player slots of a room
+constexpr int INVENTORY_SLOTS = 30;
+constexpr int ALBUM_STAGES = 10;       // songs of an album
 
 // Connection phases (m_nConnState).
 enum {
@@ -44,9 +52,123 @@ struct OwnedItem {
   uint8_t m_byCounted = 0;     // the item's counted flag
 };
 
+// A gift waiting for the player (ACK_GIFT_LIST).
+struct GiftRecord {
+  uint32_t m_nGiftId = 0;
+  uint8_t m_byKind = 0;
+  char m_szText1[24] = {};
+  char m_szText2[24] = {};
+  char m_szText3[48] = {};
+  char m_szText4[259] = {};
+};
+
+// An item or song the server holds for the player (the transfer list).
+struct TransferRecord {
+  int32_t m_nKind = 0;         // 0 item, 1 song
+  uint32_t m_nNumber = 0;      // record number
+  uint32_t m_nId = 0;          // record id
+  char m_szName[24] = {};
+};
+
+// One row of the lobby's room list. Constructed and cleared to an empty single-player row.
+struct RoomEntry {
+  uint32_t m_nNumber = 0;
+  uint8_t m_byState = 0;       // 1 waiting
+  char m_szTitle[128] = {};
+  uint8_t m_byPassword = 0;
+  uint32_t m_nSong = 0;        // stored song: id | flags << 28
+  uint8_t m_byDifficulty = 0;
+  uint8_t m_byMode = 0;        // 0 single (or an empty row), 1 versus, 2 album, 3 couple
+  uint8_t m_bySpeed = 0;
+  uint8_t m_byMaxPlayers = 0;
+  uint8_t m_byPlayers = 0;
+  uint8_t m_byLevelLow = 0;
+  uint8_t m_byLevelHigh = 0;
+  uint8_t m_byLevelLimit = 0;  // set when the highest level is not 0
+  std::vector<uint32_t> m_vRowValues;
+  uint16_t m_wRowWord = 0;
+  uint32_t m_nAlbumId = 0;     // album rooms
+
+  // Back to the constructed state: values emptied, every other field 0.
+  void Clear() { *this = RoomEntry(); }
+};
+
+// A user of the channel (ACK_USER_LIST).
+struct ChannelUser {
+  char m_szName[24] = {};
+  uint32_t m_nLevel = 0;
+  char m_szUserId[24] = {};
+};
+
+// A ring of the current room's ring list.
+struct RingEntry {
+  uint32_t m_nValue = 0;       // item id in bits 0-27; bit 31 set: not in use
+  uint16_t m_wCount = 0;
+  uint8_t m_byCounted = 0;     // the item's counted flag
+  uint8_t m_byListKind = 0;    // the item's list kind
+};
+
+// The room the player is in; zeroed when the room is left or lost.
+struct CurrentRoom {
+  uint32_t m_nNumber = 0;
+  char m_szTitle[64] = {};
+  uint32_t m_nSong = 0;        // stored song
+  uint32_t m_nStage = 0;       // 1 to 14 chosen, 0 none yet, 0x10000 or more random
+  uint32_t m_nOption = 0;      // 0 or 1, chosen in the waiting room
+  uint8_t m_byMode = 0;        // 0 single, 1 versus, 2 album, 3 couple
+  uint8_t m_byDifficulty = 0;
+  uint8_t m_byPlay = 0;        // play screens
+  uint8_t m_bySpeed = 0;
+  int32_t m_nPlayerCount = 0;
+  int32_t m_nPlayersInGame = 0;
+  int32_t m_nSlotCount = 0;    // occupied and open slots
+  int32_t m_nLoadedCount = 0;
+  int32_t m_nResultTeamCount = 0;
+  uint16_t m_wPlay = 0;        // play screens
+  uint8_t m_byNewHost = 0;     // new host slot
+  uint8_t m_byMissionShown = 0;  // 1 once a play screen showed the level mission banner
+  uint8_t m_bySlotState[ROOM_SLOTS] = {};  // 0 open, 1 occupied, 2 closed
+  uint8_t m_byTeamResult[ROOM_SLOTS] = {};
+  std::vector<RingEntry> m_vRings;
+  uint16_t m_wRoomWord = 0;
+  uint32_t m_nAlbumId = 0;
+
+  // Zeroes every field after emptying the ring list.
+  void Zero() {
+    m_vRings.clear();
+    *this = CurrentRoom();
+  }
+};
+
+// One stage's result of an album game.
+struct AlbumStageResult {
+  uint16_t m_wCool = 0, m_wGood = 0, m_wBad = 0, m_wMiss = 0, m_wMaxCombo = 0, m_wJamTotal = 0;
+  uint32_t m_nScore = 0;
+  char m_szText[64] = {};
+};
+
+// Album play: the stages played so far and their results.
+struct AlbumPlayState {
+  int32_t m_nStage = 0;        // stage being played
+  int32_t m_nStagesPlayed = 0;
+  uint32_t m_nTotalScore = 0;  // score of the stages already played
+  AlbumStageResult m_Results[ALBUM_STAGES] = {};
+};
+
+// A remembered whisper target.
+struct WhisperName {
+  char m_szName[268] = {};
+};
+
+// The names the player whispered to or heard from, and the position the dialog shows.
+struct WhisperTargetList {
+  std::vector<WhisperName> m_vNames;
+  uint16_t m_wPos = 0;
+};
+
 class GameData {
  public:
-  GameData() = default;
+  GameData() { m_vTransfers.reserve(20); }
   ~GameData();
   GameData(const GameData&) = delete;
   GameData& operator=(const GameData&) = delete;
@@ -90,6 +212,28 @@ class GameData {
   int32_t m_bPlanetJoined[PLANET_COUNT] = {};  // 1 once the planet's channel table was received
   std::atomic<int32_t> m_nConnState{CONN_NONE};  // connection phase (the network thread reads it)
   uint32_t m_dwConnStateTime = 0;        // millisecond clock of the last phase change
+
+  // Lobby.
+  std::vector<GiftRecord> m_vGifts;      // ACK_GIFT_LIST
+  std::vector<TransferRecord> m_vTransfers;  // ACK_LOBBY_ENTER, EVT_MISSION_CLEAR
+  uint32_t m_nRoomCount = 0;             // rows used in m_Rooms
+  RoomEntry m_Rooms[ROOM_ROWS];
+  uint32_t m_nChannelUserCount = 0;
+  std::vector<ChannelUser> m_vChannelUsers;  // ACK_USER_LIST
+
+  // The current room.
+  CurrentRoom m_Room;
+
+  // Play and songs.
+  AlbumPlayState m_AlbumPlay;            // album play screen and result screen
+  std::vector<SongEntry> m_vSongs;       // the song catalogue
+  std::vector<uint32_t> m_vOwnedSongIds; // songs the account owns (ACK_LOBBY_ENTER)
+  std::vector<uint32_t> m_vNewSongIds;   // the catalogue's new-song table
+  WhisperTargetList WhisperTargets;
+  int32_t m_nLobbyEnterTries = 0;        // automatic lobby-entry retries since the last good reply
+  std::vector<AlbumRecord> m_vAlbums[PLANET_COUNT];  // per planet
+  ShortString m_strAnnounce;             // the last announcement line (EVT_ANNOUNCE)
+  uint8_t m_byAnnounceKind = 0;
 };
 
 extern GameData g_GameData;

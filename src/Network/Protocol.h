@@ -106,3 +106,8 @@ struct Announcement {
   char text[1024] = {};
 };
 bool ReadAnnounce(Packet& packet, Announcement& out);
+
+// The typed writers and readers of the other message groups.
+#include "Network/ProtocolLobby.h"
+#include "Network/ProtocolRoom.h"
+#include "Network/ProtocolShop.h"

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -85,6 +86,9 @@ bool TestServer::Start(const ServerOptions& options) {
   m_nStepStart = 0;
   m_Received.clear();
   m_Errors.clear();
+  m_Rooms = m_Options.rooms;
+  m_nNextRoom = 1;
+  for (const Room& r : m_Rooms) m_nNextRoom = std::max(m_nNextRoom, r.number + 1);
   m_Thread = std::thread(&TestServer::ThreadMain, this);
   return true;
 }
@@ -256,6 +260,101 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
       client.closing = true;
       break;
     default:
+      HandleLobbyWorld(client, message);
+      break;
+  }
+}
+
+void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) {
+  constexpr size_t kMaxRooms = 120;
+  const LobbyAccount& account = m_Options.lobbyAccount;
+  MessageReader in(message.payload);
+  MessageWriter out;
+  switch (message.opcode) {
+    case 2000:  // REQ_LOBBY_ENTER
+      Queue(client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
+      break;
+    case 2002: {  // REQ_ROOM_LIST
+      size_t n = std::min(m_Rooms.size(), kMaxRooms);
+      out.U32(static_cast<uint32_t>(n));
+      for (size_t i = 0; i < n; ++i) WriteRoomRow(out, m_Rooms[i]);
+      Queue(client, EncodeServerMessage(2003, out.Data()));
+      break;
+    }
+    case 2004: {  // REQ_ROOM_CREATE: the creator hosts the new room in slot 0
+      RoomCreateRequest request;
+      if (!ReadRoomCreate(message.payload, request) || request.title.empty() || request.mode > 3 ||
+          m_Rooms.size() >= kMaxRooms) {
+        out.U32(static_cast<uint32_t>(-1));
+      } else {
+        Room room;
+        room.number = m_nNextRoom++;
+        room.title = request.title;
+        room.mode = request.mode;
+        room.passwordFlag = request.passwordFlag;
+        room.password = request.passwordFlag ? request.password : "";
+        room.levelLow = request.levelLow;
+        room.levelHigh = request.levelHigh;
+        room.maxPlayers = request.mode == 0 ? 1 : 8;
+        room.players = 1;
+        RoomMember host;
+        host.name = account.name;
+        host.level = account.level;
+        host.model = account.model;
+        host.host = 1;
+        room.members.push_back(host);
+        m_Rooms.push_back(room);
+        out.U32(0).U32(room.number);
+      }
+      Queue(client, EncodeServerMessage(2006, out.Data()));
+      break;
+    }
+    case 3002: {  // REQ_ROOM_JOIN
+      RoomJoinRequest request;
+      int32_t result = -1;
+      Room* room = nullptr;
+      if (ReadRoomJoin(message.payload, request)) {
+        for (Room& r : m_Rooms)
+          if (r.number == request.room) room = &r;
+      }
+      if (room != nullptr) {
+        if (room->mode == 0) result = -2;
+        else if (room->passwordFlag && room->password != request.password) result = -3;
+        else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8) result = -4;
+        else if (room->state != 1) result = -5;
+        else result = 0;
+      }
+      if (result == 0) {
+        uint8_t slot = static_cast<uint8_t>(room->members.size());
+        Queue(client, EncodeServerMessage(3003, RoomJoinPayload(*room, slot, 0)));
+        RoomMember joiner;
+        joiner.name = account.name;
+        joiner.level = account.level;
+        joiner.model = account.model;
+        joiner.unavailable = request.unavailable;
+        room->members.push_back(joiner);
+        room->players = static_cast<uint8_t>(room->members.size());
+      } else {
+        Queue(client, EncodeServerMessage(3003, out.U32(static_cast<uint32_t>(result)).Data()));
+      }
+      break;
+    }
+    case 3005:  // REQ_ROOM_LEAVE
+      Queue(client, EncodeServerMessage(3006, out.U32(0).Data()));
+      break;
+    case 2010:  // REQ_USER_LIST: the player alone
+      out.U32(1).Str("player").Str(account.name).U32(account.level);
+      Queue(client, EncodeServerMessage(2011, out.Data()));
+      break;
+    case 2012:    // REQ_LOBBY_CHAT: heard back as a lobby line
+    case 3011: {  // REQ_ROOM_CHAT: heard back as a room line
+      std::string text = in.Str();
+      if (!in.ok()) break;
+      out.Str(account.name).Str(text);
+      Queue(client, EncodeServerMessage(message.opcode == 2012 ? 2013 : 3012, out.Data()));
+      break;
+    }
+    default:
       break;
   }
 }
@@ -414,6 +513,11 @@ void TestServer::SendRaw(const std::vector<uint8_t>& bytes, int connection) {
     if (Client* c = FindClient(connection)) Queue(*c, bytes);
   }
   Wake();
+}
+
+std::vector<Room> TestServer::GetRooms() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Rooms;
 }
 
 void TestServer::SetReading(bool on) {

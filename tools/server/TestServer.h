@@ -1,5 +1,6 @@
 // The loopback test server: listens on 127.0.0.1, decodes what clients send, plays a minimal
-// world (key exchange and logins, channel list, keep-alive, ping) and runs a test's script.
+// world (key exchange and logins, channel list, lobby, rooms and chat, keep-alive, ping) and runs
+// a test's script.
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "server/ServerCodec.h"
+#include "server/ServerMessages.h"
 
 namespace srv {
 
@@ -69,6 +71,8 @@ struct ServerOptions {
   uint32_t pingIntervalMs = 0;   // send EVT_PING this often (0 never)
   bool closeAtAccept = false;    // close every connection as soon as it is accepted
   int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
+  LobbyAccount lobbyAccount;     // what a lobby entry reports
+  std::vector<Room> rooms;       // the lobby's rooms at the start (at most 120 are listed)
 };
 
 // A message a client sent, as decoded (login payloads unmasked).
@@ -110,6 +114,8 @@ class TestServer {
   void CloseConnection(int connection = 0);
   // While off, nothing is read from the clients (their sends back up and would block).
   void SetReading(bool on);
+  // The world's rooms as they stand.
+  std::vector<Room> GetRooms() const;
 
  private:
   struct Client;
@@ -117,6 +123,7 @@ class TestServer {
   void AcceptClients();
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
+  void HandleLobbyWorld(Client& client, const ClientMessage& message);
   void RunScript();
   void Queue(Client& client, const std::vector<uint8_t>& bytes);
   void FlushClient(Client& client);
@@ -146,6 +153,8 @@ class TestServer {
   size_t m_nExpectCursor = 0;                // received log index where the next Expect looks
   int m_nConnectsSeen = 0;                   // connections consumed by WaitConnect steps
   uint64_t m_nStepStart = 0;                 // ms when the current Sleep began
+  std::vector<Room> m_Rooms;                 // the world's rooms
+  uint32_t m_nNextRoom = 1;                  // number of the next room created
 };
 
 }  // namespace srv
