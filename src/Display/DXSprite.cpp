@@ -1,0 +1,275 @@
+// DXSprite: loading and validating run-length frames, and decoding them into a locked target in
+// the six draw modes, blending over the shadow buffer.
+#include "Display/DXSprite.h"
+
+#include <algorithm>
+
+#include "Display/ImageFile.h"
+#include "Display/SurfaceManager.h"
+#include "Platform/Text.h"
+#include "Utility/ArchiveAccess.h"
+#include "Utility/ErrorBox.h"
+#include "Utility/File.h"
+#include "Utility/PackingFile.h"
+
+namespace {
+
+uint16_t Blend(uint16_t p, uint16_t b, unsigned a, bool rgb565) {
+  const unsigned A = 256 - a;
+  if (rgb565) {
+    const unsigned r = (((p >> 11) * a + (b >> 11) * A) >> 8) << 11;
+    const unsigned g = ((((p >> 5) & 63) * a + ((b >> 5) & 63) * A) >> 8) << 5;
+    const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
+    return static_cast<uint16_t>(r | g | bl);
+  }
+  const unsigned r = ((((p >> 10) & 31) * a + ((b >> 10) & 31) * A) >> 8) << 10;
+  const unsigned g = ((((p >> 5) & 31) * a + ((b >> 5) & 31) * A) >> 8) << 5;
+  const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
+  return static_cast<uint16_t>(r | g | bl);
+}
+
+}  // namespace
+
+DXSprite::DXSprite() {
+  m_nDrawMode = DRAWMODE_KEYED;
+  m_pfnDraw = &SurfaceBase::DrawKeyed;
+}
+
+DXSprite::~DXSprite() { ReleaseAll(); }
+
+int DXSprite::ReleaseAll() {
+  m_FrameTable.clear();
+  m_Pixels.clear();
+  m_Alpha.clear();
+  m_Width.clear();
+  m_Height.clear();
+  m_nCurrentFrame = 0;
+  return 1;
+}
+
+int DXSprite::SetDrawMode(int mode) {
+  m_nDrawMode = static_cast<uint16_t>(mode);
+  if (mode == DRAWMODE_OPAQUE)
+    m_pfnDraw = &SurfaceBase::DrawOpaque;
+  else if (mode >= DRAWMODE_KEYED && mode <= DRAWMODE_COLORBOX)
+    m_pfnDraw = &SurfaceBase::DrawKeyed;
+  else
+    m_pfnDraw = nullptr;
+  return 1;
+}
+
+int DXSprite::DrawOpaque(DXSurface*, int, int, const plat::Rect*) { return 1; }
+
+void DXSprite::SetAlpha(uint16_t colour, int percent) {
+  percent = std::clamp(percent, 0, 100);
+  m_Header.frameCount = 1;
+  m_BoxColor = colour;
+  m_fAlpha = static_cast<float>(percent * 0.01);
+  m_nAlpha = static_cast<uint16_t>(percent * 0.01 * 256);
+}
+
+bool DXSprite::ValidateRuns(const uint16_t* words, size_t wordCount, int width, int height, size_t* pixels) {
+  size_t at = 0, total = 0;
+  while (at < wordCount) {
+    const size_t count = words[at];
+    if (count == 0) {
+      if (pixels) *pixels = total;
+      return true;
+    }
+    if (wordCount - at < 3 || wordCount - at - 3 < count) return false;
+    const size_t x = words[at + 1], y = words[at + 2];
+    if (y >= static_cast<size_t>(height) || x + count > static_cast<size_t>(width)) return false;
+    total += count;
+    at += 3 + count;
+  }
+  return false;  // no terminator
+}
+
+int DXSprite::Load(const char* name, int archive, int group, int first, int last) {
+  Display* display = CurrentDisplay();
+  if (display == nullptr) return 0;
+  m_pDisplay = display;
+  m_ClipRect = plat::Rect{0, 0, display->GetWidth() > 0 ? display->GetWidth() : 800,
+                          display->GetHeight() > 0 ? display->GetHeight() : 600};
+  m_nGroup = group;
+  m_nArchive = archive;
+  if (name == nullptr || name[0] == '\0') return 1;  // a colour box: nothing to read
+
+  ArchiveAccess* archives = GetArchiveAccess();
+  PackEntry entry = {};
+  File file;
+  if (archives == nullptr || !archives->FindArchiveEntry(archive, name, &entry) ||
+      !archives->SeekArchiveEntry(archive, file, entry.offset)) {
+    ReportError(1, plat::Lit("경고"), plat::Lit("파일 열기에 실패 하였습니다."));
+    return 0;
+  }
+  SetName(name);
+  ImageFileData data;
+  EntryReader reader(file, entry.size);
+  // first and last are 1-based here (0 = from the first, up to the end), last exclusive; the reader
+  // counts from 0.
+  const int from = first > 0 ? first - 1 : 0;
+  const int to = last > 0 ? last - 1 : -1;
+  if (ReadSpriteImage(reader, from, to, display->GetBitDepth() == 16, data) != ImageReadResult::Ok) {
+    // A damaged header or damaged runs: the sprite stays empty and draws nothing.
+    ReleaseAll();
+    return 0;
+  }
+  m_Header = data.header;
+  const size_t n = data.frames.size();
+  m_FrameTable = std::move(data.frames);
+  m_Pixels = std::move(data.pixels);
+  m_Alpha = std::move(data.alpha);
+  m_Width.resize(n);
+  m_Height.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    m_Width[i] = m_FrameTable[i].width;
+    m_Height[i] = m_FrameTable[i].height;
+  }
+  m_nCurrentFrame = 0;
+  if (m_nLoadState == LOADSTATE_NONE && g_pSurfaceManager != nullptr) g_pSurfaceManager->Add(this, group);
+  m_nLoadState = LOADSTATE_READY;
+  return 1;
+}
+
+int DXSprite::PaintRuns(const plat::SurfaceView& view, int frame, int dx, int dy) const {
+  const std::vector<uint16_t>* runs = GetPixels(frame);
+  const ImageFrameEntry* e = GetFrameEntry(frame);
+  if (runs == nullptr || e == nullptr || view.pixels == nullptr) return 0;
+  const uint16_t* w = runs->data();
+  const size_t size = runs->size();
+  size_t at = 0;
+  while (at + 3 <= size && w[at] != 0) {
+    const int count = w[at];
+    const int y = e->y + w[at + 2] + dy;
+    const int x0 = e->x + w[at + 1] + dx;
+    if (y >= 0 && y < view.height) {
+      uint16_t* row = view.Row(y);
+      for (int k = 0; k < count; ++k) {
+        const int x = x0 + k;
+        if (x >= 0 && x < view.width) row[x] = w[at + 3 + k];
+      }
+    }
+    at += 3 + static_cast<size_t>(count);
+  }
+  return 1;
+}
+
+int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src) {
+  if (target == nullptr || m_pDisplay == nullptr) return 0;
+  const int mode = m_nDrawMode;
+  const bool box = mode == DRAWMODE_COLORBOX;
+  const std::vector<uint16_t>* runs = GetPixels(m_nCurrentFrame);
+  if (!box && runs == nullptr) return 0;
+  if (src == nullptr && (box || GetFrameEntry(-1) == nullptr)) return 0;
+  plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, static_cast<int>(m_Width[m_nCurrentFrame]),
+                                                    static_cast<int>(m_Height[m_nCurrentFrame])};
+  if (s.IsEmpty()) return 0;
+  const plat::SurfaceView shadow = m_pDisplay->GetShadowView();
+  const bool readsShadow = mode == DRAWMODE_HALF || mode == DRAWMODE_HALFSHADOW || mode == DRAWMODE_ALPHA || box;
+  if (readsShadow && shadow.pixels == nullptr) return 0;
+
+  // Destination clipped to the screen, the target and (when read) the shadow buffer; the source
+  // loses what was cut off on the left and top.
+  plat::Rect bounds = plat::Rect::Intersect(m_ClipRect, target->GetFrameSourceRect());
+  if (readsShadow) bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
+  plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
+  if (dest.left < bounds.left) {
+    s.left += bounds.left - dest.left;
+    dest.left = bounds.left;
+  }
+  if (dest.top < bounds.top) {
+    s.top += bounds.top - dest.top;
+    dest.top = bounds.top;
+  }
+  dest.right = std::min(dest.right, bounds.right);
+  dest.bottom = std::min(dest.bottom, bounds.bottom);
+  if (dest.IsEmpty()) return 0;
+  const int dw = dest.Width(), dh = dest.Height();
+
+  if (target->Lock(&dest) != plat::DD_OK) return 0;
+  const SurfaceDesc& td = target->GetSurfaceDesc();
+  const bool rgb565 = m_pDisplay->GetBitDepth() == 16;
+  const uint16_t m = rgb565 ? 0x7BEF : 0x3DEF;
+
+  if (mode == DRAWMODE_HALF || box) {
+    // The shadow copy of the covered rectangle is refreshed from the target first.
+    const bool keyed = target->GetColorKey() != 0;
+    for (int row = dest.top; row < dest.bottom; ++row) {
+      for (int col = dest.left; col < dest.right; ++col) {
+        uint16_t* p;
+        if (!LockedPixelAt(td, col, row, p)) continue;
+        if (keyed && *p == target->GetColorKey()) continue;
+        shadow.Row(row)[col] = *p;
+      }
+    }
+  }
+
+  if (box) {
+    // A 100 % box is the colour itself: the alpha is used as 0..256, never cut to a byte.
+    const unsigned a = std::min<unsigned>(m_nAlpha, 256);
+    for (int row = dest.top; row < dest.bottom; ++row) {
+      for (int col = dest.left; col < dest.right; ++col) {
+        uint16_t* p;
+        if (LockedPixelAt(td, col, row, p)) *p = Blend(m_BoxColor, shadow.Row(row)[col], a, rgb565);
+      }
+    }
+    target->Unlock();
+    return 1;
+  }
+
+  const uint16_t* w = runs->data();
+  const size_t size = runs->size();
+  const std::vector<uint8_t>* alpha = GetAlphaPlane(m_nCurrentFrame);
+  if (mode == DRAWMODE_ALPHA && alpha == nullptr) {
+    target->Unlock();
+    return 0;
+  }
+  size_t at = 0, alphaAt = 0;
+  while (at + 3 <= size && w[at] != 0) {
+    const int count = w[at];
+    const int ry = w[at + 2] - s.top;
+    const int rx = w[at + 1] - s.left;
+    const uint16_t* pixels = w + at + 3;
+    const size_t runAlpha = alphaAt;
+    at += 3 + static_cast<size_t>(count);
+    alphaAt += static_cast<size_t>(count);
+    if (ry < 0) continue;
+    if (ry >= dh) break;
+    const int begin = std::max(0, -rx);
+    const int end = std::min(count, dw - rx);
+    if (begin >= end) continue;
+    const int py = dest.top + ry;
+    for (int k = begin; k < end; ++k) {
+      const int px = dest.left + rx + k;
+      uint16_t* d;
+      if (!LockedPixelAt(td, px, py, d)) continue;
+      const uint16_t sp = pixels[k];
+      switch (mode) {
+        case DRAWMODE_KEYED:
+          *d = sp;
+          break;
+        case DRAWMODE_HALF:
+        case DRAWMODE_HALFSHADOW: {
+          const uint16_t b = shadow.Row(py)[px];
+          *d = static_cast<uint16_t>(((sp >> 1) & m) + ((b >> 1) & m));
+          break;
+        }
+        case DRAWMODE_ALPHA: {
+          const size_t ai = runAlpha + static_cast<size_t>(k);
+          if (ai >= alpha->size()) break;
+          const unsigned a = (*alpha)[ai];
+          if (a > 240)
+            *d = sp;
+          else if (a > 16)
+            *d = Blend(sp, shadow.Row(py)[px], a, rgb565);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  target->Unlock();
+  return 1;
+}

@@ -1,0 +1,150 @@
+// SurfaceManager: images by name in the two groups, loading on a miss, naming unnamed images, and
+// releasing images singly, by group or down to a kept prefix.
+#include "Display/SurfaceManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Display/DXSprite.h"
+#include "Display/DXSurface.h"
+
+SurfaceManager* g_pSurfaceManager = nullptr;
+
+namespace {
+
+bool IsEmptyName(const char* name) { return name == nullptr || name[0] == 0; }
+
+void DestroyImage(SurfaceBase* image) {
+  if (!image) return;
+  image->ReleaseAll();
+  delete image;
+}
+
+}  // namespace
+
+SurfaceManager::SurfaceManager() { g_pSurfaceManager = this; }
+
+SurfaceManager::~SurfaceManager() {
+  ReleaseAll();
+  if (g_pSurfaceManager == this) g_pSurfaceManager = nullptr;
+}
+
+int SurfaceManager::Init(uint32_t groupId, intptr_t) {
+  m_nGroupId = groupId;
+  return 1;
+}
+
+int SurfaceManager::ReleaseAll() {
+  ReleaseGroup(1);
+  ReleaseGroup(0);
+  return 1;
+}
+
+SurfaceBase* SurfaceManager::Find(const char* name, int group) const {
+  if (IsEmptyName(name) || !IsGroup(group)) return nullptr;
+  for (SurfaceBase* image : m_vGroups[group]) {
+    if (image && std::strcmp(image->GetName(), name) == 0) return image;
+  }
+  return nullptr;
+}
+
+bool SurfaceManager::Contains(const SurfaceBase* image, int group) const {
+  if (!image || !IsGroup(group)) return false;
+  const auto& list = m_vGroups[group];
+  return std::find(list.begin(), list.end(), image) != list.end();
+}
+
+int SurfaceManager::GetGroupSize(int group) const {
+  return IsGroup(group) ? static_cast<int>(m_vGroups[group].size()) : 0;
+}
+
+SurfaceBase* SurfaceManager::GetGroupEntry(int group, int index) const {
+  if (!IsGroup(group) || index < 0 || index >= GetGroupSize(group)) return nullptr;
+  return m_vGroups[group][static_cast<size_t>(index)];
+}
+
+void SurfaceManager::LoadSurface(DXSurface** out, const char* name, int archive, int group) {
+  if (!out || IsEmptyName(name) || !IsGroup(group)) return;
+  if (SurfaceBase* hit = Find(name, group)) {
+    *out = static_cast<DXSurface*>(hit);
+    return;
+  }
+  auto* surface = new DXSurface();
+  *out = surface;
+  surface->Load(name, archive, group);
+}
+
+void SurfaceManager::LoadPicture(DXPictureSurface** out, const char* name, int archive, int group) {
+  if (!out || IsEmptyName(name) || !IsGroup(group)) return;
+  if (SurfaceBase* hit = Find(name, group)) {
+    *out = static_cast<DXPictureSurface*>(hit);
+    return;
+  }
+  auto* picture = new DXPictureSurface();
+  *out = picture;
+  picture->Load(name, archive, group);
+}
+
+void SurfaceManager::LoadSprite(DXSprite** out, const char* name, int archive, int group) {
+  if (!out || !IsGroup(group)) return;
+  if (IsEmptyName(name)) {
+    // An unnamed sprite: a colour box, kept in the group under a counter name.
+    if (*out) return;
+    auto* sprite = new DXSprite();
+    *out = sprite;
+    sprite->Load(nullptr, archive, group);
+    if (!Contains(sprite, group)) Add(sprite, group);
+    return;
+  }
+  if (SurfaceBase* hit = Find(name, group)) {
+    *out = static_cast<DXSprite*>(hit);
+    return;
+  }
+  auto* sprite = new DXSprite();
+  *out = sprite;
+  sprite->Load(name, archive, group);
+}
+
+void SurfaceManager::Add(SurfaceBase* image, int group) {
+  if (!image || !IsGroup(group) || Contains(image, group)) return;
+  ++m_nCounter;
+  if (IsEmptyName(image->GetName())) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "NoFileName_%d", m_nCounter);
+    image->SetName(name);
+  }
+  m_vGroups[group].push_back(image);
+}
+
+int SurfaceManager::Remove(SurfaceBase** image, int group) {
+  if (!image || !*image || !IsGroup(group)) return 0;
+  auto& list = m_vGroups[group];
+  auto it = std::find(list.begin(), list.end(), *image);
+  if (it == list.end()) return 0;
+  SurfaceBase* found = *it;
+  list.erase(it);
+  DestroyImage(found);
+  *image = nullptr;
+  return 1;
+}
+
+void SurfaceManager::ReleaseGroup(int group) { ReleaseGroupFrom(0, group); }
+
+void SurfaceManager::ReleaseGroupFrom(int keep, int group) {
+  if (!IsGroup(group)) return;
+  auto& list = m_vGroups[group];
+  const size_t first = static_cast<size_t>(std::max(keep, 0));
+  if (list.size() <= first) return;
+  // Released in order; the entries leave the list first, so nothing sees a deleted image.
+  std::vector<SurfaceBase*> doomed(list.begin() + static_cast<ptrdiff_t>(first), list.end());
+  list.resize(first);
+  for (SurfaceBase* image : doomed) DestroyImage(image);
+}
+
+void SurfaceManager::ForEachReleaseDevice(int group) {
+  if (!IsGroup(group)) return;
+  for (SurfaceBase* image : m_vGroups[group]) {
+    if (image) image->ReleaseDevice();
+  }
+}
