@@ -5,6 +5,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "Display/Display.h"
+#include "Display/DisplayManager.h"
+#include "Display/SurfaceManager.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/ScreenHooks.h"
@@ -13,6 +16,7 @@
 #include "Network/GameClient.h"
 #include "Network/GameData.h"
 #include "Network/Packet.h"
+#include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
@@ -89,6 +93,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   if (!g_pTickTimer) (new TickTimer())->Init(0x10000000, 0);
   if (!g_pSystemTimer) (new SystemTimer())->Init(0x20000000, 0);
+  if (!g_pSurfaceManager) (new SurfaceManager())->Init(SURFACE_MANAGER_GROUP, 0);
 
   if (!m_pMainWindow) {
     m_pMainWindow = new MainWindow();
@@ -109,6 +114,15 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   }
 
   m_pMainWindow->LoadCursors();
+
+  if (!g_pDisplayManager) {
+    new DisplayManager();
+    g_pDisplayManager->SetDisplayFlags(m_nDisplayFlags);
+    g_pDisplayManager->SetFlagsCallback([](uint32_t flags) {
+      if (g_pSystem) g_pSystem->SetDisplayFlags(flags);
+    });
+    if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
+  }
 
   if (!g_pStateManager) {
     new StateManager();
@@ -154,10 +168,12 @@ int System::Run() {
 void System::Frame() {
   if (g_pSystemTimer) g_pSystemTimer->Process();
   if (g_pTickTimer) g_pTickTimer->Process();
+  if (g_pSurfaceManager) g_pSurfaceManager->Process();
   if (g_pInputManager) g_pInputManager->Process();
   if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
+  if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
 }
 
 plat::LResult System::WindowProc(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam) {
@@ -183,7 +199,10 @@ plat::LResult System::HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat:
     case plat::WM_KEYUP:
       if (wParam == plat::VK_SNAPSHOT) {
         int screen = g_pStateManager ? g_pStateManager->GetCurrentScreenId() : 0;
-        if (!IsPlayScreen(screen)) return 1;
+        if (!IsPlayScreen(screen)) {
+          if (g_pDisplayManager) g_pDisplayManager->TakeScreenShot();
+          return 1;
+        }
       }
       break;
     case plat::WM_SYSCOMMAND:
@@ -236,15 +255,52 @@ void System::OnActivateApp(plat::WParam wParam) {
 
   int screen = g_pStateManager->GetCurrentScreenId();
   if (screen != 11 && screen != 16 && screen != 17) {
-    // Windows drawn by the system (web pages, text entry) come back over the game, and so does
-    // the menu music.
+    // Page-flip mode copies frames instead of flipping, so windows of the system (web pages,
+    // text entry) stay visible over the game; they are shown again, and so is the menu music.
+    if (g_pDisplayManager && g_pDisplay && g_pDisplayManager->CanRenderWindowed()) g_pDisplay->SetFlipAllowed(0);
     ShowBrowserWindows();
     if (g_pSoundManager) g_pSoundManager->PlayBgm(-1, 1);
   }
-  if (screen == 10 || screen == 9 || screen == 3) {
+  if (IsPlayScreen(screen)) {
+    ReturnFromAbandonedGame();
+  } else if (m_pMainWindow && screen == SCREEN_MUSIC_SHOP) {
+    if (g_pDisplayManager && g_pDisplayManager->CheckVideoMemory(0) <= 8) {
+      g_pDisplayManager->ChangeScreenMode(0);
+      g_pStateManager->RequestScreen(0);
+    }
+    if (g_pSoundManager) g_pSoundManager->PlayBgm(-1, 1);
+  }
+  if (screen == SCREEN_MUSIC_SHOP || screen == SCREEN_CHANNEL || screen == SCREEN_LOBBY) {
     if (m_hWnd) plat::SetFocus(m_hWnd);
     m_nReacquire = 1;
   }
+}
+
+// A play screen found the window inactive and abandoned the game: single and couple rooms go back
+// to the waiting room; versus and album rooms lose the room and go back to the lobby.
+void System::ReturnFromAbandonedGame() {
+  CurrentRoom& room = g_GameData.m_Room;
+  if (room.m_szTitle[0] != 0 && (room.m_byMode == 0 || room.m_byMode == 3)) {
+    g_MyInfo.SetPlayState(0);
+    g_pStateManager->RequestScreen(SCREEN_WAITING);
+    g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("出错了,游戏进行时请不要切换回桌面哦!!"), 0);
+    return;
+  }
+  g_MyInfo.SetSlot(0);
+  g_MyInfo.SetMaster(0);
+  g_MyInfo.SetTeam(0);
+  g_MyInfo.SetReady(0);
+  g_MyInfo.SetSongUnavailable(0);
+  if (g_MyInfo.m_byPlayState != 0) {
+    g_MyInfo.SetPlayState(0);
+    g_MyInfo.ResetScore(true);
+  }
+  for (int slot = 0; slot < 8; ++slot)
+    if (room.m_bySlotState[slot] == 1) g_RoomPlayers[slot].Clear();
+  room.m_vRings.clear();
+  room.Zero();
+  g_pStateManager->RequestScreen(SCREEN_LOBBY);
+  g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("由于游戏的同期化问题被退到游戏大厅."), 0);
 }
 
 uint32_t System::ReadEqSetting() {
@@ -431,6 +487,14 @@ void System::Shutdown() {
   if (g_pInputManager) {
     g_pInputManager->Release();
     delete g_pInputManager;
+  }
+  if (g_pDisplayManager) {
+    g_pDisplayManager->Release();
+    delete g_pDisplayManager;
+  }
+  if (g_pSurfaceManager) {
+    g_pSurfaceManager->Release();
+    delete g_pSurfaceManager;
   }
   delete g_pSystemTimer;
   delete g_pTickTimer;

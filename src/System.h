@@ -105,6 +105,7 @@ class System : public AppServices, public NetEvents {
     char text[256] = {};
   };
   void ApplyPendingNotice();
+  void ReturnFromAbandonedGame();
   plat::LResult HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam);
 
   plat::WindowHandle m_hWnd = nullptr;        // main window handle

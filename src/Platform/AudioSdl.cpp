@@ -15,6 +15,7 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   bool Open() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals end the process, as without SDL
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m_subsystem = true;
     SDL_AudioSpec want{};

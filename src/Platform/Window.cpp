@@ -374,6 +374,9 @@ bool InitVideo() {
   if (headless || std::getenv("RIVVA_TEST") != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Closing the window asks the game (SDL_WINDOWEVENT_CLOSE); SDL must not add a quit of its own.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Interrupt and terminate signals keep their usual meaning (ending the process); only the
+  // window's close box asks the game to close.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "video: %s; running without a window\n", SDL_GetError());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "Interface/State.h"
 #include "Interface/StateManager.h"
 #include "MainWindow.h"
+#include "Network/GameData.h"
+#include "Network/PlayerInfo.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Instance.h"
@@ -239,6 +242,46 @@ TEST_F(SystemTest, FunctionKeysDoNothingOnPlayScreensAndF8NothingOnTheResult) {
   EXPECT_EQ(g_pStateManager->GetNextPopupId(), 0u);
   Key(system, plat::VK_F9);
   EXPECT_EQ(system.ReadEqSetting(), 1u);
+  system.Shutdown();
+}
+
+TEST_F(SystemTest, LeavingThePlayScreenForTheDesktopEndsTheGameByRoomMode) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  for (int screen : {SCREEN_PLAY, SCREEN_WAITING, SCREEN_LOBBY}) RegisterScreen(screen, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+
+  struct Case {
+    uint8_t mode;
+    int screen;
+    const char* notice;
+  };
+  for (const Case& c : {Case{0, SCREEN_WAITING, "出错了,游戏进行时请不要切换回桌面哦!!"},
+                        Case{3, SCREEN_WAITING, "出错了,游戏进行时请不要切换回桌面哦!!"},
+                        Case{1, SCREEN_LOBBY, "由于游戏的同期化问题被退到游戏大厅."},
+                        Case{2, SCREEN_LOBBY, "由于游戏的同期化问题被退到游戏大厅."}}) {
+    g_GameData.m_Room.Zero();
+    std::strcpy(g_GameData.m_Room.m_szTitle, "room");
+    g_GameData.m_Room.m_byMode = c.mode;
+    g_GameData.m_Room.m_bySlotState[3] = 1;
+    g_MyInfo.SetPlayState(5);
+    g_pStateManager->RequestScreen(SCREEN_PLAY);
+    Pump(system);
+    ASSERT_EQ(g_pStateManager->GetCurrentScreenId(), SCREEN_PLAY);
+
+    plat::SendMessage(system.GetWindowHandle(), plat::WM_ACTIVATEAPP, 0, 0);
+    plat::SendMessage(system.GetWindowHandle(), plat::WM_ACTIVATEAPP, 1, 0);
+    Pump(system);
+    EXPECT_EQ(g_pStateManager->GetCurrentScreenId(), c.screen) << int(c.mode);
+    EXPECT_EQ(g_pStateManager->GetPopupId(), 1u << 16) << int(c.mode);
+    EXPECT_STREQ(g_pStateManager->GetPopupText(), plat::Lit(c.notice));
+    EXPECT_EQ(g_MyInfo.m_byPlayState, 0);
+    // Losing the room clears it; a single or couple room is kept.
+    EXPECT_EQ(g_GameData.m_Room.m_szTitle[0] == 0, c.screen == SCREEN_LOBBY) << int(c.mode);
+    g_pStateManager->RequestPopup(0, 0, nullptr, 0);
+    Pump(system);
+  }
+  g_GameData.m_Room.Zero();
   system.Shutdown();
 }
 
