@@ -64,7 +64,7 @@ class System : public AppServices, public NetEvents {
   int Disconnect();
   int IsConnected() const;
 
-  int CheckLowMemory(int flag);
+  int CheckLowMemory(int flag) override;
   void SetExitCode(int code) override;
   int GetExitCode() const { return m_nExitCode; }
   int ShowNotice(const char* text) override;

@@ -12,6 +12,7 @@
 #include "Display/SurfaceManager.h"
 #include "Platform/Picture.h"
 #include "Platform/Text.h"
+#include "Utility/AppServices.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
@@ -203,6 +204,7 @@ int DXSurface::ReadImage(const char* name, int archive, int group, bool devices)
     m_nColorKey = bitDepth == 16 ? Rgb555To565(m_Header.colorKey) : m_Header.colorKey;
   }
   if (devices && g_pDisplayManager != nullptr) g_pDisplayManager->CheckVideoMemory(1);
+  if (AppServices* app = GetAppServices()) app->CheckLowMemory(1);
 
   const int n = static_cast<int>(data.frames.size());
   m_FrameTable = std::move(data.frames);

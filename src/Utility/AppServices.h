@@ -20,6 +20,9 @@ class AppServices {
   virtual void SetCursorType(int type) = 0;
   // Moves the game's sprite cursor to the position (window coordinates); nothing by default.
   virtual void MoveCursor(int x, int y) {}
+  // Before surfaces are created: with little physical memory left, idle item sprites are freed.
+  // Returns the flag (or what the item manager's freeing returned).
+  virtual int CheckLowMemory(int flag) { return flag; }
 };
 
 AppServices* GetAppServices();
