@@ -56,9 +56,11 @@ void ShowStringBox(uint32_t id, const char* caption) {
 System::System() {
   g_pSystem = this;
   SetAppServices(this);
+  SetScreenServiceHooks(&m_StateServices);
 }
 
 System::~System() {
+  if (GetScreenServiceHooks() == &m_StateServices) SetScreenServiceHooks(nullptr);
   if (GetAppServices() == this) SetAppServices(nullptr);
   if (g_pSystem == this) g_pSystem = nullptr;
 }
@@ -400,6 +402,11 @@ void System::RequestNotice(int code, const char* text) {
   std::memcpy(m_PendingNotice.text, text ? text : "", length);
   m_PendingNotice.text[length] = 0;
   m_PendingNotice.waiting = true;
+}
+
+void System::StateServices::ClearWhisperTargets() {
+  g_GameData.WhisperTargets.m_vNames.clear();
+  g_GameData.WhisperTargets.m_wPos = 0;
 }
 
 int System::GetCurrentScreen() { return g_pStateManager ? g_pStateManager->GetCurrentScreenId() : 0; }

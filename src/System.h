@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "Platform/Instance.h"
 #include "Platform/Window.h"
+#include "Interface/ScreenHooks.h"
 #include "Network/NetEvents.h"
 #include "Utility/AppServices.h"
 
@@ -98,6 +99,17 @@ class System : public AppServices, public NetEvents {
   void ConfirmClose();
 
  private:
+  // What the state manager asks of the services around it: the whisper history of the global
+  // data block now; the avatar check and the download status join with the item and download work.
+  class StateServices : public ScreenServiceHooks {
+   public:
+    int CheckAvatarData(const char* path) override { return 0; }
+    bool IsDownloadBusy() override { return false; }
+    void RequestDownloadCancel() override {}
+    void ClearWhisperTargets() override;
+  };
+  StateServices m_StateServices;
+
   // The latest notice the network client asked for, applied on the main thread in the next frame.
   struct PendingNotice {
     bool waiting = false;
