@@ -222,23 +222,25 @@ uint8_t* KxmFile::ReadStoredData() {
   }
   m_bDataPending = false;
   if (m_iSection == SECTION_M30) ResetInversion();
-  if (m_iSection != SECTION_OGG) Descramble(data, n);
+  if (m_iSection != SECTION_OGG && !Descramble(data, n)) {
+    delete[] data;
+    return nullptr;
+  }
   return data;
 }
 
-void KxmFile::Descramble(uint8_t* data, uint32_t n) {
+bool KxmFile::Descramble(uint8_t* data, uint32_t n) {
   // 1. Block reordering: the i-th stored block goes to block position T[n mod blocks][i].
   const uint32_t blocks = (m_uFlags & kxm::kScrambleBlocks16) ? 16 : (m_uFlags & kxm::kScrambleBlocks17) ? 17 : 0;
   if (blocks && n >= blocks) {
     const uint32_t size = n / blocks;
     const uint32_t row = n % blocks;
     std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[size * blocks]);
-    if (stored) {
-      std::memcpy(stored.get(), data, size * blocks);
-      for (uint32_t i = 0; i < blocks; ++i) {
-        uint32_t to = blocks == 16 ? kxm::kBlockOrder16[row][i] : kxm::kBlockOrder17[row][i];
-        std::memcpy(data + to * size, stored.get() + i * size, size);
-      }
+    if (!stored) return false;  // the sample fails rather than being handed on half undone
+    std::memcpy(stored.get(), data, size * blocks);
+    for (uint32_t i = 0; i < blocks; ++i) {
+      uint32_t to = blocks == 16 ? kxm::kBlockOrder16[row][i] : kxm::kBlockOrder17[row][i];
+      std::memcpy(data + to * size, stored.get() + i * size, size);
     }
   }
   // 2. Running bit inversion; after every eighth byte the state becomes that byte as stored.
@@ -259,6 +261,7 @@ void KxmFile::Descramble(uint8_t* data, uint32_t n) {
   if (m_uFlags & kxm::kScrambleKey)
     for (uint32_t i = 0; i + 4 <= n; i += 4)
       for (uint32_t j = 0; j < 4; ++j) data[i + j] ^= kxm::kWordKey[j];
+  return true;
 }
 
 int KxmFile::ReadSampleRaw(uint8_t** outData, uint32_t* outSize) {
@@ -279,6 +282,8 @@ int KxmFile::ReadSampleRaw(uint8_t** outData, uint32_t* outSize) {
 int KxmFile::ReadSample(uint8_t** outData, uint32_t* outSize, plat::WaveFormat* outFormat) {
   if (!outData || !outSize || !outFormat || !m_bHaveSample || !m_bDataPending) return 0;
   const KxmSampleInfo& s = m_Sample;
+  // An empty sample is no data and success, whatever codec its record names.
+  if (s.uStoredSize == 0) return ReadSampleRaw(outData, outSize);
   const bool isOgg = s.uCodec >= KXM_CODEC_OGG && s.uCodec <= 0x2FFFF;
   if (s.uCodec != KXM_CODEC_RAW_PCM && s.uCodec != KXM_CODEC_PCM && !isOgg) return 0;
   if (s.uDecodedSize > kMaxDecodedSampleSize) return 0;
@@ -288,11 +293,6 @@ int KxmFile::ReadSample(uint8_t** outData, uint32_t* outSize, plat::WaveFormat* 
     uint8_t* raw = nullptr;
     if (!ReadSampleRaw(&raw, &size)) return 0;
     stored.reset(raw);
-  }
-  if (size == 0) {
-    *outData = nullptr;
-    *outSize = 0;
-    return 1;
   }
   if (s.uCodec == KXM_CODEC_RAW_PCM) {
     if (s.uDecodedSize && s.uDecodedSize != size) return 0;

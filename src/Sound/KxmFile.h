@@ -60,7 +60,7 @@ class KxmFile : public RawFile {
   const KxmSampleInfo* ReadRecord();
   const KxmSampleInfo* EnterOggSection();
   uint8_t* ReadStoredData();
-  void Descramble(uint8_t* data, uint32_t n);
+  bool Descramble(uint8_t* data, uint32_t n);  // false when memory runs out
   void ResetInversion();
 
   // Header of either form.

@@ -70,8 +70,10 @@ class PcmSink {
     for (int i = 0; i < frames; ++i) {
       for (int c = 0; c < channels; ++c) {
         if (m_left < 2 && !NextSpace()) return false;
-        int v = static_cast<int>(pcm[c][i] * 32767.0f);
-        v = std::clamp(v, -32768, 32767);
+        // Clamped as a float: a stray huge value (or a NaN, taken as 0) must not overflow the conversion.
+        float f = pcm[c][i] * 32767.0f;
+        if (f != f) f = 0.0f;
+        const int v = static_cast<int>(std::clamp(f, -32768.0f, 32767.0f));
         m_cursor[0] = static_cast<uint8_t>(v);
         m_cursor[1] = static_cast<uint8_t>(v >> 8);
         m_cursor += 2;

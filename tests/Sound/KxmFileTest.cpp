@@ -232,6 +232,32 @@ TEST_F(KxmFileTest, EmptySamplesAndFullLengthNames) {
   EXPECT_EQ(f.ReadSample(&data, &size, &format), 0);  // the data were taken already
 }
 
+// A stored size of 0 gives no data and success before the codec is looked at, so even a codec the
+// reader does not know leaves the walk going.
+TEST_F(KxmFileTest, EmptySampleSucceedsWhateverItsCodec) {
+  const struct {
+    uint32_t codec;
+    uint32_t decodedSize;
+  } cases[] = {{KXM_CODEC_PCM, 0}, {KXM_CODEC_RAW_PCM, 0}, {KXM_CODEC_OGG, 0}, {0x2FFFF, 100},
+               {0x30000, 0},       {0, 0},                 {0x10003, 0xFFFFFFF0}};
+  for (const auto& c : cases) {
+    std::vector<assets::KxmSample> samples = {{"empty", c.codec, 0, 0, c.decodedSize, {}},
+                                              {"next", KXM_CODEC_RAW_PCM, 0, 1, 0, Pattern(20, 5)}};
+    KxmFile f;
+    ASSERT_EQ(f.Open(Write(assets::BuildKxmM30(samples, 0x1F)).c_str(), 0.0f), 1);
+    ASSERT_NE(f.FirstSample(), nullptr);
+    uint8_t* data = reinterpret_cast<uint8_t*>(1);
+    uint32_t size = 5;
+    plat::WaveFormat format;
+    EXPECT_EQ(f.ReadSample(&data, &size, &format), 1) << std::hex << c.codec;
+    EXPECT_EQ(data, nullptr) << std::hex << c.codec;
+    EXPECT_EQ(size, 0u) << std::hex << c.codec;
+    EXPECT_EQ(f.ReadSample(&data, &size, &format), 0) << std::hex << c.codec;  // taken already
+    ASSERT_NE(f.NextSample(), nullptr) << std::hex << c.codec;
+    EXPECT_EQ(Read(f), Pattern(20, 5)) << std::hex << c.codec;
+  }
+}
+
 // Faulty files: each is refused (or its walk ends) without reading outside the file.
 TEST_F(KxmFileTest, SizesAndOffsetsAreBoundedByTheFile) {
   const Bytes good = assets::BuildKxmM30({{"a", KXM_CODEC_RAW_PCM, 0, 0, 0, Pattern(40, 1)}}, 0);
