@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Utility/ProcessObject.h"
 #include "Utility/UiNode.h"
@@ -91,9 +92,9 @@ void MainWindow::CreateSpriteCursor() {
   g_pStateManager->CloseArchive(1);
   if (!m_pSpriteCursor) return;
 
-  // Drawn above everything else, where the game's cursor is.
+  // Drawn above everything else, where the game's cursor is (the input manager's position).
   int x = 0, y = 0;
-  plat::GetCursorPos(x, y);
+  if (g_pInputManager) g_pInputManager->GetMousePos(&x, &y);
   PlaceSprite(x, y);
 }
 

@@ -526,10 +526,8 @@ int WinMain(void* instance, void* prevInstance, const char* commandLine, int sho
   g_GameData.Clear();
   System* system = new System();
 
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (system->ApplyTempFolder(1)) break;
-    plat::SleepMilliseconds(500);
-  }
+  // Until the Temp folder is gone: at most three attempts, 500 ms apart.
+  for (int attempt = 1; !system->ApplyTempFolder(1) && attempt < 3; ++attempt) plat::SleepMilliseconds(500);
   if (system->GetExitCode() == EXIT_UPDATE_INSTALLED) {
     delete system;
     onceMutex.Release();

@@ -96,7 +96,9 @@ int InterfaceScript::LoadFromText(const char* text, uint32_t size, UiNode* scree
   m_nPos = 0;
   m_bFailed = false;
 
-  while (!m_bFailed && m_nPos < m_nTextSize && ReadLine(m_szLine, m_pText, &m_nPos, 0)) {
+  // The position is tested after the line is read: a line that ends at the very end of the text
+  // ends the reading without being looked at.
+  while (!m_bFailed && ReadLine(m_szLine, m_pText, &m_nPos, 0) && m_nPos < m_nTextSize) {
     uint32_t count = 0;
     m_szWord[0] = '\0';
     Scan(m_szLine, "%s%x", m_szWord, &count);
@@ -150,6 +152,8 @@ bool InterfaceScript::ReadRecord(UiNode& node) {
   }
   node.m_nRecordCount = recordCount;
   node.m_nChildCount = groupCount;
+  // The child pointers are allocated (all null) even for a one-line record with count 0, so that
+  // a reader walking m_nChildCount entries never meets a missing array.
   if (groupCount != 0) node.m_ppChildren = new UiNode*[groupCount]();
   if (recordCount == 0) return true;
   node.m_pRecords = new ControlDef[recordCount]();

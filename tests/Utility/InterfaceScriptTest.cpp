@@ -170,6 +170,33 @@ TEST_F(InterfaceScriptTest, ScriptEndingInsideARecordKeepsWhatWasRead) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The top level tests the read position after each line: a line that ends at the very end of the
+// text is not looked at, while the lines of a record are read to the end of the text.
+TEST_F(InterfaceScriptTest, TopLevelLineEndingTheTextIsNotLookedAt) {
+  const struct {
+    const char* text;
+    int result;
+    bool formatError;
+    uint32_t childCount;  // of the first screen record
+  } cases[] = {
+      {"NUMBER_OF_STATE 1\n", 1, false, 0},
+      {"// layouts\nNUMBER_OF_STATE 1\n", 1, false, 0},
+      {"NUMBER_OF_STATE 1\nREC 0 3\n", 1, false, 3},
+      {"NUMBER_OF_STATE 1\n\n  \nREC 0 2\n", 1, false, 2},
+      {"NUMBER_OF_STATE 1\nREC 0 3", 0, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Parse(c.text), c.result);
+    if (c.formatError)
+      ExpectFormatError();
+    else
+      EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(screens[0].m_nRecordCount, 0u);
+    EXPECT_EQ(screens[0].m_nChildCount, c.childCount);
+  }
+}
+
 TEST_F(InterfaceScriptTest, CountsBeyondTheLimitOrTheTextAreRefused) {
   const char* scripts[] = {
       "NUMBER_OF_STATE 1\nREC FFFFFFFF 0\n{\nNAME n\nKEY 1\n}\n",
