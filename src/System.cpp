@@ -72,6 +72,7 @@ int System::ParseCommandLine(const char* text) {
     m_vServerPorts[k] = m_LaunchArgs.ports[k];
     g_GameData.m_byServerCounts[k] = m_LaunchArgs.serverCounts[k];
   }
+  g_GameData.m_nPlanetCount = m_LaunchArgs.planetCount;
   // The web host word is the host (and port) of every in-game page; it is cut to its field.
   const size_t hostLength =
       plat::CutAtCharBoundary(m_LaunchArgs.hostWord, sizeof(g_GameData.m_szWebHost) - 1);

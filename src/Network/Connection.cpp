@@ -81,6 +81,7 @@ void Connection::Stop() {
   std::lock_guard<std::recursive_mutex> lock(m_SendLock);
   m_nSendLeft = 0;
   m_nSendDone = 0;
+  if (m_SendPacket.IsSecret()) m_SendPacket.Wipe();
 }
 
 bool Connection::PopReceived(Packet& out) {
@@ -266,7 +267,7 @@ int TcpConnection::OnWrite() {
   }
   m_nSendLeft -= static_cast<size_t>(r);
   m_nSendDone += static_cast<size_t>(r);
-  if (m_SendPacket.IsSecret()) m_SendPacket.Setup(0);
+  if (m_SendPacket.IsSecret()) m_SendPacket.Wipe();  // a login's bytes do not stay behind
   bool more = !m_SendQueue.IsEmpty();
   lock.unlock();
   // Messages queued behind this one get a write event of their own, so a backlog always drains.

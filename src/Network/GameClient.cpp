@@ -40,7 +40,8 @@ bool NetClient::SendPacket(const Packet& packet, uint8_t awaitReply, uint16_t in
     for (RequestEntry& entry : m_vRequests) {
       if (entry.opcode != opcode) continue;
       found = true;
-      if (now - entry.time > entry.interval) {
+      // The interval of this call decides, whatever the entry found was registered with.
+      if (now - entry.time > interval) {
         entry.time = now;
         break;
       }

@@ -200,6 +200,7 @@ class GameData {
   uint8_t m_SessionKey[SESSION_KEY_SIZE] = {};    // login key block; byte 0 is the login mask byte
   uint8_t m_SessionKey2[SESSION_KEY2_SIZE] = {};  // second key block, stored only
   uint8_t m_byServerCounts[PLANET_COUNT] = {};    // servers per planet, from the command line
+  int32_t m_nPlanetCount = 0;            // planets the launcher lists (8; the login screen picks among them)
 
   // Servers and channels.
   uint32_t m_nServerNumber = 0;          // channel number within the planet / 30, sent in REQ_CHANNEL_ENTER

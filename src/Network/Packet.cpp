@@ -10,8 +10,15 @@ Packet::~Packet() {
   if (m_bSecret) plat::WipeMemory(m_Buffer, std::max<size_t>(std::min<size_t>(GetLength(), PACKET_MAX), m_nWritePos));
 }
 
+void Packet::Wipe() {
+  plat::WipeMemory(m_Buffer, sizeof m_Buffer);
+  m_bSecret = false;
+  Setup(0);
+}
+
 Packet& Packet::operator=(const Packet& other) {
   if (this == &other) return *this;
+  if (m_bSecret) plat::WipeMemory(m_Buffer, sizeof m_Buffer);
   size_t used = std::max<size_t>(PACKET_HEADER, std::min<size_t>(other.GetLength(), PACKET_MAX));
   used = std::max<size_t>(used, other.m_nWritePos);
   std::memcpy(m_Buffer, other.m_Buffer, std::min(used, PACKET_MAX));

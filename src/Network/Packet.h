@@ -14,13 +14,16 @@ class Packet {
  public:
   Packet() { InitPointers(); m_Buffer[0] = 4; m_Buffer[1] = m_Buffer[2] = m_Buffer[3] = 0; }
   // Copies hold the message's bytes (length word, bounded by the buffer) and the cursors, which
-  // are offsets and so refer to the copy's own buffer.
+  // are offsets and so refer to the copy's own buffer. A secret packet that is overwritten is
+  // wiped first, so no byte of it stays behind a shorter message.
   Packet(const Packet& other) { *this = other; }
   Packet& operator=(const Packet& other);
   // A packet marked secret (a login request) wipes its bytes when it is destroyed; copies keep the mark.
   virtual ~Packet();
   void SetSecret() { m_bSecret = true; }
   bool IsSecret() const { return m_bSecret; }
+  // Zeroes the whole buffer and leaves an empty message (length 4, opcode 0) without the mark.
+  void Wipe();
 
   // Cursors back to the first payload byte; the header stays as it is.
   void InitPointers() {

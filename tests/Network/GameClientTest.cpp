@@ -83,6 +83,27 @@ TEST_F(GameClientTest, ThrottledRequestIsRefusedWithinItsInterval) {
   EXPECT_TRUE(client->GetRequests().empty());
 }
 
+TEST_F(GameClientTest, ThrottleIsJudgedByTheIntervalOfEachCall) {
+  // A second send of the same opcode is measured against its own interval, not the one the mark
+  // was made with.
+  struct Case {
+    uint16_t first;   // interval of the first send
+    uint32_t wait;    // ms between the two sends
+    uint16_t second;  // interval of the second send
+    bool sent;
+  };
+  const Case cases[] = {
+      {5000, 2000, 1000, true}, {1000, 2000, 5000, false}, {1000, 1000, 1000, false}, {1000, 1001, 1000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " after " << c.wait);
+    client->ClearPending();
+    ASSERT_TRUE(client->SendPacket(Request(REQ_GAME_EXIT), 1, c.first));
+    Advance(c.wait);
+    EXPECT_EQ(client->SendPacket(Request(REQ_GAME_EXIT), 1, c.second), c.sent);
+  }
+}
+
 TEST_F(GameClientTest, ThrottleMarkInFrontOfAnAwaitedEntryKeepsIt) {
   // A throttle mark with opcode 4003 stands before the awaited reply 4003 of REQ_ROOM_4002: the
   // reply's search stops at the mark, so the awaited entry stays and is reported late.

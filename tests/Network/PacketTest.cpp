@@ -1,6 +1,7 @@
 // Packet field reads and writes at their bounds, and the receive area's framing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +105,39 @@ TEST(Packet, ReadsOfAHostileLengthWordStayInTheBuffer) {
   p.InitPointers();
   EXPECT_EQ(p.GetRemaining(), 0u);
   EXPECT_EQ(p.ReadU8(), 0);
+}
+
+TEST(Packet, SecretBytesDoNotOutliveTheirMessage) {
+  const std::string password = "hunter2";
+  auto holdsPassword = [&](const Packet& p) {
+    const uint8_t* b = p.GetBuffer();
+    return std::search(b, b + PACKET_MAX, password.begin(), password.end()) != b + PACKET_MAX;
+  };
+  auto login = [&] {
+    Packet p;
+    p.Setup(1007);
+    p.SetSecret();
+    p.WriteString("player");
+    p.WriteString(password.c_str());
+    return p;
+  };
+
+  Packet overwritten = login();
+  ASSERT_TRUE(holdsPassword(overwritten));
+  Packet keepAlive;
+  keepAlive.Setup(6001);
+  overwritten = keepAlive;  // a shorter message takes its place
+  EXPECT_FALSE(holdsPassword(overwritten));
+  EXPECT_FALSE(overwritten.IsSecret());
+  EXPECT_EQ(overwritten.GetLength(), 4);
+  EXPECT_EQ(overwritten.GetOpcode(), 6001);
+
+  Packet wiped = login();
+  wiped.Wipe();
+  EXPECT_FALSE(holdsPassword(wiped));
+  EXPECT_FALSE(wiped.IsSecret());
+  EXPECT_EQ(wiped.GetLength(), 4);
+  EXPECT_EQ(wiped.GetOpcode(), 0);
 }
 
 struct FramingCase {

@@ -148,6 +148,9 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   ASSERT_TRUE(system.ParseCommandLine(kLauncherLine));
   EXPECT_EQ(system.GetServerAddresses(0), std::vector<std::string>{"127.0.0.1"});
   EXPECT_EQ(system.GetServerPorts(0), std::vector<int32_t>{9000});
+  EXPECT_STREQ(g_GameData.m_szWebHost, "127.0.0.1:80");
+  EXPECT_EQ(g_GameData.m_byServerCounts[0], 1);
+  EXPECT_EQ(g_GameData.m_nPlanetCount, 8);
   ASSERT_TRUE(system.Init(nullptr, 1, DISPLAY_FULLSCREEN | DISPLAY_PAGEFLIP));
   ASSERT_NE(system.GetMainWindow(), nullptr);
   ASSERT_NE(g_pStateManager, nullptr);
