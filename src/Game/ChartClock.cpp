@@ -26,10 +26,10 @@ uint16_t CodeForDistance(int64_t d) {
 }
 
 // floor of a position as a tick; the end-of-song position 1e9 fits.
-int32_t FloorTick(double position) {
-  const double f = std::floor(position);
-  if (f >= 2147483647.0) return INT32_MAX;
-  if (f <= -2147483648.0) return INT32_MIN;
+int32_t FloorTick(float position) {
+  const float f = std::floor(position);
+  if (!(f < 2147483648.0f)) return INT32_MAX;
+  if (f < -2147483648.0f) return INT32_MIN;
   return static_cast<int32_t>(f);
 }
 
@@ -84,10 +84,9 @@ int KxnChart::Tick(uint32_t now) {
     m_fCurrentBpm = bpm;
     Emit(CHART_EVENT_BPM, reinterpret_cast<intptr_t>(&bpm), 0, 0);
   }
-  const double position = m_TempoMap.TickAt(elapsed);
+  float position = m_TempoMap.TickAt(elapsed);
   const int32_t tick = FloorTick(position);
-  float positionF = static_cast<float>(position);
-  Emit(CHART_EVENT_POSITION, reinterpret_cast<intptr_t>(&positionF), elapsed, 0);
+  Emit(CHART_EVENT_POSITION, reinterpret_cast<intptr_t>(&position), elapsed, 0);
 
   if (m_pCallback) {
     for (int list = 0; list <= m_nHighestBgList && list < kBgLists; ++list) {

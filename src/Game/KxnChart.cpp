@@ -254,7 +254,8 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
         float f = ReadFloat(ev);
         if (f == 0.0f) f = 1.0f;
         if (!(f > 0.0f && std::isfinite(f))) return 0;
-        const float ticks = std::floor(f * 192.0f + 0.5f);
+        const float scaled = f * 192.0f;  // rounded on its own, then the half added
+        const float ticks = std::floor(scaled + 0.5f);
         if (!(ticks < static_cast<float>(kMaxTick))) return 0;
         length = static_cast<int32_t>(ticks);
       } else if (pkg.channel == 1) {
@@ -282,7 +283,6 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
         for (uint32_t k = 0; k < pkg.count; ++k) {
           const uint32_t v = ReadWord(ev + 4 * k);
           if (v == 0) continue;
-          if (!IsValidSampleNumber(v)) return 0;
           const uint32_t at = k * step;
           if (pkg.channel <= 8) {
             m_vLanes[map[pkg.channel - 2]].push_back(
@@ -291,7 +291,13 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
             const int list = static_cast<int>(pkg.channel) - 9;
             m_vBgLists[list].push_back({t[at], v});
             m_nHighestBgList = std::max(m_nHighestBgList, list);
-            if (v & NOTE_BANK_BIT) oggUsed[SampleNumber(v) - 1] = 1;
+            if (v & NOTE_BANK_BIT) {
+              // A second-bank number names an entry of oggUsed; one outside the bank names none,
+              // and such a chart is refused. Any other event keeps its value: playing it looks its
+              // slot up within the song-sample slots.
+              if (!IsValidSampleNumber(v)) return 0;
+              oggUsed[SampleNumber(v) - 1] = 1;
+            }
           }
         }
       }

@@ -71,12 +71,13 @@ constexpr bool IsValidSampleNumber(uint32_t v) { return SampleNumber(v) >= 1 && 
 // whose high half is (low half XOR this word) marks a chart that must not be played.
 constexpr uint16_t kCheckWords[8] = {0x5A3C, 0x1E97, 0xC46B, 0x2D58, 0x93F1, 0x6B0E, 0xE725, 0x38CD};
 
-// The version code of the header test: ceil(version x 10 - 0.9) as a 16-bit number; 0 for a
-// version that is not a number or lies outside what 16 bits hold (such charts skip the test).
+// The version code of the header test: ceil(version x 10 - 0.9) as a 32-bit integer, of which
+// the low 16 bits count (so a negative code wraps); 0 for a version that is not a number or whose
+// code lies outside 32 bits (such charts skip the test).
 inline uint16_t VersionCode(float version) {
   const double code = std::ceil(static_cast<double>(version) * 10.0 - 0.9);
-  if (!(code >= 0.0 && code <= 65535.0)) return 0;
-  return static_cast<uint16_t>(code);
+  if (!(code >= -2147483648.0 && code <= 2147483647.0)) return 0;
+  return static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int32_t>(code)));
 }
 // The low half that a check word of that code must carry to match (code 27 or more).
 constexpr uint16_t CheckLowHalf(uint16_t code) { return code <= 28 ? 27 : code; }

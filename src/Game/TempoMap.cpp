@@ -27,11 +27,13 @@ size_t TempoMap::FindPoint(int32_t time) const {
 
 float TempoMap::BpmAt(int32_t time) const {
   if (m_vPoints.empty()) return 0.0f;
-  return m_vPoints[FindPoint(time)].fBpm;
+  size_t i = m_uCursor < m_vPoints.size() ? m_uCursor : 0;
+  while (i + 1 < m_vPoints.size() && m_vPoints[i + 1].nTime <= time) ++i;
+  return m_vPoints[i].fBpm;
 }
 
-double TempoMap::TickAt(int32_t time) const {
-  if (m_vPoints.empty()) return 0.0;
+float TempoMap::TickAt(int32_t time) const {
+  if (m_vPoints.empty()) return 0.0f;
   const size_t p = FindPoint(time);
   if (p + 1 >= m_vPoints.size()) return kEndTick;
   const TempoPoint& P = m_vPoints[p];
@@ -39,10 +41,13 @@ double TempoMap::TickAt(int32_t time) const {
   // N lies after time, so N.time > P.time whenever P.time <= time; before the first point the
   // first two points are used, and points of equal time are passed over by the search.
   const int64_t span = int64_t(N.nTime) - P.nTime;
-  if (span <= 0) return P.nTick;
-  // Multiplying before dividing keeps a time that lies exactly on a tick on that tick.
-  return P.nTick + static_cast<double>(int64_t(time) - P.nTime) * static_cast<double>(int64_t(N.nTick) - P.nTick) /
-                       static_cast<double>(span);
+  if (span <= 0) return static_cast<float>(P.nTick);
+  // The differences as integers, then the division, the product and the sum in 32-bit floats, in
+  // that order and each rounded on its own (no fused multiply-add): a press's tick, truncated,
+  // depends on the rounding of every step.
+  const float fraction = static_cast<float>(int64_t(time) - P.nTime) / static_cast<float>(span);
+  const float offset = fraction * static_cast<float>(int64_t(N.nTick) - P.nTick);
+  return static_cast<float>(P.nTick) + offset;
 }
 
 void TempoMap::Advance(int32_t time) {

@@ -14,13 +14,16 @@ struct TempoPoint {
 
 class TempoMap {
  public:
-  static constexpr double kEndTick = 1000000000.0;  // the tick of every time at or after the last point
+  static constexpr float kEndTick = 1000000000.0f;  // the tick of every time at or after the last point
 
   int AddPoint(int32_t time, int32_t tick, float bpm);
   // Appends, replacing the last point when it has the same tick (a tempo change at a measure start).
   int SetBpm(int32_t time, int32_t tick, float bpm);
+  // The tempo of the last point not later than time, walking from the cursor; the cursor point's
+  // tempo when even that point is later.
   float BpmAt(int32_t time) const;
-  double TickAt(int32_t time) const;
+  // The position in ticks, interpolated in 32-bit floats between the points around time.
+  float TickAt(int32_t time) const;
   // Keeps the cursor on the last point more than 10 ms before time (or on the first point).
   void Advance(int32_t time);
   void Clear();

@@ -179,6 +179,32 @@ TEST_F(ChartTest, LoadsSamplesIntoSongSlots) {
   EXPECT_EQ(m_sound->GetSongSample(4), nullptr);
 }
 
+// Only second-bank background numbers index the table of used samples; every other event keeps
+// whatever sample number it carries, even one that names no sample.
+TEST_F(ChartTest, KeepsNotesWhoseSampleNumbersNameNoSample) {
+  Song song;
+  const uint32_t tail = assets::KxnNote(0, 0, 3);  // a tail without a sound of its own
+  song.Note(0, 2, 0, 1, 2).events.push_back({0, 4, 96, tail});
+  const uint32_t silent = assets::KxnNote(0, 0, 0, 5, 9);  // sample 0 with a pan and a volume
+  song.events.push_back({0, 5, 0, silent});
+  song.events.push_back({0, 6, 0, assets::KxnNote(4095)});
+  song.events.push_back({0, 7, 0, assets::KxnNote(1500, 1)});  // a lane note of the second bank
+  song.Bg(0, 2, 0, silent).Bg(0, 2, 48, assets::KxnNote(1200));
+  ASSERT_EQ(LoadSong(song), 1);
+  ASSERT_EQ(m_chart.GetLane(2).size(), 2u);
+  EXPECT_EQ(m_chart.GetLane(2)[1].dwValue, tail);
+  struct Case { int lane; uint32_t value; } cases[] = {
+      {3, silent}, {4, assets::KxnNote(4095)}, {5, assets::KxnNote(1500, 1)}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(m_chart.GetLane(c.lane).size(), 1u) << c.lane;
+    EXPECT_EQ(m_chart.GetLane(c.lane)[0].dwValue, c.value) << c.lane;
+  }
+  std::vector<uint32_t> bg;
+  for (const BgRecord& r : m_chart.GetBgList(2)) bg.push_back(r.dwValue);
+  EXPECT_EQ(bg, (std::vector<uint32_t>{silent, assets::KxnNote(1200)}));
+  EXPECT_EQ(m_sound->GetSongSample(1000), nullptr);  // no second-bank background event uses it
+}
+
 TEST_F(ChartTest, OlderSampleFilesPlayOggEventsFortyMsLater) {
   Song song(101, 125.0f);
   song.spec.version = 2.0f;  // the older directory form, read plain
@@ -268,7 +294,7 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
       {"channel 34", [](Song& s) { s.events.push_back({1, 34, 0, 1}); }, nullptr},
       {"event count 0", nullptr, [](auto& b) { b[300 + 6] = 0; b[300 + 7] = 0; }},
       {"event count 193", nullptr, [](auto& b) { b[300 + 6] = 193; }},
-      {"sample number 0", [](Song& s) { s.events.push_back({1, 3, 0, assets::KxnNote(0, 0, 2)}); }, nullptr},
+      {"second-bank sample number 0", [](Song& s) { s.events.push_back({1, 9, 0, assets::KxnNote(0, 1)}); }, nullptr},
       {"sample above the bank", [](Song& s) { s.events.push_back({1, 9, 0, assets::KxnNote(1001, 1)}); }, nullptr},
       {"measure beyond the count", [](Song& s) { s.spec.difficulties[0].measureCount = 1; }, nullptr},
       {"header tempo 0", [](Song& s) { s.spec.bpm = 0.0f; }, nullptr},
@@ -315,11 +341,14 @@ TEST_F(ChartTest, CheckWordsOfOtherFormsPass) {
       {2.7f, assets::MarkingCheckWord(101, 2.7f), 0},
       {3.0f, assets::MarkingCheckWord(101, 3.0f), 0},
       {2.6f, assets::MarkingCheckWord(101, 2.9f), 1},  // below 27: not tested
+      {-1.0f, assets::MarkingCheckWord(101, -1.0f), 0},  // code -10, taken as 16 bits: 65526
   };
-  EXPECT_EQ(kxn::VersionCode(2.7f), 27);
-  EXPECT_EQ(kxn::VersionCode(2.8f), 28);
-  EXPECT_EQ(kxn::VersionCode(2.9f), 29);
-  EXPECT_EQ(kxn::VersionCode(3.0f), 30);
+  struct Code { float version; uint16_t code; } codes[] = {
+      {2.7f, 27}, {2.8f, 28}, {2.9f, 29}, {3.0f, 30},
+      {-1.0f, 65526}, {6556.0f, 24},  // the low 16 bits of the code
+      {std::numeric_limits<float>::quiet_NaN(), 0}, {1e10f, 0},
+  };
+  for (const Code& c : codes) EXPECT_EQ(kxn::VersionCode(c.version), c.code) << c.version;
   for (const Case& c : cases) {
     Song song;
     song.Note(0, 0, 0);

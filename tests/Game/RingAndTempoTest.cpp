@@ -1,6 +1,8 @@
 // The key-event ring's refusals and capacity, and the tempo map's lookups, replacement and cursor.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Game/KeyEventRing.h"
 #include "Game/TempoMap.h"
 
@@ -50,16 +52,37 @@ TEST(TempoMapTest, InterpolatesBetweenPointsAndEndsAtTheLastPoint) {
   map.AddPoint(1920, 192, 125.0f);
   map.SetBpm(2880, 288, 250.0f);
   map.AddPoint(3360, 384, 250.0f);
-  struct Case { int32_t time; double tick; float bpm; } cases[] = {
-      {0, 0.0, 125.0f}, {70, 7.0, 125.0f}, {1919, 191.9, 125.0f}, {1920, 192.0, 125.0f},
-      {2880, 288.0, 250.0f}, {3120, 336.0, 250.0f}, {3360, TempoMap::kEndTick, 250.0f}, {99999, TempoMap::kEndTick, 250.0f},
+  struct Case { int32_t time; float tick; float bpm; } cases[] = {
+      {0, 0.0f, 125.0f}, {70, 7.0f, 125.0f}, {1919, 191.9f, 125.0f}, {1920, 192.0f, 125.0f},
+      {2880, 288.0f, 250.0f}, {3120, 336.0f, 250.0f}, {3360, TempoMap::kEndTick, 250.0f}, {99999, TempoMap::kEndTick, 250.0f},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(map.TickAt(c.time), c.tick) << c.time;
+    EXPECT_FLOAT_EQ(map.TickAt(c.time), c.tick) << c.time;
     EXPECT_EQ(map.BpmAt(c.time), c.bpm) << c.time;
   }
-  // A time on a tick gives exactly that tick, so truncation never loses one.
+  EXPECT_EQ(map.TickAt(3360), 1000000000.0f);
+  // At 10 ms a tick, a time on a tick gives exactly that tick, so truncation never loses one.
   for (int32_t t = 0; t < 1920; t += 10) EXPECT_EQ(static_cast<int32_t>(map.TickAt(t)), t / 10) << t;
+}
+
+// The interpolation is P.tick + (time - P.time) / (N.time - P.time) x (N.tick - P.tick) in 32-bit
+// floats, the division first: 13 / 22 x 22 rounds to just below 13, and a press there truncates to
+// tick 12, where exact arithmetic would give 13.
+TEST(TempoMapTest, InterpolatesInFloat32DividingFirst) {
+  TempoMap map;
+  map.AddPoint(0, 0, 120.0f);
+  map.AddPoint(22, 22, 120.0f);
+  map.AddPoint(1000, 100, 120.0f);
+  struct Case { int32_t time; float tick; int32_t truncated; } cases[] = {
+      {11, 11.0f, 11},
+      {13, std::nextafter(13.0f, 0.0f), 12},
+      {22, 22.0f, 22},
+      {511, 61.0f, 61},  // 489 / 978 x 78 = 39, after the second point
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(map.TickAt(c.time), c.tick) << c.time;
+    EXPECT_EQ(static_cast<int32_t>(map.TickAt(c.time)), c.truncated) << c.time;
+  }
 }
 
 TEST(TempoMapTest, SetBpmReplacesThePointOfTheSameTick) {
@@ -87,8 +110,11 @@ TEST(TempoMapTest, CursorStaysMoreThanTenMsBehindAndLookupsBeforeItStillWork) {
   map.Advance(3500);
   EXPECT_EQ(map.GetCursor(), 3u);
   // A key event older than the cursor's point still finds its own point.
-  EXPECT_DOUBLE_EQ(map.TickAt(500), 96.0);
-  EXPECT_EQ(map.BpmAt(1500), 121.0f);
+  EXPECT_FLOAT_EQ(map.TickAt(500), 96.0f);
+  // The tempo is read from the cursor on: the cursor point's when even that point is later.
+  EXPECT_EQ(map.BpmAt(1500), 123.0f);
+  EXPECT_EQ(map.BpmAt(3500), 123.0f);
+  EXPECT_EQ(map.BpmAt(4000), 124.0f);
   map.Advance(1000000);
   EXPECT_EQ(map.GetCursor(), 4u);  // never past the last point
   map.Advance(1000000);
