@@ -392,17 +392,17 @@ int Display::CopySurfaceToShadow(DXSurface* surface, const plat::Rect* rect, int
   if (!surface || !m_pShadow) return 0;
   const int previous = surface->GetCurrentFrame();
   if (frame > 0) surface->SetFrame(frame - 1);
-  const bool heldLock = surface->GetLockCount() > 0;
   if (surface->Lock(nullptr) != plat::DD_OK) {
     surface->SetFrame(previous);
     return 0;
   }
-  // What is read: the caller's lock when it holds one, else the whole surface.
+  // What is read: the caller's lock when it holds one, else the whole surface. Where it goes: the
+  // given rectangle, else the frame's own rectangle, else the whole surface.
   const plat::SurfaceView source = surface->GetSurfaceDesc().view;
   plat::Rect dest;
   if (rect) {
     dest = *rect;
-  } else if (const ImageFrameEntry* entry = surface->GetFrameEntry(-1); entry && !heldLock) {
+  } else if (const ImageFrameEntry* entry = surface->GetFrameEntry(-1)) {
     dest = plat::Rect{entry->x, entry->y, entry->x + entry->width, entry->y + entry->height};
   } else {
     dest = plat::Rect{0, 0, source.width, source.height};

@@ -49,6 +49,19 @@ SurfaceBase* SurfaceManager::Find(const char* name, int group) const {
   return nullptr;
 }
 
+template <class T>
+T* SurfaceManager::FindKind(const char* name, int group) const {
+  // Names come from layout files: an entry cached as another kind of image is not handed out as
+  // this kind (the caller gets an image of its own kind instead).
+  if (IsEmptyName(name) || !IsGroup(group)) return nullptr;
+  for (SurfaceBase* image : m_vGroups[group]) {
+    if (image && std::strcmp(image->GetName(), name) == 0) {
+      if (T* hit = dynamic_cast<T*>(image)) return hit;
+    }
+  }
+  return nullptr;
+}
+
 bool SurfaceManager::Contains(const SurfaceBase* image, int group) const {
   if (!image || !IsGroup(group)) return false;
   const auto& list = m_vGroups[group];
@@ -66,8 +79,8 @@ SurfaceBase* SurfaceManager::GetGroupEntry(int group, int index) const {
 
 void SurfaceManager::LoadSurface(DXSurface** out, const char* name, int archive, int group) {
   if (!out || IsEmptyName(name) || !IsGroup(group)) return;
-  if (SurfaceBase* hit = Find(name, group)) {
-    *out = static_cast<DXSurface*>(hit);
+  if (auto* hit = FindKind<DXSurface>(name, group)) {
+    *out = hit;
     return;
   }
   auto* surface = new DXSurface();
@@ -77,8 +90,8 @@ void SurfaceManager::LoadSurface(DXSurface** out, const char* name, int archive,
 
 void SurfaceManager::LoadPicture(DXPictureSurface** out, const char* name, int archive, int group) {
   if (!out || IsEmptyName(name) || !IsGroup(group)) return;
-  if (SurfaceBase* hit = Find(name, group)) {
-    *out = static_cast<DXPictureSurface*>(hit);
+  if (auto* hit = FindKind<DXPictureSurface>(name, group)) {
+    *out = hit;
     return;
   }
   auto* picture = new DXPictureSurface();
@@ -97,8 +110,8 @@ void SurfaceManager::LoadSprite(DXSprite** out, const char* name, int archive, i
     if (!Contains(sprite, group)) Add(sprite, group);
     return;
   }
-  if (SurfaceBase* hit = Find(name, group)) {
-    *out = static_cast<DXSprite*>(hit);
+  if (auto* hit = FindKind<DXSprite>(name, group)) {
+    *out = hit;
     return;
   }
   auto* sprite = new DXSprite();

@@ -58,6 +58,9 @@ class SurfaceManager : public ProcessObject {
 
  private:
   static bool IsGroup(int group) { return group == 0 || group == 1; }
+  // The first image of that name in the group that is of kind T, or null.
+  template <class T>
+  T* FindKind(const char* name, int group) const;
 
   int m_nCounter = 0;                  // one more for every image added
   std::vector<SurfaceBase*> m_vGroups[2];  // owned images

@@ -255,6 +255,37 @@ TEST_P(DXSurfaceTest, TexturesGetAGreyAlphaSurface) {
   EXPECT_EQ(Read(Back(), 0, 0), 0);
 }
 
+// Painted into the shadow buffer without a rectangle, a frame lands at its own rectangle: read from
+// the whole surface, or from the caller's lock when it holds one.
+TEST_P(DXSurfaceTest, ShadowPaintingWithoutARectangleUsesTheFramesOwnRectangle) {
+  const ImageFrame f = Pattern(6, 4, 30, 40);
+  WriteArchive(1, {{"Static.kxs", assets::WriteImage({f})}});
+  DXSurface* image = nullptr;
+  m_surfaces->LoadSurface(&image, "Static.kxs", 1, 0);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->GetLoadState(), LOADSTATE_READY);
+
+  FillShadow(0);
+  ASSERT_EQ(Device()->CopySurfaceToShadow(image, nullptr, 0), 1);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ShadowAt(30 + i, 40 + j), Screen(f.pixels[j * 6 + i])) << i << "," << j;
+  EXPECT_EQ(ShadowAt(36, 40), 0);
+  EXPECT_EQ(ShadowAt(30, 44), 0);
+
+  // The caller holds a lock over columns 2..5 and rows 1..3: that part goes to the frame's corner.
+  FillShadow(0);
+  const plat::Rect part{2, 1, 6, 4};
+  ASSERT_EQ(image->Lock(&part), plat::DD_OK);
+  ASSERT_EQ(Device()->CopySurfaceToShadow(image, nullptr, 0), 1);
+  image->Unlock();
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(ShadowAt(30 + i, 40 + j), Screen(f.pixels[(j + 1) * 6 + i + 2])) << i << "," << j;
+  EXPECT_EQ(ShadowAt(34, 40), 0);
+  EXPECT_EQ(ShadowAt(30, 43), 0);
+  EXPECT_EQ(ShadowAt(0, 0), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DXSurfaceTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
                          FormatName);
 

@@ -233,3 +233,42 @@ TEST_P(DisplayCoreTest, TheSurfaceManagerCachesByNameWithinAGroup) {
   manager.ReleaseGroup(SURFACE_GROUP_SCREEN);
   EXPECT_EQ(manager.GetGroupSize(SURFACE_GROUP_SCREEN), 0);
 }
+
+// A name cached as one kind of image is never handed out as another kind: a layout that names the
+// same entry for a sprite and for an image surface gets one of each.
+TEST_P(DisplayCoreTest, TheSurfaceManagerHandsOutCachedImagesOnlyAsTheirOwnKind) {
+  StartManager();
+  SurfaceManager& manager = *m_surfaces;
+  auto* sprite = new DXSprite();
+  sprite->SetName("shared.kxi");
+  manager.Add(sprite, SURFACE_GROUP_SCREEN);
+  auto* surface = new DXSurface();
+  surface->SetName("plain.kxs");
+  manager.Add(surface, SURFACE_GROUP_SCREEN);
+
+  DXSprite* asSprite = nullptr;
+  manager.LoadSprite(&asSprite, "shared.kxi", 1, SURFACE_GROUP_SCREEN);
+  EXPECT_EQ(asSprite, sprite);
+  DXSurface* asSurface = nullptr;
+  manager.LoadSurface(&asSurface, "plain.kxs", 1, SURFACE_GROUP_SCREEN);
+  EXPECT_EQ(asSurface, surface);
+
+  // The other kind: a new image of the asked kind (its load fails here: no archives), outside the group.
+  DXSurface* spriteAsSurface = nullptr;
+  manager.LoadSurface(&spriteAsSurface, "shared.kxi", 1, SURFACE_GROUP_SCREEN);
+  ASSERT_NE(spriteAsSurface, nullptr);
+  EXPECT_NE(static_cast<SurfaceBase*>(spriteAsSurface), static_cast<SurfaceBase*>(sprite));
+  EXPECT_FALSE(manager.Contains(spriteAsSurface, SURFACE_GROUP_SCREEN));
+  DXSprite* surfaceAsSprite = nullptr;
+  manager.LoadSprite(&surfaceAsSprite, "plain.kxs", 1, SURFACE_GROUP_SCREEN);
+  ASSERT_NE(surfaceAsSprite, nullptr);
+  EXPECT_NE(static_cast<SurfaceBase*>(surfaceAsSprite), static_cast<SurfaceBase*>(surface));
+  DXPictureSurface* surfaceAsPicture = nullptr;
+  manager.LoadPicture(&surfaceAsPicture, "plain.kxs", 1, SURFACE_GROUP_SCREEN);
+  ASSERT_NE(surfaceAsPicture, nullptr);
+  EXPECT_NE(static_cast<SurfaceBase*>(surfaceAsPicture), static_cast<SurfaceBase*>(surface));
+  EXPECT_EQ(manager.GetGroupSize(SURFACE_GROUP_SCREEN), 2);
+  delete spriteAsSurface;
+  delete surfaceAsSprite;
+  delete surfaceAsPicture;
+}
