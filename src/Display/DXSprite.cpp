@@ -14,9 +14,11 @@
 
 namespace {
 
-uint16_t Blend(uint16_t p, uint16_t b, unsigned a, bool rgb565) {
+// a / 256 of p over (256 - a) / 256 of b, per channel.
+template <bool Rgb565>
+uint16_t Blend(uint16_t p, uint16_t b, unsigned a) {
   const unsigned A = 256 - a;
-  if (rgb565) {
+  if constexpr (Rgb565) {
     const unsigned r = (((p >> 11) * a + (b >> 11) * A) >> 8) << 11;
     const unsigned g = ((((p >> 5) & 63) * a + ((b >> 5) & 63) * A) >> 8) << 5;
     const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
@@ -192,15 +194,22 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   const bool rgb565 = m_pDisplay->GetBitDepth() == 16;
   const uint16_t m = rgb565 ? 0x7BEF : 0x3DEF;
 
-  if (mode == DRAWMODE_HALF || box) {
+  // The part of dest inside the locked rectangle: only there is anything read or written.
+  const int left = std::max(dest.left, td.rect.left), right = std::min(dest.right, td.rect.right);
+  const int top = std::max(dest.top, td.rect.top), bottom = std::min(dest.bottom, td.rect.bottom);
+  const int n = right - left;
+  auto targetAt = [&](int col, int row) { return td.view.Row(row - td.rect.top) + (col - td.rect.left); };
+
+  if ((mode == DRAWMODE_HALF || box) && n > 0) {
     // The shadow copy of the covered rectangle is refreshed from the target first.
-    const bool keyed = target->GetColorKey() != 0;
-    for (int row = dest.top; row < dest.bottom; ++row) {
-      for (int col = dest.left; col < dest.right; ++col) {
-        uint16_t* p;
-        if (!LockedPixelAt(td, col, row, p)) continue;
-        if (keyed && *p == target->GetColorKey()) continue;
-        shadow.Row(row)[col] = *p;
+    const uint16_t key = target->GetColorKey();
+    for (int row = top; row < bottom; ++row) {
+      const uint16_t* p = targetAt(left, row);
+      uint16_t* under = shadow.Row(row) + left;
+      if (key != 0) {
+        for (int k = 0; k < n; ++k) under[k] = p[k] == key ? under[k] : p[k];
+      } else {
+        for (int k = 0; k < n; ++k) under[k] = p[k];
       }
     }
   }
@@ -208,11 +217,13 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   if (box) {
     // A 100 % box is the colour itself: the alpha is used as 0..256, never cut to a byte.
     const unsigned a = std::min<unsigned>(m_nAlpha, 256);
-    for (int row = dest.top; row < dest.bottom; ++row) {
-      for (int col = dest.left; col < dest.right; ++col) {
-        uint16_t* p;
-        if (LockedPixelAt(td, col, row, p)) *p = Blend(m_BoxColor, shadow.Row(row)[col], a, rgb565);
-      }
+    for (int row = top; row < bottom && n > 0; ++row) {
+      uint16_t* p = targetAt(left, row);
+      const uint16_t* under = shadow.Row(row) + left;
+      if (rgb565)
+        for (int k = 0; k < n; ++k) p[k] = Blend<true>(m_BoxColor, under[k], a);
+      else
+        for (int k = 0; k < n; ++k) p[k] = Blend<false>(m_BoxColor, under[k], a);
     }
     target->Unlock();
     return 1;
@@ -236,38 +247,39 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     alphaAt += static_cast<size_t>(count);
     if (ry < 0) continue;
     if (ry >= dh) break;
-    const int begin = std::max(0, -rx);
-    const int end = std::min(count, dw - rx);
-    if (begin >= end) continue;
     const int py = dest.top + ry;
-    for (int k = begin; k < end; ++k) {
-      const int px = dest.left + rx + k;
-      uint16_t* d;
-      if (!LockedPixelAt(td, px, py, d)) continue;
-      const uint16_t sp = pixels[k];
-      switch (mode) {
-        case DRAWMODE_KEYED:
-          *d = sp;
-          break;
-        case DRAWMODE_HALF:
-        case DRAWMODE_HALFSHADOW: {
-          const uint16_t b = shadow.Row(py)[px];
-          *d = static_cast<uint16_t>(((sp >> 1) & m) + ((b >> 1) & m));
-          break;
-        }
-        case DRAWMODE_ALPHA: {
-          const size_t ai = runAlpha + static_cast<size_t>(k);
-          if (ai >= alpha->size()) break;
+    if (py < top || py >= bottom) continue;
+    // Pixels k of the run land at x0 + k, kept inside dest and the locked rectangle.
+    const int x0 = dest.left + rx;
+    const int begin = std::max({0, -rx, left - x0});
+    const int end = std::min({count, dw - rx, right - x0});
+    if (begin >= end) continue;
+    // Pointers at the run's first drawn pixel; the shadow is only read where it bounds dest.
+    uint16_t* d = targetAt(x0 + begin, py);
+    const uint16_t* in = pixels + begin;
+    const uint16_t* under = readsShadow ? shadow.Row(py) + x0 + begin : nullptr;
+    const int len = end - begin;
+    switch (mode) {
+      case DRAWMODE_KEYED:
+        for (int k = 0; k < len; ++k) d[k] = in[k];
+        break;
+      case DRAWMODE_HALF:
+      case DRAWMODE_HALFSHADOW:
+        for (int k = 0; k < len; ++k) d[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+        break;
+      case DRAWMODE_ALPHA:
+        for (int k = 0; k < len; ++k) {
+          const size_t ai = runAlpha + static_cast<size_t>(begin + k);
+          if (ai >= alpha->size()) continue;
           const unsigned a = (*alpha)[ai];
           if (a > 240)
-            *d = sp;
+            d[k] = in[k];
           else if (a > 16)
-            *d = Blend(sp, shadow.Row(py)[px], a, rgb565);
-          break;
+            d[k] = rgb565 ? Blend<true>(in[k], under[k], a) : Blend<false>(in[k], under[k], a);
         }
-        default:
-          break;
-      }
+        break;
+      default:
+        break;
     }
   }
   target->Unlock();

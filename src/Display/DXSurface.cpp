@@ -96,7 +96,8 @@ int SurfaceBase::SetFrame(int index) {
 
 const ImageFrameEntry* SurfaceBase::GetFrameEntry(int index) const {
   if (index == -1) index = m_nCurrentFrame;
-  if (index < 0 || index >= GetFrameCount()) return nullptr;
+  // A colour box counts one frame but has no entry for it.
+  if (index < 0 || index >= GetFrameCount() || index >= static_cast<int>(m_FrameTable.size())) return nullptr;
   return &m_FrameTable[index];
 }
 
@@ -813,15 +814,17 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
   const uint16_t m = display->GetBitDepth() == 16 ? 0x7BEF : 0x3DEF;
   const SurfaceDesc& td = target->GetSurfaceDesc();
   const SurfaceDesc& sd = GetSurfaceDesc();
-  for (int row = 0; row < dest.Height(); ++row) {
-    for (int col = 0; col < dest.Width(); ++col) {
-      uint16_t* out;
-      uint16_t* in;
-      if (!LockedPixelAt(td, dest.left + col, dest.top + row, out) || !LockedPixelAt(sd, s.left + col, s.top + row, in))
-        continue;
-      const uint16_t b = shadow.Row(dest.top + row)[dest.left + col];
-      *out = static_cast<uint16_t>(((*in >> 1) & m) + ((b >> 1) & m));
-    }
+  // Offsets (col, row) whose pixel lies inside both locked rectangles: one rectangle.
+  const int col0 = std::max({0, td.rect.left - dest.left, sd.rect.left - s.left});
+  const int col1 = std::min({dest.Width(), td.rect.right - dest.left, sd.rect.right - s.left});
+  const int row0 = std::max({0, td.rect.top - dest.top, sd.rect.top - s.top});
+  const int row1 = std::min({dest.Height(), td.rect.bottom - dest.top, sd.rect.bottom - s.top});
+  for (int row = row0; row < row1 && col0 < col1; ++row) {
+    uint16_t* out = td.view.Row(dest.top + row - td.rect.top) + (dest.left + col0 - td.rect.left);
+    const uint16_t* in = sd.view.Row(s.top + row - sd.rect.top) + (s.left + col0 - sd.rect.left);
+    const uint16_t* under = shadow.Row(dest.top + row) + dest.left + col0;
+    for (int k = 0; k < col1 - col0; ++k)
+      out[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
   }
   Unlock();
   target->Unlock();

@@ -1,5 +1,9 @@
 // The software 3D rasteriser: vertex transformation, culling, edge-function rasterisation with
 // the top-left rule on 1/256-pixel positions, texture stages and the frame-buffer blend.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -261,13 +265,6 @@ struct KernelTexture {
 };
 using FastKernel = void (*)(uint16_t* out, int n, KernelTexture a, KernelTexture b);
 
-// Channel layout of a 16-bit format.
-template <PixelFormat F>
-struct Layout {
-  static constexpr int kRedShift = F == PixelFormat::Rgb565 ? 11 : 10;
-  static constexpr uint32_t kGreenMax = F == PixelFormat::Rgb565 ? 63 : 31;
-};
-
 // 8-bit products of expanded channel values, taken back to the channel's width.
 struct MulTables {
   uint8_t five[32][32];
@@ -284,42 +281,152 @@ const MulTables& Tables() {
   return tables;
 }
 
-inline uint16_t Fetch(KernelTexture& t) {
-  const uint16_t p = t.pixels[static_cast<ptrdiff_t>(static_cast<int>(t.v >> 16) & t.maskY) * t.pitch +
-                              (static_cast<int>(t.u >> 16) & t.maskX)];
-  t.u += t.du;
-  t.v += t.dv;
-  return p;
+// The next n texels along a span, and the texture moved on by n pixels. Spans of the game's quads
+// keep one texture row and step one texel per pixel: those are read in place, or copied in runs
+// into buf where they wrap; any other walk is read texel by texel into buf.
+inline const uint16_t* FetchRun(KernelTexture& t, uint16_t* buf, int n) {
+  if (t.dv == 0) {
+    const uint16_t* row = t.pixels + static_cast<ptrdiff_t>(static_cast<int>(t.v >> 16) & t.maskY) * t.pitch;
+    if (t.du == 65536) {
+      // The texel index grows by one per pixel and wraps at the texture's side.
+      const uint32_t side = static_cast<uint32_t>(t.maskX) + 1;
+      uint32_t x = static_cast<uint32_t>(t.u >> 16) & static_cast<uint32_t>(t.maskX);
+      t.u += static_cast<int64_t>(n) * t.du;
+      if (static_cast<uint32_t>(n) <= side - x) return row + x;
+      for (int done = 0; done < n;) {
+        const int len = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(n - done), side - x));
+        std::memcpy(buf + done, row + x, static_cast<size_t>(len) * 2);
+        done += len;
+        x = 0;
+      }
+      return buf;
+    }
+    int64_t u = t.u;
+    for (int i = 0; i < n; ++i, u += t.du) buf[i] = row[static_cast<int>(u >> 16) & t.maskX];
+    t.u = u;
+    return buf;
+  }
+  for (int i = 0; i < n; ++i) {
+    buf[i] = t.pixels[static_cast<ptrdiff_t>(static_cast<int>(t.v >> 16) & t.maskY) * t.pitch +
+                      (static_cast<int>(t.u >> 16) & t.maskX)];
+    t.u += t.du;
+    t.v += t.dv;
+  }
+  return buf;
 }
 
+// The channels of a 16-bit pixel spread over 32 bits with a spare bit above each one: red and blue
+// stay where they are, green moves up by 16.
+template <PixelFormat F>
+struct Spread {
+  static constexpr int kRedShift = F == PixelFormat::Rgb565 ? 11 : 10;
+  static constexpr uint32_t kGreen = F == PixelFormat::Rgb565 ? 0x07E0u : 0x03E0u;
+  static constexpr uint32_t kRedBlue = (31u << kRedShift) | 31u;
+  // The bit just above each channel, split by channel width.
+  static constexpr uint32_t kCarry5 = (1u << (kRedShift + 5)) | (1u << 5);
+  static constexpr uint32_t kCarryG = F == PixelFormat::Rgb565 ? 1u << 27 : 1u << 26;
+  static constexpr int kGreenBits = F == PixelFormat::Rgb565 ? 6 : 5;
+
+  static uint32_t Out(uint32_t p) { return (p & kRedBlue) | ((p & kGreen) << 16); }
+  static uint16_t In(uint32_t e) { return static_cast<uint16_t>((e & kRedBlue) | ((e >> 16) & kGreen)); }
+  // Every channel whose spare bit is set, filled with ones.
+  static uint32_t Fill(uint32_t carries) {
+    const uint32_t c5 = carries & kCarry5, cg = carries & kCarryG;
+    return (c5 - (c5 >> 5)) | (cg - (cg >> kGreenBits));
+  }
+  // Per channel min(a + b, max).
+  static uint16_t AddSaturate(uint16_t a, uint16_t b) {
+    const uint32_t sum = Out(a) + Out(b);
+    return In(sum | Fill(sum));
+  }
+  // Per channel max(a - b, 0): the spare bit survives the subtraction exactly when a >= b.
+  static uint16_t SubtractClamped(uint16_t a, uint16_t b) {
+    const uint32_t d = (Out(a) | kCarry5 | kCarryG) - Out(b);
+    return In(d & Fill(d));
+  }
+};
+
+#if defined(__SSE2__)
+// The same on eight pixels at a time: each channel is masked out and moved to the top of its
+// 16-bit lane, where the unsigned saturating sum clamps it; differences of masked channels cannot
+// borrow from the next one.
+template <PixelFormat F>
+struct Lanes {
+  using S = Spread<F>;
+  static constexpr uint16_t kRed = static_cast<uint16_t>(31u << S::kRedShift);
+  static constexpr uint16_t kGreen = static_cast<uint16_t>(S::kGreen);
+  static constexpr int kRedUp = 16 - 5 - S::kRedShift, kGreenUp = 16 - 5 - S::kGreenBits, kBlueUp = 11;
+
+  template <int Up>
+  static __m128i AddChannel(__m128i a, __m128i b, __m128i mask) {
+    const __m128i sum = _mm_adds_epu16(_mm_slli_epi16(_mm_and_si128(a, mask), Up), _mm_slli_epi16(_mm_and_si128(b, mask), Up));
+    return _mm_and_si128(_mm_srli_epi16(sum, Up), mask);
+  }
+  static __m128i AddSaturate(__m128i a, __m128i b) {
+    const __m128i r = AddChannel<kRedUp>(a, b, _mm_set1_epi16(static_cast<short>(kRed)));
+    const __m128i g = AddChannel<kGreenUp>(a, b, _mm_set1_epi16(static_cast<short>(kGreen)));
+    const __m128i bl = AddChannel<kBlueUp>(a, b, _mm_set1_epi16(31));
+    return _mm_or_si128(_mm_or_si128(r, g), bl);
+  }
+  static __m128i SubtractChannel(__m128i a, __m128i b, __m128i mask) {
+    return _mm_subs_epu16(_mm_and_si128(a, mask), _mm_and_si128(b, mask));
+  }
+  static __m128i SubtractClamped(__m128i a, __m128i b) {
+    const __m128i r = SubtractChannel(a, b, _mm_set1_epi16(static_cast<short>(kRed)));
+    const __m128i g = SubtractChannel(a, b, _mm_set1_epi16(static_cast<short>(kGreen)));
+    const __m128i bl = SubtractChannel(a, b, _mm_set1_epi16(31));
+    return _mm_or_si128(_mm_or_si128(r, g), bl);
+  }
+  static __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+};
+#endif
+
 // Decoding to 8 bits, combining and encoding again equals combining the channels themselves:
-// saturating sums and differences of expanded values truncate back to the channels' own.
+// saturating sums and differences of expanded values truncate back to the channels' own. The span
+// goes in chunks: texels are read first, then combined with the target in straight loops.
 template <PixelFormat F, BlendKind B, bool Subtract>
 void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
-  using L = Layout<F>;
-  constexpr int rs = L::kRedShift;
-  constexpr uint32_t gmax = L::kGreenMax;
-  const MulTables& mul = Tables();
-  for (int i = 0; i < n; ++i) {
-    uint16_t p = Fetch(a);
-    int r = (p >> rs) & 31, g = (p >> 5) & gmax, bl = p & 31;
+  using S = Spread<F>;
+  constexpr int rs = S::kRedShift;
+  constexpr uint32_t gmax = S::kGreen >> 5;
+  constexpr int kChunk = 256;
+  uint16_t first[kChunk], second[kChunk];
+  for (int done = 0; done < n;) {
+    const int m = std::min(kChunk, n - done);
+    uint16_t* o = out + done;
+    done += m;
+    const uint16_t* p = FetchRun(a, first, m);
     if constexpr (Subtract) {
-      const uint16_t q = Fetch(b);
-      r = std::max(((q >> rs) & 31) - r, 0);
-      g = std::max(static_cast<int>((q >> 5) & gmax) - g, 0);
-      bl = std::max((q & 31) - bl, 0);
+      const uint16_t* q = FetchRun(b, second, m);
+      int i = 0;
+#if defined(__SSE2__)
+      for (; i + 8 <= m; i += 8) Lanes<F>::Store(first + i, Lanes<F>::SubtractClamped(Lanes<F>::Load(q + i), Lanes<F>::Load(p + i)));
+#endif
+      for (; i < m; ++i) first[i] = S::SubtractClamped(q[i], p[i]);
+      p = first;
     }
-    const uint16_t d = out[i];
-    if constexpr (B == BlendKind::Add) {
-      r = std::min(r + ((d >> rs) & 31), 31);
-      g = std::min(g + static_cast<int>((d >> 5) & gmax), static_cast<int>(gmax));
-      bl = std::min(bl + (d & 31), 31);
-    } else if constexpr (B == BlendKind::Multiply) {
-      r = mul.five[(d >> rs) & 31][r];
-      g = gmax == 63 ? mul.six[(d >> 5) & 63][g] : mul.five[(d >> 5) & 31][g];
-      bl = mul.five[d & 31][bl];
+    if constexpr (B == BlendKind::Replace) {
+      if constexpr (F == PixelFormat::Rgb565)
+        std::memcpy(o, p, static_cast<size_t>(m) * 2);
+      else
+        for (int i = 0; i < m; ++i) o[i] = static_cast<uint16_t>(p[i] & (S::kRedBlue | S::kGreen));  // bit 15 is not a channel
+    } else if constexpr (B == BlendKind::Add) {
+      int i = 0;
+#if defined(__SSE2__)
+      for (; i + 8 <= m; i += 8) Lanes<F>::Store(o + i, Lanes<F>::AddSaturate(Lanes<F>::Load(p + i), Lanes<F>::Load(o + i)));
+#endif
+      for (; i < m; ++i) o[i] = S::AddSaturate(p[i], o[i]);
+    } else {
+      const MulTables& mul = Tables();
+      for (int i = 0; i < m; ++i) {
+        const uint16_t t = p[i], d = o[i];
+        const int r = mul.five[(d >> rs) & 31][(t >> rs) & 31];
+        const int g = gmax == 63 ? mul.six[(d >> 5) & 63][(t >> 5) & 63] : mul.five[(d >> 5) & 31][(t >> 5) & 31];
+        const int bl = mul.five[d & 31][t & 31];
+        o[i] = static_cast<uint16_t>((r << rs) | (g << 5) | bl);
+      }
     }
-    out[i] = static_cast<uint16_t>((r << rs) | (g << 5) | bl);
   }
 }
 
@@ -472,7 +579,13 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
   int64_t fu[kMaxTextureStages] = {}, fv[kMaxTextureStages] = {}, dfu[kMaxTextureStages] = {};
   int64_t dfv[kMaxTextureStages] = {};
   constexpr double kFixed = 65536.0;
-  auto toFixed = [](double v) { return v == v ? static_cast<int64_t>(std::floor(std::clamp(v, -1e15, 1e15))) : 0; };
+  auto toFixed = [](double v) -> int64_t {
+    if (v != v) return 0;
+    // The floor, exactly: within the clamp every integer is a double.
+    const double c = std::clamp(v, -1e15, 1e15);
+    const int64_t i = static_cast<int64_t>(c);
+    return static_cast<double>(i) > c ? i - 1 : i;
+  };
   if (fixedCoords)
     for (int s = 0; s < stageCount; ++s)
       if (stages[s].attr >= 0) {
@@ -485,7 +598,9 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
   FastKernel kernel = nullptr;
   if (fixedCoords && flat.r == 255 && flat.g == 255 && flat.b == 255 && stageCount >= 1 && stageCount <= 2) {
     const StageRun& s0 = stages[0];
-    const bool firstSelects = s0.attr >= 0 && s0.tex.format == outFormat &&
+    // Texels are read ahead of the writes: a texture must not be the target itself.
+    const bool apart = s0.tex.pixels != target.pixels && (stageCount == 1 || stages[1].tex.pixels != target.pixels);
+    const bool firstSelects = apart && s0.attr >= 0 && s0.tex.format == outFormat &&
                               ((s0.op == TextureOp::SelectArg1 && s0.arg1 == TextureArg::Texture) ||
                                (s0.op == TextureOp::SelectArg2 && s0.arg2 == TextureArg::Texture) ||
                                (s0.op == TextureOp::Modulate && ((s0.arg1 == TextureArg::Texture) != (s0.arg2 == TextureArg::Texture))));
@@ -509,8 +624,10 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
     // The values at the span's first pixel.
     const double la = static_cast<double>(e0 + stepX0 * first) * invArea;
     const double lb = static_cast<double>(e1 + stepX1 * first) * invArea;
-    for (int i = 0; i < attrs; ++i)
-      value[i] = static_cast<float>(at[2][i] + la * (at[0][i] - at[2][i]) + lb * (at[1][i] - at[2][i]));
+    // Fixed coordinates replace the stepped values.
+    if (!fixedCoords)
+      for (int i = 0; i < attrs; ++i)
+        value[i] = static_cast<float>(at[2][i] + la * (at[0][i] - at[2][i]) + lb * (at[1][i] - at[2][i]));
     if (fixedCoords)
       for (int s = 0; s < stageCount; ++s)
         if (stages[s].attr >= 0) {

@@ -2,6 +2,10 @@
 // lost surfaces, and the presentation of the primary surface through an SDL streaming texture.
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,7 +94,10 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
   const int w = srcRect.Width(), h = srcRect.Height();
   const uint16_t* s0 = src.Row(srcRect.top) + srcRect.left;
   uint16_t* d0 = dst.Row(dy) + dx;
-  const bool backwards = d0 > s0;  // overlapping memory: walk from the far end
+  // Only a copy within one buffer onto a later part of it needs to walk from the far end.
+  const auto sBegin = reinterpret_cast<uintptr_t>(s0), dBegin = reinterpret_cast<uintptr_t>(d0);
+  const uintptr_t sEnd = reinterpret_cast<uintptr_t>(s0 + static_cast<ptrdiff_t>(h - 1) * src.pitch + w);
+  const bool backwards = dBegin > sBegin && dBegin < sEnd;
   for (int i = 0; i < h; ++i) {
     const int y = backwards ? h - 1 - i : i;
     const uint16_t* s = s0 + static_cast<ptrdiff_t>(y) * src.pitch;
@@ -208,6 +215,7 @@ struct DeviceCore {
 
   GammaRamp ramp;
   bool lutDirty = true;
+  bool lutIsExpansion = false;  // the table holds the plain channel expansion (neutral ramp)
   std::vector<uint32_t> lut;    // 16-bit pixel -> 0x00RRGGBB after the ramp
   std::vector<uint32_t> frame;  // the presented frame
   uint32_t presentCount = 0;
@@ -247,20 +255,69 @@ struct DeviceCore {
       lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
                (ramp.blue[b] >> 8);
     }
+    // With the neutral ramp every entry is the plain channel expansion, which a loop computes
+    // faster than it looks it up.
+    lutIsExpansion = true;
+    for (uint32_t v = 0; v < 65536 && lutIsExpansion; ++v)
+      lutIsExpansion = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
     lutDirty = false;
+  }
+
+  // A pixel's channels widened to 8 bits, 0x00RRGGBB.
+  static uint32_t Expand565(uint16_t p) {
+    const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+  }
+  static uint32_t Expand555(uint16_t p) {
+    const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+    return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+  }
+
+  void ConvertRow(const uint16_t* s, uint32_t* d, int n) const {
+    if (!lutIsExpansion) {
+      const uint32_t* table = lut.data();
+      for (int x = 0; x < n; ++x) d[x] = table[s[x]];
+      return;
+    }
+    const bool is565 = config.format == PixelFormat::Rgb565;
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time in 16-bit lanes: blue and green make the low half of each result,
+    // red the high half.
+    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+    for (; x + 8 <= n; x += 8) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      const __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
+      const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), is565 ? six : five);
+      const __m128i b = _mm_and_si128(p, five);
+      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+      const __m128i g8 = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
+                               : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+      const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(low, r8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(low, r8));
+    }
+#endif
+    if (is565)
+      for (; x < n; ++x) d[x] = Expand565(s[x]);
+    else
+      for (; x < n; ++x) d[x] = Expand555(s[x]);
   }
 
   // Shows the window's part of the primary: the top-left frame-sized area, through the ramp.
   void Present(const VideoSurface& surface, const uint16_t* pixels, int pitch, int width, int height) {
     if (lutDirty) BuildLut();
     const int fw = config.frameWidth, fh = config.frameHeight;
-    frame.assign(static_cast<size_t>(fw) * fh, 0);
-    const int w = std::min(fw, width), h = std::min(fh, height);
+    // Every pixel is written once: converted where the primary covers the frame, black elsewhere.
+    frame.resize(static_cast<size_t>(fw) * fh);
+    const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
     for (int y = 0; y < h; ++y) {
-      const uint16_t* s = pixels + static_cast<ptrdiff_t>(y) * pitch;
       uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
-      for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
+      ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, d, w);
+      std::fill(d + w, d + fw, 0u);
     }
+    std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
     ++presentCount;
     if (renderer != nullptr && texture != nullptr && WindowAlive()) {
       SDL_UpdateTexture(texture, nullptr, frame.data(), fw * 4);
