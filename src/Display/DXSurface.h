@@ -82,7 +82,10 @@ class SurfaceBase : public ListNode {
   void SetName(const char* name);  // cut to 255 bytes
   // 0-based; ignored when not below the frame count. Returns the frame count.
   int SetFrame(int index);
-  int GetFrameCount() const { return static_cast<int>(m_FrameTable.size()); }
+  // The frames of the table; an image without one (a colour box) counts the frames its header gives.
+  int GetFrameCount() const {
+    return m_FrameTable.empty() ? static_cast<int>(m_Header.frameCount) : static_cast<int>(m_FrameTable.size());
+  }
   int GetCurrentFrame() const { return m_nCurrentFrame; }
   // index -1 = the current frame; null past the count.
   const ImageFrameEntry* GetFrameEntry(int index = -1) const;

@@ -196,6 +196,7 @@ TEST_P(DXSpriteTest, ColourBoxesBlendAndAFullBoxIsOpaque) {
   const plat::Rect size{0, 0, 10, 5};
   box->SetAlpha(colour, 22);
   EXPECT_EQ(box->GetAlpha(), 56);
+  EXPECT_EQ(box->GetFrameCount(), 1);  // a box is one frame, so a drawable shows it
   FillBack(back);
   FillShadow(0);
   ASSERT_EQ(box->Draw(nullptr, 795, 10, &size), 1);
