@@ -145,7 +145,7 @@ int KxnChart::CheckCatalogue(const char* path, uint32_t songId, int difficulty) 
     const size_t n = plat::CutAtCharBoundary(name, 200);
     std::snprintf(m_szName, sizeof m_szName, "%.*s", static_cast<int>(n), name.data());
     char text[256];
-    std::snprintf(text, sizeof text, "Music file error [%s] Pleasere-download to fix it", m_szName);
+    std::snprintf(text, sizeof text, "Music file error [%.200s] Pleasere-download to fix it", m_szName);
     if (host) host->RequestNotice(text);
     return 0;
   }
