@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: AddressSanitizer and UndefinedBehaviorSanitizer build with the
-# fuzz targets (each run briefly), then the threaded tests under ThreadSanitizer.
+# fuzz targets (each run briefly), a release build of the benchmarks (built, not run), then the
+# threaded tests under ThreadSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -16,8 +17,15 @@ cmake -S "$here" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build/asan" -j "$jobs"
 ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600
 
+# The benchmarks are built (not run) in a release build, so they keep compiling; run them from
+# build/release-bench/bench to measure.
+cmake -S "$here" -B "$build/release-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRIVVA_TESTS=OFF -DRIVVA_BENCH=ON
+cmake --build "$build/release-bench" -j "$jobs"
+
 cmake -S "$here" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1" \
   -DRIVVA_TSAN=ON -DRIVVA_BENCH=OFF
 cmake --build "$build/tsan" -j "$jobs" --target rivva_tsan_tests
 ctest --test-dir "$build/tsan" -j "$jobs" --output-on-failure --timeout 600
+
