@@ -9,7 +9,7 @@
 
 #include "Sound/BgmStreamer.h"
 #include "Sound/SoundDevice.h"
-#include "Sound/SpectrumAnalyzer.h"
+#include "Sound/SoundSpectrum.h"
 
 class SoundManager {
  public:

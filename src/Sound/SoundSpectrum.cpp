@@ -1,5 +1,5 @@
 // The spectrum analyser's thread and its 1024-point FFT.
-#include "Sound/SpectrumAnalyzer.h"
+#include "Sound/SoundSpectrum.h"
 
 #include <algorithm>
 #include <chrono>
