@@ -420,8 +420,8 @@ int32_t DXSurface::CreateTexture(int width, int height) {
   return plat::DD_OK;
 }
 
-void DXSurface::AttachDeviceSurface(Display* display, const plat::SurfacePtr& surface, int width, int height) {
-  ReleaseSurfaces();
+// One frame of the given size at the origin, on the given device surface (or none yet).
+void DXSurface::SetSingleFrame(int width, int height, const plat::SurfacePtr& surface) {
   ImageFrameEntry e;
   e.width = static_cast<uint16_t>(std::clamp(width, 0, 0xFFFF));
   e.height = static_cast<uint16_t>(std::clamp(height, 0, 0xFFFF));
@@ -434,6 +434,11 @@ void DXSurface::AttachDeviceSurface(Display* display, const plat::SurfacePtr& su
   m_Surfaces.assign(1, surface);
   m_AlphaSurfaces.assign(1, nullptr);
   m_nCurrentFrame = 0;
+}
+
+void DXSurface::AttachDeviceSurface(Display* display, const plat::SurfacePtr& surface, int width, int height) {
+  ReleaseSurfaces();
+  SetSingleFrame(width, height, surface);
   m_Header.frameCount = 1;
   m_pDisplay = display;
   m_bWrapper = true;
@@ -445,18 +450,7 @@ int DXSurface::CreateGenerated(int width, int height, bool texture, int memoryKi
                                const std::function<std::vector<uint16_t>(int bitDepth)>& make) {
   ReleaseSurfaces();
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return 0;
-  ImageFrameEntry e;
-  e.width = static_cast<uint16_t>(width);
-  e.height = static_cast<uint16_t>(height);
-  m_FrameTable.assign(1, e);
-  m_Pixels.assign(1, {});
-  m_Alpha.assign(1, {});
-  m_Width.assign(1, static_cast<uint32_t>(width));
-  m_Height.assign(1, static_cast<uint32_t>(height));
-  m_SourceRects.assign(1, plat::Rect{0, 0, width, height});
-  m_Surfaces.assign(1, nullptr);
-  m_AlphaSurfaces.assign(1, nullptr);
-  m_nCurrentFrame = 0;
+  SetSingleFrame(width, height, nullptr);
   m_Header = ImageHeader{0, IMAGE_TAG_PLAIN, 1, 0};
   m_bTexture = texture;
   m_nMemoryKind = memoryKind;

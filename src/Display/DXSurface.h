@@ -210,6 +210,7 @@ class DXSurface : public SurfaceBase {
   int DrawFrameLines(int left, int top, int right, int bottom);
 
  protected:
+  void SetSingleFrame(int width, int height, const plat::SurfacePtr& surface);
   int ReadImage(const char* name, int archive, int group, bool devices);
   int32_t CreateFrameDevice(int frame);
   int UploadFrame(int frame);

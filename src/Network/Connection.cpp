@@ -99,18 +99,19 @@ void Connection::Report(int kind, int argument) {
   if (m_pOwner != nullptr) m_pOwner->OnNetworkEvent(kind, argument);
 }
 
+int DrawOtherServer(int current, size_t count) {
+  if (count <= 1) return current;
+  int next;
+  do {
+    next = static_cast<int>(static_cast<size_t>(std::rand()) % count);
+  } while (next == current);
+  return next;
+}
+
 bool Connection::Reconnect() {
   if (++m_nReconnects > 3) return false;
   size_t count = m_pServers != nullptr ? m_pServers->size() : 0;
-  auto draw = [count](int current) {
-    if (count <= 1) return current;
-    int next;
-    do {
-      next = static_cast<int>(static_cast<size_t>(std::rand()) % count);
-    } while (next == current);
-    return next;
-  };
-  int index = draw(m_nServerIndex);
+  int index = DrawOtherServer(m_nServerIndex, count);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const char* address = index >= 0 && static_cast<size_t>(index) < count ? (*m_pServers)[index].c_str() : "";
     uint16_t port = 0;
@@ -119,7 +120,7 @@ bool Connection::Reconnect() {
     m_nServerIndex = index;
     if (OpenSocket(address, port) && StartThread()) return true;
     if (StopRequested()) return false;
-    index = draw(index);
+    index = DrawOtherServer(index, count);
   }
   return false;
 }

@@ -41,6 +41,9 @@ class ConnectionOwner {
 // connection, else the server-full text.
 const char* ClosedNoticeText(bool loggedIn, uint32_t connectTime, uint32_t now);
 
+// A random server index other than current among count servers (current when there is only one).
+int DrawOtherServer(int current, size_t count);
+
 class Connection {
  public:
   Connection() = default;

@@ -100,14 +100,6 @@ bool GameClient::Connect(plat::WindowHandle mode, int serverIndex, const std::ve
   m_Connection.KillThread();  // an earlier network thread has ended before the socket is reused
 
   size_t count = m_pServers->size();
-  auto draw = [count](int current) {
-    if (count <= 1) return current;
-    int next;
-    do {
-      next = static_cast<int>(static_cast<size_t>(std::rand()) % count);
-    } while (next == current);
-    return next;
-  };
   int index = serverIndex;
   bool started = false;
   for (int attempt = 0; attempt < 3 && !started; ++attempt) {
@@ -118,7 +110,7 @@ bool GameClient::Connect(plat::WindowHandle mode, int serverIndex, const std::ve
     m_Connection.SetTarget(&m_Socket, mode, m_pServers, m_pPorts, index, this);
     if (m_Connection.OpenSocket(address, port)) started = m_Connection.StartThread();
     m_bConnected = started ? 1 : 0;
-    if (!started) index = draw(index);
+    if (!started) index = DrawOtherServer(index, count);
   }
   m_nServerIndex = index;
   return started;

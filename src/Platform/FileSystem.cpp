@@ -1,6 +1,7 @@
 // Files and folders over POSIX: game paths resolved case-insensitively, file handles, listings,
 // moves that never replace, and the read-only attribute kept in the owner's write bit.
 #include "Platform/FileSystem.h"
+#include "Platform/Text.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,14 +20,6 @@ namespace {
 
 std::atomic<uint64_t> g_transferLimit{0};
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 // Name order of a listing: without regard to letter case, then by bytes so the order is total.
 bool NameLess(const std::string& a, const std::string& b) {

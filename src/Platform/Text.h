@@ -16,6 +16,16 @@ std::u16string Cp936ToUtf16(std::string_view text, size_t maxUnits);
 // returned text lives as long as the program.
 const char* Lit(const char* utf8);
 
+// ASCII letters folded to lower case; every other byte (double-byte characters too) as it is.
+inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Equal texts when ASCII letters are compared without regard to case.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
 // True when byte b starts a double-byte character of the code page (0x81 to 0xFE).
 inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "LoopbackFixture.h"
 #include "NetTestSupport.h"
 #include "Network/GameClient.h"
 #include "Network/GameData.h"
@@ -54,39 +55,8 @@ int DeadPort() {
   return ntohs(sa.sin_port);
 }
 
-class NetworkThread : public ::testing::Test {
+class NetworkThread : public LoopbackClientTest {
  protected:
-  void SetUp() override {
-    // Time stands still unless a test moves it: only the client's own timings depend on it.
-    clock.ms = 50000;
-    plat::InstallManualClock(&clock);
-    g_GameData.Clear();
-    client = std::make_unique<GameClient>();
-    client->SetEvents(&events);
-  }
-  void TearDown() override {
-    client->Disconnect();
-    client.reset();
-    server.Stop();
-    g_GameData.Clear();
-    plat::InstallManualClock(nullptr);
-  }
-  bool StartServer(srv::ServerOptions options = {}) {
-    if (!server.Start(options)) return false;
-    servers = {"127.0.0.1"};
-    ports = {server.GetPort()};
-    return true;
-  }
-  bool ConnectClient(int index = 0) {
-    return client->Connect(nullptr, index, &servers, &ports);
-  }
-  // Runs the client's frames until cond holds.
-  bool Pump(const std::function<bool()>& cond, int ms = 5000) {
-    return WaitUntil([&] {
-      client->Process();
-      return cond();
-    }, ms);
-  }
   bool HasNotice(const std::string& text) {
     for (auto& [code, t] : events.Notices())
       if (t == text) return true;
@@ -96,13 +66,6 @@ class NetworkThread : public ::testing::Test {
     auto n = events.Notices();
     return n.empty() ? std::string() : n.back().second;
   }
-
-  plat::ManualClock clock;
-  RecordingEvents events;
-  std::unique_ptr<GameClient> client;
-  srv::TestServer server;
-  std::vector<std::string> servers;
-  std::vector<int32_t> ports;
 };
 
 TEST_F(NetworkThread, LogsInThroughTheKeyExchangeReadsChannelsAndStaysAlive) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "LoopbackFixture.h"
 #include "NetTestSupport.h"
 #include "Network/GameClient.h"
 #include "Network/GameData.h"
@@ -15,46 +16,14 @@
 
 namespace {
 
-class LobbyOverLoopback : public ::testing::Test {
+class LobbyOverLoopback : public LoopbackClientTest {
  protected:
-  void SetUp() override {
-    clock.ms = 50000;
-    plat::InstallManualClock(&clock);
-    g_GameData.Clear();
-    client = std::make_unique<GameClient>();
-    client->SetEvents(&events);
-  }
-  void TearDown() override {
-    client->Disconnect();
-    client.reset();
-    server.Stop();
-    g_GameData.Clear();
-    plat::InstallManualClock(nullptr);
-  }
-  bool Connect(const srv::ServerOptions& options) {
-    if (!server.Start(options)) return false;
-    servers = {"127.0.0.1"};
-    ports = {server.GetPort()};
-    return client->Connect(nullptr, 0, &servers, &ports);
-  }
-  bool Pump(const std::function<bool()>& cond) {
-    return WaitUntil([&] {
-      client->Process();
-      return cond();
-    });
-  }
+  bool Connect(const srv::ServerOptions& options) { return StartServer(options) && ConnectClient(); }
   // Sends a request with its rule from the message table.
   bool Send(const Packet& p) {
     const RequestRule* rule = FindRequestRule(p.GetOpcode());
     return rule != nullptr && client->SendPacket(p, rule->await, rule->interval);
   }
-
-  plat::ManualClock clock;
-  RecordingEvents events;
-  std::unique_ptr<GameClient> client;
-  srv::TestServer server;
-  std::vector<std::string> servers;
-  std::vector<int32_t> ports;
 };
 
 TEST_F(LobbyOverLoopback, EntersTheLobbyCreatesListsAndJoinsRooms) {
