@@ -3,6 +3,7 @@
 // written to a temporary file that is renamed over the old one, so that other processes see either
 // the old or the new file and never half of one.
 #include "Platform/Settings.h"
+#include "Platform/Text.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -29,14 +31,6 @@ constexpr size_t kMaxSettingsFile = 1 << 20;  // settings files are small; anyth
 std::mutex g_mutex;          // one change at a time within the process
 std::string g_folder;        // set by SetSettingsFolder; empty = from the environment
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t");
@@ -85,7 +79,7 @@ std::string ProfilePath(const char* fileName) {
 }
 
 // The whole file, or nothing when it is absent, unreadable or too large.
-std::optional<std::string> ReadAll(const std::string& path) {
+std::optional<std::string> ReadFromDisk(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string data;
@@ -101,6 +95,50 @@ std::optional<std::string> ReadAll(const std::string& path) {
     data.append(buffer, static_cast<size_t>(r));
   }
   close(fd);
+  return data;
+}
+
+// Settings are read often (the key-sound volume on every note), so the last contents of each file
+// are kept with the identity of the file they came from; any change to the file (a write here
+// replaces it, an edit elsewhere changes its time or size) makes the next read go to the disk.
+struct CachedFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec modified = {};
+  std::string data;
+};
+std::mutex g_cacheMutex;
+std::map<std::string, CachedFile> g_cache;
+
+bool SameFile(const struct stat& st, const CachedFile& cached) {
+  return st.st_dev == cached.device && st.st_ino == cached.inode && st.st_size == cached.size &&
+         st.st_mtim.tv_sec == cached.modified.tv_sec && st.st_mtim.tv_nsec == cached.modified.tv_nsec;
+}
+
+std::optional<std::string> ReadAll(const std::string& path) {
+  struct stat before {};
+  if (stat(path.c_str(), &before) != 0) return std::nullopt;
+  {
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    auto it = g_cache.find(path);
+    if (it != g_cache.end() && SameFile(before, it->second)) return it->second.data;
+  }
+  auto data = ReadFromDisk(path);
+  struct stat after {};
+  std::lock_guard<std::mutex> lock(g_cacheMutex);
+  // Kept only when the file did not change while it was read.
+  if (data && stat(path.c_str(), &after) == 0 && before.st_ino == after.st_ino && before.st_size == after.st_size &&
+      before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec) {
+    CachedFile& cached = g_cache[path];
+    cached.device = after.st_dev;
+    cached.inode = after.st_ino;
+    cached.size = after.st_size;
+    cached.modified = after.st_mtim;
+    cached.data = *data;
+  } else {
+    g_cache.erase(path);
+  }
   return data;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -111,6 +112,20 @@ TEST_F(ProfileTest, GetProfileIntReadsTheLeadingDecimalNumber) {
   for (const Case& c : cases)
     EXPECT_EQ(plat::GetProfileInt(c.section, c.key, c.def, "option.ini"), c.expected) << c.section << "/" << c.key;
   EXPECT_EQ(plat::GetProfileInt("Key", "KEY_1", 31, "absent.ini"), 31u);
+}
+
+// Reads are served from memory while the file stays the same; a change made outside (here in place,
+// as an editor would) or by a write of this process is seen at the next read.
+TEST_F(ProfileTest, ReadsFollowChangesToTheFile) {
+  m_dir.WriteFile("option.ini", "[Sound]\r\nBGVolume=200\r\n");
+  EXPECT_EQ(plat::GetProfileInt("Sound", "BGVolume", 255, "option.ini"), 200u);
+  EXPECT_EQ(plat::GetProfileInt("Sound", "BGVolume", 255, "option.ini"), 200u);
+  m_dir.WriteFile("option.ini", "[Sound]\r\nBGVolume=7\r\n");
+  EXPECT_EQ(plat::GetProfileInt("Sound", "BGVolume", 255, "option.ini"), 7u);
+  ASSERT_TRUE(plat::WriteProfileString("Sound", "BGVolume", "99", "option.ini"));
+  EXPECT_EQ(plat::GetProfileInt("Sound", "BGVolume", 255, "option.ini"), 99u);
+  std::remove(m_dir.Join("option.ini").c_str());
+  EXPECT_EQ(plat::GetProfileInt("Sound", "BGVolume", 255, "option.ini"), 255u);
 }
 
 TEST_F(ProfileTest, GetProfileStringCopiesOrDefaultsAndCuts) {
