@@ -77,7 +77,8 @@ struct Frame {
     image->CreateSurface(w, h, MEMORY_EITHER, key);
     if (image->Lock(nullptr) == 0) {
       const plat::SurfaceView v = image->GetSurfaceDesc().view;
-      for (int y = 0; y < h; ++y) std::memcpy(v.Row(y), &pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 2);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(v.Row(y), &pixels[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 2);
       image->Unlock();
     }
     image->SetDrawMode(mode);

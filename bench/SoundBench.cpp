@@ -69,7 +69,9 @@ struct SongFile {
       samples.push_back({"s" + std::to_string(i), 0x20000, i == 40 ? 0x80000000u : 0u, static_cast<uint32_t>(i % 40),
                          static_cast<uint32_t>(tone.size() * 2), ogg});
     }
-    path = (std::filesystem::temp_directory_path() / ("rivva-bench-song-" + std::to_string(std::random_device{}()) + ".kxm")).string();
+    path = (std::filesystem::temp_directory_path() /
+            ("rivva-bench-song-" + std::to_string(std::random_device{}()) + ".kxm"))
+               .string();
     assets::WriteHostFile(path, assets::BuildKxmM30(samples, 0x1F));
   }
   ~SongFile() { std::filesystem::remove(path); }

@@ -37,7 +37,8 @@ struct Bench {
     plat::SurfaceView v;
     image->Lock(nullptr, v);
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) v.Row(y)[x] = ((x / 16 + y / 16) & 1) ? 0xF81F : static_cast<uint16_t>(x * 37 + y);
+      for (int x = 0; x < kWidth; ++x)
+        v.Row(y)[x] = ((x / 16 + y / 16) & 1) ? 0xF81F : static_cast<uint16_t>(x * 37 + y);
     image->Unlock();
     image->SetColorKey(0xF81F);
     req.kind = plat::SurfaceKind::Texture;

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Reads the word at *pos as a field scan does (blanks before it are passed over) into word, cut
 // to maxLength bytes. The next word's position is *pos + the word's length + 1: the words are
@@ -34,8 +32,8 @@ int32_t DecimalValue(const std::string& word) {
   bool negative = false;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
   int64_t value = 0;
-  const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
-                                 : int64_t(std::numeric_limits<int32_t>::max());
+  const int64_t limit =
+      negative ? -int64_t(std::numeric_limits<int32_t>::min()) : int64_t(std::numeric_limits<int32_t>::max());
   for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
     value = value * 10 + (word[i] - '0');
     if (value > limit) value = limit;

@@ -74,8 +74,7 @@ int System::ParseCommandLine(const char* text) {
   }
   g_GameData.m_nPlanetCount = m_LaunchArgs.planetCount;
   // The web host word is the host (and port) of every in-game page; it is cut to its field.
-  const size_t hostLength =
-      plat::CutAtCharBoundary(m_LaunchArgs.hostWord, sizeof(g_GameData.m_szWebHost) - 1);
+  const size_t hostLength = plat::CutAtCharBoundary(m_LaunchArgs.hostWord, sizeof(g_GameData.m_szWebHost) - 1);
   std::memcpy(g_GameData.m_szWebHost, m_LaunchArgs.hostWord.data(), hostLength);
   g_GameData.m_szWebHost[hostLength] = 0;
   return 1;
@@ -315,8 +314,8 @@ uint32_t System::ReadEqSetting() {
 void System::ToggleEqSetting() {
   uint32_t a = ReadEqSetting();
   if (!g_pStateManager) return;
-  g_pStateManager->RequestPopup(1, 0,
-                                a ? plat::Lit("非激活平衡器,要激活请按'F9'. ) ") : plat::Lit("激活平衡器. ) "), 0);
+  g_pStateManager->RequestPopup(1, 0, a ? plat::Lit("非激活平衡器,要激活请按'F9'. ) ") : plat::Lit("激活平衡器. ) "),
+                                0);
   plat::RegWriteDword(m_szRegistryKey, "EQ", (~a) & 1);
 }
 

@@ -120,21 +120,21 @@ class System : public AppServices, public NetEvents {
   void ReturnFromAbandonedGame();
   plat::LResult HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam);
 
-  plat::WindowHandle m_hWnd = nullptr;        // main window handle
-  void* m_hInstance = nullptr;                // module instance handle
-  int32_t m_nReacquire = 0;                   // 1 acquire input at the next active pass, -1 given up
-  MainWindow* m_pMainWindow = nullptr;        // owned
-  int m_bActive = 0;                          // the application is active
-  int m_bDeactivated = 0;                     // set each time the application becomes inactive
-  uint32_t m_nDisplayFlags = 0;               // 2 full screen, 4 page flipping
-  int m_nCursorType = 1;                      // 1 normal, 2 pressed
-  char m_szRegistryKey[4] = "";               // sub-key of the program's values: empty
+  plat::WindowHandle m_hWnd = nullptr;             // main window handle
+  void* m_hInstance = nullptr;                     // module instance handle
+  int32_t m_nReacquire = 0;                        // 1 acquire input at the next active pass, -1 given up
+  MainWindow* m_pMainWindow = nullptr;             // owned
+  int m_bActive = 0;                               // the application is active
+  int m_bDeactivated = 0;                          // set each time the application becomes inactive
+  uint32_t m_nDisplayFlags = 0;                    // 2 full screen, 4 page flipping
+  int m_nCursorType = 1;                           // 1 normal, 2 pressed
+  char m_szRegistryKey[4] = "";                    // sub-key of the program's values: empty
   std::vector<std::string> m_vServerAddresses[8];  // per planet
   std::vector<int32_t> m_vServerPorts[8];          // per planet, parallel to the addresses
-  LaunchArgs m_LaunchArgs;                    // the launcher's command line as parsed
+  LaunchArgs m_LaunchArgs;                         // the launcher's command line as parsed
   int32_t m_nExitCode = EXIT_NONE;
-  GameClient* m_pGameClient = nullptr;        // the network client; owned
-  std::mutex m_NoticeLock;                    // guards m_PendingNotice
+  GameClient* m_pGameClient = nullptr;  // the network client; owned
+  std::mutex m_NoticeLock;              // guards m_PendingNotice
   PendingNotice m_PendingNotice;
 };
 

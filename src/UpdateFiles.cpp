@@ -26,9 +26,7 @@ struct ScopedFile {
   }
 };
 
-bool SeekTo(File& f, uint64_t offset) {
-  return plat::SeekFile(f.GetHandle(), int64_t(offset), 0) == int64_t(offset);
-}
+bool SeekTo(File& f, uint64_t offset) { return plat::SeekFile(f.GetHandle(), int64_t(offset), 0) == int64_t(offset); }
 
 bool ReadAt(File& f, uint64_t offset, void* buffer, uint64_t n) {
   if (!SeekTo(f, offset)) return false;
@@ -55,8 +53,7 @@ bool WriteAt(File& f, uint64_t offset, const void* buffer, uint64_t n) {
 }
 
 // Copies n bytes from src at srcOffset to dst at dstOffset, a chunk at a time.
-bool CopyBytes(File& src, uint64_t srcOffset, File& dst, uint64_t dstOffset, uint64_t n,
-               std::vector<uint8_t>& buffer) {
+bool CopyBytes(File& src, uint64_t srcOffset, File& dst, uint64_t dstOffset, uint64_t n, std::vector<uint8_t>& buffer) {
   buffer.resize(kCopyChunk);
   while (n > 0) {
     const uint32_t part = uint32_t(std::min<uint64_t>(n, kCopyChunk));
@@ -127,13 +124,11 @@ std::string_view Extension(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
 }
 
-bool DataInside(const PackEntry& e, uint64_t limit) {
-  return uint64_t(e.offset) + e.size <= limit;
-}
+bool DataInside(const PackEntry& e, uint64_t limit) { return uint64_t(e.offset) + e.size <= limit; }
 
 // Merges into a copy of the installed archive; true when the copy is complete and written.
-bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, File& installed,
-                     ArchiveImage i, File& out) {
+bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, File& installed, ArchiveImage i,
+                     File& out) {
   std::vector<uint8_t> buffer;
   const size_t tableIndex = i.entries.size() - 1;
   const PackEntry installedTable = i.entries[tableIndex];
@@ -142,8 +137,8 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
   // The table entry: the patch's last entry when it is a layout script of an image archive or the
   // item table of the avatar archive, else the installed one. Reserved spaces count only as far
   // as their own file reaches.
-  const uint64_t installedTableSpace = std::max<uint64_t>(
-      installedTable.size, std::min<uint64_t>(installedTable.reserved, i.directoryStart - w));
+  const uint64_t installedTableSpace =
+      std::max<uint64_t>(installedTable.size, std::min<uint64_t>(installedTable.reserved, i.directoryStart - w));
   size_t ordinaryCount = p.entries.size();
   PackEntry table = installedTable;
   File* tableSource = &installed;
@@ -280,8 +275,7 @@ std::string UpdateTargetName(const char* name) {
   const std::string_view text = name ? name : "";
   const size_t underscore = text.find('_');
   const size_t dot = text.find('.');
-  if (underscore == std::string_view::npos || dot == std::string_view::npos || underscore == 1 ||
-      dot == 1)
+  if (underscore == std::string_view::npos || dot == std::string_view::npos || underscore == 1 || dot == 1)
     return std::string(text);
   std::string target(text.substr(0, underscore));
   target += '.';
@@ -332,7 +326,7 @@ int MergeArchive(const char* patchPath, const char* installedPath) {
   if (!patch.file.OpenRead(patchPath) || !installed.file.OpenRead(installedPath)) return 0;
 
   ArchiveImage p, i;
-  if (!ReadArchive(patch.file, p)) return 0;                              // damaged patch
+  if (!ReadArchive(patch.file, p)) return 0;                                   // damaged patch
   if (!ReadArchive(installed.file, i) || !InstalledArchiveSound(i)) return 0;  // left as it is
 
   const std::string copyPath = std::string(installedPath) + ".merge";

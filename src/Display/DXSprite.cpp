@@ -164,8 +164,9 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   const std::vector<uint16_t>* runs = GetPixels(m_nCurrentFrame);
   if (!box && runs == nullptr) return 0;
   if (src == nullptr && (box || GetFrameEntry(-1) == nullptr)) return 0;
-  plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, static_cast<int>(m_Width[m_nCurrentFrame]),
-                                                    static_cast<int>(m_Height[m_nCurrentFrame])};
+  plat::Rect s = src != nullptr ? *src
+                                : plat::Rect{0, 0, static_cast<int>(m_Width[m_nCurrentFrame]),
+                                             static_cast<int>(m_Height[m_nCurrentFrame])};
   if (s.IsEmpty()) return 0;
   const plat::SurfaceView shadow = m_pDisplay->GetShadowView();
   const bool readsShadow = mode == DRAWMODE_HALF || mode == DRAWMODE_HALFSHADOW || mode == DRAWMODE_ALPHA || box;

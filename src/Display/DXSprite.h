@@ -20,7 +20,9 @@ class DXSprite : public SurfaceBase {
 
   int ReleaseAll() override;
   int DrawOpaque(DXSurface* target, int x, int y, const plat::Rect* src) override;  // draws nothing
-  int DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src) override { return DrawBlended(target, x, y, src); }
+  int DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src) override {
+    return DrawBlended(target, x, y, src);
+  }
   // Reads frames [first, last) (first 1-based, 0 = from the first; last 0 = to the end). Every
   // frame's runs are checked against its size and the entry's bytes; a damaged file loads nothing.
   // A null name reads nothing and succeeds (colour boxes). 1 or 0.

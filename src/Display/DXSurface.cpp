@@ -40,7 +40,8 @@ const char* MissingEntryText(int archive, bool pixelsOnly) {
 
 void ReportDamagedHeader(const char* name) {
   char text[512];
-  std::snprintf(text, sizeof(text), plat::Lit("\r%s 파일 해더 정보를 로딩하지 못했습니다. 게임을 다시 설치하십시오."), name);
+  std::snprintf(text, sizeof(text), plat::Lit("\r%s 파일 해더 정보를 로딩하지 못했습니다. 게임을 다시 설치하십시오."),
+                name);
   ReportError(1, plat::Lit("경고"), text);
 }
 
@@ -62,7 +63,8 @@ int NextPow2(int v) {
 }  // namespace
 
 Display* CurrentDisplay() {
-  if (g_pDisplayManager != nullptr && g_pDisplayManager->GetDisplay() != nullptr) return g_pDisplayManager->GetDisplay();
+  if (g_pDisplayManager != nullptr && g_pDisplayManager->GetDisplay() != nullptr)
+    return g_pDisplayManager->GetDisplay();
   return g_pDisplay;
 }
 
@@ -164,7 +166,9 @@ int DXSurface::SetDrawMode(int mode) {
   return 1;
 }
 
-int DXSurface::Load(const char* name, int archive, int group, int, int) { return ReadImage(name, archive, group, true); }
+int DXSurface::Load(const char* name, int archive, int group, int, int) {
+  return ReadImage(name, archive, group, true);
+}
 
 int DXSurface::LoadPixels(const char* name, int archive, int group) { return ReadImage(name, archive, group, false); }
 
@@ -274,8 +278,8 @@ int DXSurface::UploadFrame(int frame) {
   }
   surface->Unlock();
 
-  if (frame < static_cast<int>(m_AlphaSurfaces.size()) && m_AlphaSurfaces[frame] && frame < static_cast<int>(m_Alpha.size()) &&
-      m_Alpha[frame].size() >= static_cast<size_t>(w) * h) {
+  if (frame < static_cast<int>(m_AlphaSurfaces.size()) && m_AlphaSurfaces[frame] &&
+      frame < static_cast<int>(m_Alpha.size()) && m_Alpha[frame].size() >= static_cast<size_t>(w) * h) {
     const plat::SurfacePtr& alpha = m_AlphaSurfaces[frame];
     PixelFormatRecord alphaRecord;
     Display::AnalyzePixelFormat(alpha.get(), &alphaRecord);
@@ -660,7 +664,8 @@ int32_t DXSurface::LockSurface(const plat::SurfacePtr& surface, const plat::Rect
   }
   if (r != plat::DD_OK) {
     desc = SurfaceDesc{};
-    if (r != plat::DDERR_SURFACELOST && r != plat::DDERR_INVALIDRECT) ReportDxError(static_cast<uint32_t>(r), plat::Lit("경고"));
+    if (r != plat::DDERR_SURFACELOST && r != plat::DDERR_INVALIDRECT)
+      ReportDxError(static_cast<uint32_t>(r), plat::Lit("경고"));
   }
   return r;
 }
@@ -791,7 +796,8 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
   // Source inside this frame, destination inside the clip rectangle, the target and the shadow.
   plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()};
   const int left0 = s.left, top0 = s.top;
-  s = plat::Rect::Intersect(s, plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()}));
+  s = plat::Rect::Intersect(
+      s, plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()}));
   if (s.IsEmpty()) return 0;
   x += s.left - left0;
   y += s.top - top0;
@@ -817,8 +823,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
     uint16_t* out = td.view.Row(dest.top + row - td.rect.top) + (dest.left + col0 - td.rect.left);
     const uint16_t* in = sd.view.Row(s.top + row - sd.rect.top) + (s.left + col0 - sd.rect.left);
     const uint16_t* under = shadow.Row(dest.top + row) + dest.left + col0;
-    for (int k = 0; k < col1 - col0; ++k)
-      out[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+    for (int k = 0; k < col1 - col0; ++k) out[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
   }
   Unlock();
   target->Unlock();

@@ -25,11 +25,11 @@ static_assert(sizeof(ImageHeader) == 8);
 
 // One 20-byte entry of the frame table.
 struct ImageFrameEntry {
-  int16_t x = 0, y = 0;           // offset added to every draw position
+  int16_t x = 0, y = 0;  // offset added to every draw position
   uint16_t width = 0, height = 0;
-  uint32_t dataOffset = 0;        // sprites: where the frame's data starts after the table
-  uint32_t runSize = 0;           // sprites: bytes of run data (even)
-  uint32_t alphaSize = 0;         // sprites: alpha bytes (0 for IMAGE_TAG_PLAIN)
+  uint32_t dataOffset = 0;  // sprites: where the frame's data starts after the table
+  uint32_t runSize = 0;     // sprites: bytes of run data (even)
+  uint32_t alphaSize = 0;   // sprites: alpha bytes (0 for IMAGE_TAG_PLAIN)
 };
 static_assert(sizeof(ImageFrameEntry) == 20);
 
@@ -38,16 +38,16 @@ constexpr uint16_t IMAGE_TAG_ALPHA = 0x555A;  // RGB555 pixels and an 8-bit alph
 
 // Draw modes (SetDrawMode).
 constexpr int DRAWMODE_OPAQUE = 1;
-constexpr int DRAWMODE_KEYED = 2;     // images: source colour key; sprites: plain runs
-constexpr int DRAWMODE_HALF = 3;      // half transparent over the shadow buffer (refreshed first for sprites)
+constexpr int DRAWMODE_KEYED = 2;       // images: source colour key; sprites: plain runs
+constexpr int DRAWMODE_HALF = 3;        // half transparent over the shadow buffer (refreshed first for sprites)
 constexpr int DRAWMODE_HALFSHADOW = 4;  // sprites: half transparent over the shadow buffer as it is
-constexpr int DRAWMODE_ALPHA = 5;     // sprites: per-pixel alpha; images: drawn by the 3D pass
-constexpr int DRAWMODE_COLORBOX = 6;  // sprites: translucent colour box
+constexpr int DRAWMODE_ALPHA = 5;       // sprites: per-pixel alpha; images: drawn by the 3D pass
+constexpr int DRAWMODE_COLORBOX = 6;    // sprites: translucent colour box
 
 // Load states.
-constexpr int LOADSTATE_NONE = 0;       // never loaded
-constexpr int LOADSTATE_FREED = 1;      // pixel copies freed
-constexpr int LOADSTATE_PIXELS = 2;     // pixel copies only, no device surfaces
+constexpr int LOADSTATE_NONE = 0;    // never loaded
+constexpr int LOADSTATE_FREED = 1;   // pixel copies freed
+constexpr int LOADSTATE_PIXELS = 2;  // pixel copies only, no device surfaces
 constexpr int LOADSTATE_READY = 3;
 
 constexpr int ARCHIVE_NONE = 3;
@@ -108,22 +108,22 @@ class SurfaceBase : public ListNode {
   const std::vector<uint8_t>* GetAlphaPlane(int frame) const;
 
  protected:
-  Display* m_pDisplay = nullptr;             // null while the image has no device surfaces
-  char m_szName[256] = {};                   // the archive entry name
-  ImageHeader m_Header;                      // a copy of the file's first 8 bytes
+  Display* m_pDisplay = nullptr;  // null while the image has no device surfaces
+  char m_szName[256] = {};        // the archive entry name
+  ImageHeader m_Header;           // a copy of the file's first 8 bytes
   std::vector<ImageFrameEntry> m_FrameTable;
   std::vector<std::vector<uint16_t>> m_Pixels;  // per-frame pixel copies
   std::vector<std::vector<uint8_t>> m_Alpha;    // per-frame alpha planes (IMAGE_TAG_ALPHA)
   std::vector<uint32_t> m_Width, m_Height;      // per-frame size
-  int m_nCurrentFrame = 0;                   // 0-based
-  plat::Rect m_ClipRect{0, 0, 800, 600};     // the screen
+  int m_nCurrentFrame = 0;                      // 0-based
+  plat::Rect m_ClipRect{0, 0, 800, 600};        // the screen
   uint16_t m_nDrawMode = 0;
-  int m_nGroup = 0;                          // surface-manager group 0 or 1
-  int m_nArchive = ARCHIVE_NONE;             // 0 avatar, 1 interface, 2 play, 3 none
+  int m_nGroup = 0;               // surface-manager group 0 or 1
+  int m_nArchive = ARCHIVE_NONE;  // 0 avatar, 1 interface, 2 play, 3 none
   int m_nLoadState = LOADSTATE_NONE;
-  uint16_t m_BoxColor = 0;                   // sprites: colour-box colour (screen format)
-  uint16_t m_nAlpha = 0;                     // sprites: 0..256
-  float m_fAlpha = 0;                        // sprites: alpha as a fraction
+  uint16_t m_BoxColor = 0;  // sprites: colour-box colour (screen format)
+  uint16_t m_nAlpha = 0;    // sprites: 0..256
+  float m_fAlpha = 0;       // sprites: alpha as a fraction
   // The draw routine chosen by SetDrawMode (null: nothing is drawn).
   int (SurfaceBase::*m_pfnDraw)(DXSurface* target, int x, int y, const plat::Rect* src) = nullptr;
 };
@@ -221,23 +221,23 @@ class DXSurface : public SurfaceBase {
   void EndText(plat::DeviceContext* dc);
   void ReleaseSurfaces();
 
-  SurfaceDesc m_Desc;                          // filled by every lock
+  SurfaceDesc m_Desc;  // filled by every lock
   SurfaceDesc m_AlphaDesc;
-  std::vector<plat::SurfacePtr> m_Surfaces;    // per-frame device surfaces
+  std::vector<plat::SurfacePtr> m_Surfaces;       // per-frame device surfaces
   std::vector<plat::SurfacePtr> m_AlphaSurfaces;  // textures with IMAGE_TAG_ALPHA only
-  plat::DeviceContext* m_pDC = nullptr;        // the current frame's context while taken
-  uint16_t m_nColorKey = 0;                    // in the screen's format
-  std::vector<plat::Rect> m_SourceRects;       // per-frame source rectangles
+  plat::DeviceContext* m_pDC = nullptr;           // the current frame's context while taken
+  uint16_t m_nColorKey = 0;                       // in the screen's format
+  std::vector<plat::Rect> m_SourceRects;          // per-frame source rectangles
   PixelFormatRecord m_PixelFormat;
   int m_nLockCount = 0, m_nAlphaLockCount = 0, m_nDCCount = 0;
-  int m_nLockedFrame = 0;                      // the frame the lock belongs to
+  int m_nLockedFrame = 0;  // the frame the lock belongs to
   int m_nMemoryKind = MEMORY_VIDEO;
   int m_bTexture = 0;
-  plat::Font* m_pPrevFont = nullptr;           // selected before the current text call
-  int m_nGeneratedWidth = 512;                 // 800 in couple rooms
-  std::vector<SurfaceFont*> m_Fonts;           // owned
-  bool m_bWrapper = false;                     // wraps a surface of the display device
-  bool m_bDeviceFormat = false;                // pixel copies are in the surface's format already
+  plat::Font* m_pPrevFont = nullptr;  // selected before the current text call
+  int m_nGeneratedWidth = 512;        // 800 in couple rooms
+  std::vector<SurfaceFont*> m_Fonts;  // owned
+  bool m_bWrapper = false;            // wraps a surface of the display device
+  bool m_bDeviceFormat = false;       // pixel copies are in the surface's format already
 };
 
 // An image made from a Windows bitmap file in memory.

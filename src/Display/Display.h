@@ -16,7 +16,7 @@ class DXSprite;
 struct PixelFormatRecord {
   uint8_t blueMax = 0, greenMax = 0, redMax = 0;        // mask >> shift
   uint8_t blueShift = 0, greenShift = 0, redShift = 0;  // trailing zero bits of the mask
-  int bitCount = 0;  // 0 not RGB, <= 8 palettised, 15 (RGB555), 16 (RGB565), 24, 32
+  int bitCount = 0;                                     // 0 not RGB, <= 8 palettised, 15 (RGB555), 16 (RGB565), 24, 32
 };
 
 // The driver capabilities the game reads (DDCAPS_*, DDCAPS2_*).
@@ -116,30 +116,30 @@ class Display {
 
  private:
   int CreateWrappers();
-  int CommonInitTail();          // shadow buffer, bit depth, clear and first present
+  int CommonInitTail();  // shadow buffer, bit depth, clear and first present
   void ReleaseWrappers();
   bool RestoreLost(plat::VideoSurface* surface);
 
-  plat::WindowHandle m_hWnd = nullptr;           // window the device is bound to
-  std::unique_ptr<plat::VideoDevice> m_pDD;      // null when creation failed
-  DXSurface* m_pPrimary = nullptr;               // one frame, owned
-  DXSurface* m_pBackBuffer = nullptr;            // one frame, owned; every drawing goes here
-  plat::SurfacePtr m_pPrimarySurface;            // the device surfaces behind the two wrappers
+  plat::WindowHandle m_hWnd = nullptr;       // window the device is bound to
+  std::unique_ptr<plat::VideoDevice> m_pDD;  // null when creation failed
+  DXSurface* m_pPrimary = nullptr;           // one frame, owned
+  DXSurface* m_pBackBuffer = nullptr;        // one frame, owned; every drawing goes here
+  plat::SurfacePtr m_pPrimarySurface;        // the device surfaces behind the two wrappers
   plat::SurfacePtr m_pBackSurface;
-  std::unique_ptr<plat::Raster3D> m_pd3dDevice;  // null without 3D
-  plat::SurfacePtr m_pZBuffer;                   // z-buffer of the 3D device
-  int m_n3DMode = 0;                             // bit 0 allowed, bit 1 active
-  float m_fCameraX = 0, m_fCameraY = 0, m_fCameraZ = 1.0f;  // camera position
+  std::unique_ptr<plat::Raster3D> m_pd3dDevice;                   // null without 3D
+  plat::SurfacePtr m_pZBuffer;                                    // z-buffer of the 3D device
+  int m_n3DMode = 0;                                              // bit 0 allowed, bit 1 active
+  float m_fCameraX = 0, m_fCameraY = 0, m_fCameraZ = 1.0f;        // camera position
   float m_fCameraRotX = 0, m_fCameraRotY = 0, m_fCameraRotZ = 0;  // camera angles in degrees
-  std::unique_ptr<uint16_t[]> m_pShadow;         // width x height background pixels
+  std::unique_ptr<uint16_t[]> m_pShadow;                          // width x height background pixels
   int m_nWidth = 0, m_nHeight = 0;
-  int m_nBitDepth = 0;                           // 15 or 16
-  uint32_t m_nModeFlags = 0;                     // DISPLAYMODE_* at initialisation
-  int m_bPreferVideoMemory = 1;                  // video memory first, then system memory
+  int m_nBitDepth = 0;           // 15 or 16
+  uint32_t m_nModeFlags = 0;     // DISPLAYMODE_* at initialisation
+  int m_bPreferVideoMemory = 1;  // video memory first, then system memory
   DisplayCaps m_Caps;
   int m_bFlipAllowed = 0;
-  int m_nMaxEffectLevel = 0;                     // 0..2
-  int m_nRestoreAttempts = 0;                    // consecutive failed restores at present
+  int m_nMaxEffectLevel = 0;   // 0..2
+  int m_nRestoreAttempts = 0;  // consecutive failed restores at present
   int m_nFailedRestores = 0;
 };
 

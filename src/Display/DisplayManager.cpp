@@ -309,8 +309,7 @@ void DisplayManager::AddDeviceClient(DisplayDeviceClient* client) {
 }
 
 void DisplayManager::RemoveDeviceClient(DisplayDeviceClient* client) {
-  m_vDeviceClients.erase(std::remove(m_vDeviceClients.begin(), m_vDeviceClients.end(), client),
-                         m_vDeviceClients.end());
+  m_vDeviceClients.erase(std::remove(m_vDeviceClients.begin(), m_vDeviceClients.end(), client), m_vDeviceClients.end());
 }
 
 int DisplayManager::ChangeScreenMode(uint32_t flags) {

@@ -42,7 +42,7 @@ class DisplayDeviceClient {
 
 class DisplayManager : public ProcessObject {
  public:
-  DisplayManager();   // sets g_pDisplayManager and installs the screen display hooks
+  DisplayManager();  // sets g_pDisplayManager and installs the screen display hooks
   ~DisplayManager() override;
 
   // arg: the main window's handle (plat::WindowHandle). Creates and brings up the device; 1 on
@@ -131,23 +131,24 @@ class DisplayManager : public ProcessObject {
     void FlipToGDISurface() override { m_Owner.FlipToGDISurface(); }
     void ChangeScreenMode(uint32_t mode) override { m_Owner.ChangeScreenMode(mode); }
     void CopyDrawableToShadow(Control* control) override;
+
    private:
     DisplayManager& m_Owner;
   };
   void Setup3DPass(bool multiply);
   void OpenGammaControl();
 
-  std::vector<Drawable*> m_vLayers[2];       // owned drawables: background, foreground
-  std::vector<DXTexture*> m_vTextures;       // owned quads of the 3D pass
-  std::vector<DXNTexture*> m_vNTextures;     // the play field's lane mask and effect quad; not owned
-  plat::WindowHandle m_hWnd = nullptr;       // the main window
-  Display* m_pDisplay = nullptr;             // owned
-  bool m_bGammaControl = false;              // the primary's gamma ramp can be set
-  int m_nGamma = 256;                        // gamma step
+  std::vector<Drawable*> m_vLayers[2];    // owned drawables: background, foreground
+  std::vector<DXTexture*> m_vTextures;    // owned quads of the 3D pass
+  std::vector<DXNTexture*> m_vNTextures;  // the play field's lane mask and effect quad; not owned
+  plat::WindowHandle m_hWnd = nullptr;    // the main window
+  Display* m_pDisplay = nullptr;          // owned
+  bool m_bGammaControl = false;           // the primary's gamma ramp can be set
+  int m_nGamma = 256;                     // gamma step
   int m_bGammaAvailable = 1;
   int m_nNextScreenShot = 1;
   int m_nScreenShotsLeft = 100;
-  uint32_t m_nDisplayFlags = 0;              // the application's display-mode flags
+  uint32_t m_nDisplayFlags = 0;  // the application's display-mode flags
   std::function<void(uint32_t)> m_OnFlagsChanged;
   std::function<void()> m_TrimHook;
   std::function<Drawable*(Control*)> m_ControlDrawable;

@@ -88,10 +88,14 @@ void Drawable::SetDrawMode(uint16_t mode) {
 
 SurfaceBase* Drawable::GetImage() const {
   switch (m_nKind) {
-    case DRAWABLE_SURFACE: return m_pSurface;
-    case DRAWABLE_SPRITE: return m_pSprite;
-    case DRAWABLE_TEXTURE: return m_pTexture ? m_pTexture->GetSurface() : nullptr;
-    default: return nullptr;
+    case DRAWABLE_SURFACE:
+      return m_pSurface;
+    case DRAWABLE_SPRITE:
+      return m_pSprite;
+    case DRAWABLE_TEXTURE:
+      return m_pTexture ? m_pTexture->GetSurface() : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -284,8 +288,8 @@ int Drawable::DrawText(const char* text, const plat::Rect& rect, uint32_t colour
   return m_pSurface->DrawTextRect(text, rect, colour, font ? font : m_pFont, plat::DT_WORDBREAK);
 }
 
-int Drawable::DrawTextOutlined(const char* text, int x, int y, uint32_t colour, uint32_t outline, int width,
-                               int height, SurfaceFont* font) {
+int Drawable::DrawTextOutlined(const char* text, int x, int y, uint32_t colour, uint32_t outline, int width, int height,
+                               SurfaceFont* font) {
   if (!m_pSurface) return 0;
   return m_pSurface->DrawTextOutlined(text, x, y, colour, outline, width, height, font ? font : m_pFont);
 }

@@ -56,9 +56,18 @@ class Drawable {
   DXSurface* GetTarget() const { return m_pTarget; }
 
   // Position and appearance.
-  void SetPos(int x, int y) { m_nX = x; m_nY = y; }
-  void MoveBy(int dx, int dy) { m_nX += dx; m_nY += dy; }
-  void GetPos(int& x, int& y) const { x = m_nX; y = m_nY; }
+  void SetPos(int x, int y) {
+    m_nX = x;
+    m_nY = y;
+  }
+  void MoveBy(int dx, int dy) {
+    m_nX += dx;
+    m_nY += dy;
+  }
+  void GetPos(int& x, int& y) const {
+    x = m_nX;
+    y = m_nY;
+  }
   int GetX() const { return m_nX; }
   int GetY() const { return m_nY; }
   void SetClipRect(int left, int top, int right, int bottom);
@@ -102,8 +111,8 @@ class Drawable {
 
  private:
   void Attach(SurfaceBase* image, uint16_t kind, int x, int y, uint16_t drawMode, DXSurface* target);
-  void ApplyFrameToImage();    // the image's 0-based frame follows the current frame
-  void QuadFrame(int frame);   // a quad's frame follows
+  void ApplyFrameToImage();   // the image's 0-based frame follows the current frame
+  void QuadFrame(int frame);  // a quad's frame follows
 
   DXSurface* m_pSurface = nullptr;  // kind 1; not owned
   DXSprite* m_pSprite = nullptr;    // kind 2; not owned
@@ -116,15 +125,15 @@ class Drawable {
   SurfaceFont* m_pFont = nullptr;     // the text operations' font when none is given
   DrawCallback m_DrawCallback;
   int m_nUserValue = 0;
-  uint32_t m_nLastStep = 0;           // tick-clock time of the last animation step (or Play)
-  int m_nFrameDelay = 30;             // ms between steps
-  int m_nStartDelay = 0;              // ms after Play before playing starts; 0 = none
+  uint32_t m_nLastStep = 0;  // tick-clock time of the last animation step (or Play)
+  int m_nFrameDelay = 30;    // ms between steps
+  int m_nStartDelay = 0;     // ms after Play before playing starts; 0 = none
   int m_nFrameCount = 0;
   int m_nRepeatsDone = 0, m_nRepeatCount = 0;
   int m_nPlayMode = 1;
-  int m_bRising = 1;                  // play mode 7
+  int m_bRising = 1;  // play mode 7
   int m_bPlaying = 0;
   int m_bVisible = 1;
-  int m_nCurrent = 0;                 // 1-based; 0 draws nothing
+  int m_nCurrent = 0;  // 1-based; 0 draws nothing
   int m_nLoopStart = 0;
 };

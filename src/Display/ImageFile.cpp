@@ -77,7 +77,9 @@ bool ReadTable(ByteSource& in, ImageFileData& data) {
     f.y = static_cast<int16_t>(e[2] | e[3] << 8);
     f.width = static_cast<uint16_t>(e[4] | e[5] << 8);
     f.height = static_cast<uint16_t>(e[6] | e[7] << 8);
-    auto word = [&](int at) { return static_cast<uint32_t>(e[at] | e[at + 1] << 8 | e[at + 2] << 16) | static_cast<uint32_t>(e[at + 3]) << 24; };
+    auto word = [&](int at) {
+      return static_cast<uint32_t>(e[at] | e[at + 1] << 8 | e[at + 2] << 16) | static_cast<uint32_t>(e[at + 3]) << 24;
+    };
     f.dataOffset = word(8);
     f.runSize = word(12);
     f.alphaSize = word(16);
@@ -129,7 +131,8 @@ ImageReadResult ReadSpriteImage(ByteSource& in, int first, int last, bool to565,
   data = ImageFileData{};
   if (!ReadHeaderAndTable(in, data)) return ImageReadResult::BadHeader;
   const uint16_t tag = data.header.tag;
-  if (data.header.frameCount == 0 || (tag != IMAGE_TAG_PLAIN && tag != IMAGE_TAG_ALPHA)) return ImageReadResult::BadHeader;
+  if (data.header.frameCount == 0 || (tag != IMAGE_TAG_PLAIN && tag != IMAGE_TAG_ALPHA))
+    return ImageReadResult::BadHeader;
   if (!ReadTable(in, data)) return ImageReadResult::Truncated;
   const int n = static_cast<int>(data.frames.size());
   data.pixels.resize(n);

@@ -85,7 +85,8 @@ std::vector<uint8_t> Build() {
 
 const uint8_t* FindProgramResource(const char* type, int id, uint32_t* size) {
   static const std::vector<uint8_t> image = Build();
-  if (type == nullptr || std::strcmp(type, "BINARY") != 0 || id != kProgramImageId || image.size() != kProgramImageSize) {
+  if (type == nullptr || std::strcmp(type, "BINARY") != 0 || id != kProgramImageId ||
+      image.size() != kProgramImageSize) {
     if (size != nullptr) *size = 0;
     return nullptr;
   }

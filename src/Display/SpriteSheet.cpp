@@ -88,7 +88,8 @@ int32_t SpriteSheetCell::Upload() {
   if (r != plat::DD_OK) return r;
   const int w = m_Rect.Width(), h = m_Rect.Height();
   for (int y = 0; y < std::min(h, view.height); ++y)
-    std::memcpy(view.Row(y), m_Pixels.data() + static_cast<size_t>(y) * w, static_cast<size_t>(std::min(w, view.width)) * 2);
+    std::memcpy(view.Row(y), m_Pixels.data() + static_cast<size_t>(y) * w,
+                static_cast<size_t>(std::min(w, view.width)) * 2);
   return m_pSurface->Unlock();
 }
 
@@ -112,7 +113,8 @@ int32_t SpriteSheetCell::Build(int width, int height, const uint8_t* rgb24, int3
     }
   }
   if (oneRow)
-    for (int y = 1; y < height; ++y) std::copy_n(m_Pixels.begin(), width, m_Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+    for (int y = 1; y < height; ++y)
+      std::copy_n(m_Pixels.begin(), width, m_Pixels.begin() + static_cast<ptrdiff_t>(y) * width);
   if (colorKey != -1) {
     const uint32_t c = static_cast<uint32_t>(colorKey);
     const uint16_t key = Rgb24ToPixel(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, depth);

@@ -40,17 +40,17 @@ class SpriteSheetFrame {
   int32_t LockWhole(plat::SurfaceView& view);  // restores once on a lost surface
   int32_t UnlockWhole();
 
-  plat::SurfacePtr m_pSurface;       // owned
+  plat::SurfacePtr m_pSurface;  // owned
   PixelFormatRecord m_PixelFormat;
-  int32_t m_nColorKey = -1;          // 0x00BBGGRR as given; -1 none
-  int m_nFlags = 0;                  // bit 0: the frame has a colour key
-  plat::Rect m_Rect;                 // (0, 0, width, height)
+  int32_t m_nColorKey = -1;  // 0x00BBGGRR as given; -1 none
+  int m_nFlags = 0;          // bit 0: the frame has a colour key
+  plat::Rect m_Rect;         // (0, 0, width, height)
 };
 
 class SpriteSheetCell : public SpriteSheetFrame {
  public:
-  void Release() override;      // also frees the pixel copy
-  int32_t Restore() override;   // restores the surface and uploads the pixel copy
+  void Release() override;     // also frees the pixel copy
+  int32_t Restore() override;  // restores the surface and uploads the pixel copy
 
   // width x height pixels from width x height x 3 bytes (red, green, blue).
   int32_t CreateFromRGB24(int width, int height, const uint8_t* rgb24, int32_t colorKey);
@@ -75,8 +75,7 @@ class SpriteSheet {
   virtual void Release();
   virtual int32_t DrawToFrame(SpriteSheetFrame* target, int x, int y, const plat::Rect* src);
   // target null = the back buffer; extra width and height stretch the copy.
-  virtual int32_t Draw(DXSurface* target, int x, int y, const plat::Rect* src, int extraWidth = 0,
-                       int extraHeight = 0);
+  virtual int32_t Draw(DXSurface* target, int x, int y, const plat::Rect* src, int extraWidth = 0, int extraHeight = 0);
   virtual int32_t DrawToBackBuffer(int x, int y, const plat::Rect* src);
 
   // count cells from consecutive width x height x 3-byte blocks; colour key -1 = none.
@@ -93,10 +92,10 @@ class SpriteSheet {
 
  private:
   int32_t Create(int count, int width, int height, const uint8_t* rgb24, int32_t colorKey, bool columns);
-  int32_t Blit(const plat::SurfacePtr& target, int targetWidth, int targetHeight, int x, int y,
-               const plat::Rect* src, int extraWidth, int extraHeight);
+  int32_t Blit(const plat::SurfacePtr& target, int targetWidth, int targetHeight, int x, int y, const plat::Rect* src,
+               int extraWidth, int extraHeight);
 
   int m_nFrameCount = 0;
-  int m_nCurrentFrame = 0;           // 0-based
+  int m_nCurrentFrame = 0;  // 0-based
   std::vector<std::unique_ptr<SpriteSheetCell>> m_Cells;
 };

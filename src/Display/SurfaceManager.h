@@ -20,7 +20,7 @@ constexpr int SURFACE_GROUP_KEPT = 1;
 
 class SurfaceManager : public ProcessObject {
  public:
-  SurfaceManager();   // sets g_pSurfaceManager
+  SurfaceManager();  // sets g_pSurfaceManager
   ~SurfaceManager() override;
 
   int Init(uint32_t groupId, intptr_t arg) override;
@@ -62,7 +62,7 @@ class SurfaceManager : public ProcessObject {
   template <class T>
   T* FindKind(const char* name, int group) const;
 
-  int m_nCounter = 0;                  // one more for every image added
+  int m_nCounter = 0;                      // one more for every image added
   std::vector<SurfaceBase*> m_vGroups[2];  // owned images
 };
 

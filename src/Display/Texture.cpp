@@ -91,21 +91,34 @@ std::vector<uint16_t> GenerateTexturePixels(int type, int width, int bitDepth) {
   for (int y = 0; y < height; ++y) {
     uint16_t value = white;
     if (type == NTEX_MASK_A) {
-      if (y < 192) value = white;
-      else if (y < 288) value = grey(static_cast<int>(std::floor((96 - (y - 192)) * 2.65625)));
-      else if (y < 480) value = 0;
-      else value = white;
+      if (y < 192)
+        value = white;
+      else if (y < 288)
+        value = grey(static_cast<int>(std::floor((96 - (y - 192)) * 2.65625)));
+      else if (y < 480)
+        value = 0;
+      else
+        value = white;
     } else if (type == NTEX_MASK_B) {
-      if (y < 192) value = 0;
-      else if (y < 288) value = grey(static_cast<int>(std::floor((y - 192) * 2.65625)));
-      else value = white;
+      if (y < 192)
+        value = 0;
+      else if (y < 288)
+        value = grey(static_cast<int>(std::floor((y - 192) * 2.65625)));
+      else
+        value = white;
     } else {
-      if (y < 192) value = 0;
-      else if (y < 216) value = grey(static_cast<int>(std::floor((y - 192) * 10.625)));
-      else if (y < 264) value = white;
-      else if (y < 288) value = grey(static_cast<int>(std::floor((24 - (y - 264)) * 10.625)));
-      else if (y < 480) value = 0;
-      else value = white;
+      if (y < 192)
+        value = 0;
+      else if (y < 216)
+        value = grey(static_cast<int>(std::floor((y - 192) * 10.625)));
+      else if (y < 264)
+        value = white;
+      else if (y < 288)
+        value = grey(static_cast<int>(std::floor((24 - (y - 264)) * 10.625)));
+      else if (y < 480)
+        value = 0;
+      else
+        value = white;
     }
     uint16_t* row = pixels.data() + static_cast<size_t>(y) * width;
     for (int x = 3; x < width; ++x) {
@@ -118,9 +131,8 @@ std::vector<uint16_t> GenerateTexturePixels(int type, int width, int bitDepth) {
 
 DXSurface* CreateBlank(int width) {
   DXSurface* blank = new DXSurface();
-  if (!blank->CreateGenerated(width, 512, false, MEMORY_VIDEO, 0, [&](int) {
-        return std::vector<uint16_t>(static_cast<size_t>(width) * 512, 0);
-      })) {
+  if (!blank->CreateGenerated(width, 512, false, MEMORY_VIDEO, 0,
+                              [&](int) { return std::vector<uint16_t>(static_cast<size_t>(width) * 512, 0); })) {
     delete blank;
     return nullptr;
   }

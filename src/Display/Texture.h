@@ -92,11 +92,11 @@ class DXTexture : public MatrixUtil {
   std::unique_ptr<plat::VertexBuffer> m_pvbView;   // drawn from
   DXSurface* m_pSurface = nullptr;                 // the image (surface manager, group 0)
   float m_fScale[3] = {1, 1, 1};
-  float m_fRotate[3] = {0, 0, 0};                  // degrees
+  float m_fRotate[3] = {0, 0, 0};  // degrees
   float m_fTranslate[3] = {0, 0, 0};
   int m_nTriangles = 2;
-  int m_nFrame = 1;                                // 1-based; 0 draws nothing
-  int m_nFlags = 0;                                // TEXFLAG_*
+  int m_nFrame = 1;  // 1-based; 0 draws nothing
+  int m_nFlags = 0;  // TEXFLAG_*
   float m_fScaleFactor = 1.0f;
   plat::Matrix4 m_World = plat::Matrix4::Identity();
 };
@@ -108,9 +108,9 @@ class DXNTexture : public DXTexture {
 
   // Generates the effect texture of the type and a black mask texture, and builds the quad.
   int32_t Create(int type, int width = 512);  // width: 800 in couple rooms
-  int32_t DrawOneStage();   // the effect texture alone (the multiply pass)
-  int32_t DrawTwoStages();  // mask, minus the effect texture (the 3D pass)
-  void Release();           // deletes both images and releases both vertex buffers
+  int32_t DrawOneStage();                     // the effect texture alone (the multiply pass)
+  int32_t DrawTwoStages();                    // mask, minus the effect texture (the 3D pass)
+  void Release();                             // deletes both images and releases both vertex buffers
   DXSurface* GetMask() const { return m_pMask; }
 
  private:

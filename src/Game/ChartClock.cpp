@@ -114,8 +114,10 @@ void KxnChart::JudgeKeyEvents() {
     const int32_t sinceStart = static_cast<int32_t>(e.dwTime - m_dwStartTime);
     if (sinceStart < 0) continue;  // before the start, the lead-in included
     const int32_t t = FloorTick(std::trunc(m_TempoMap.TickAt(sinceStart)));
-    if (e.wState == KeyEventRing::kReleased) JudgeRelease(e.wLane, t);
-    else JudgePress(e.wLane, t);
+    if (e.wState == KeyEventRing::kReleased)
+      JudgeRelease(e.wLane, t);
+    else
+      JudgePress(e.wLane, t);
   }
 }
 
@@ -181,8 +183,7 @@ void KxnChart::MarkMisses(int32_t tick) {
       if (IsJudged(n)) continue;
       n.wJudge |= JUDGE_MISS;
       Emit(CHART_EVENT_JUDGE, n.dwValue, JUDGE_MISS, lane);
-      if (IsHead(n.dwValue) && i + 1 < notes.size() && IsTailForPlay(notes[i + 1].dwValue) &&
-          !IsJudged(notes[i + 1])) {
+      if (IsHead(n.dwValue) && i + 1 < notes.size() && IsTailForPlay(notes[i + 1].dwValue) && !IsJudged(notes[i + 1])) {
         notes[i + 1].wJudge |= JUDGE_TAIL_MISS;
         Emit(CHART_EVENT_JUDGE, notes[i + 1].dwValue, JUDGE_TAIL_MISS, lane);
       }

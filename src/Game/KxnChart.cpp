@@ -368,8 +368,10 @@ void KxnChart::ShuffleLanesPerMeasure(int laneMode) {
       const auto& notes = m_vLanes[lane];
       for (size_t& w = walked[lane]; w < notes.size() && notes[w].wMeasure <= i; ++w) {
         if (int64_t(nextStart) - notes[w].nTick < 6) blocked[i] = 1;
-        if (IsHead(notes[w].dwValue)) held[lane] = true;
-        else if (notes[w].dwValue & NOTE_TAIL_BIT) held[lane] = false;
+        if (IsHead(notes[w].dwValue))
+          held[lane] = true;
+        else if (notes[w].dwValue & NOTE_TAIL_BIT)
+          held[lane] = false;
       }
       if (held[lane]) blocked[i] = 1;
     }
@@ -387,7 +389,8 @@ void KxnChart::ShuffleLanesPerMeasure(int laneMode) {
   auto moveUpTo = [&](int64_t measure) {
     for (int j = 0; j < kLanes; ++j) {
       const auto& notes = m_vLanes[j];
-      for (size_t& k = next[j]; k < notes.size() && notes[k].wMeasure <= measure; ++k) moved[perm[j]].push_back(notes[k]);
+      for (size_t& k = next[j]; k < notes.size() && notes[k].wMeasure <= measure; ++k)
+        moved[perm[j]].push_back(notes[k]);
     }
   };
   int d = 0;

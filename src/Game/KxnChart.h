@@ -25,8 +25,8 @@ constexpr int CHART_EVENT_MEASURE = 7;      // a: const MeasureRecord*
 constexpr int CHART_EVENT_POSITION = 8;     // a: const float* ticks, b: elapsed ms
 constexpr int CHART_EVENT_EMPTY_PRESS = 9;  // a: value whose sample the press plays, c: lane
 constexpr int CHART_EVENT_END = 10;
-constexpr int CHART_EVENT_BPM = 11;         // a: const float* new tempo
-constexpr int CHART_EVENT_START = 12;       // a: the millisecond clock at the start
+constexpr int CHART_EVENT_BPM = 11;    // a: const float* new tempo
+constexpr int CHART_EVENT_START = 12;  // a: the millisecond clock at the start
 
 // Judgement codes, or-ed into a note's judgement bits; any bit of 0xF0 marks the note judged.
 constexpr uint16_t JUDGE_COOL = 16;
@@ -159,7 +159,7 @@ class KxnChart {
   int m_nState = CHART_STATE_EMPTY;
   int m_nLaneCount = kxn::kLanes;
   int m_nDifficulty = 0;
-  uint32_t m_dwStartTime = 0;     // the millisecond clock at the song's time 0
+  uint32_t m_dwStartTime = 0;  // the millisecond clock at the song's time 0
   int m_nHighestBgList = 0;
   int m_nHighestMeasure = 0;
   bool m_bLeadIn = false;
@@ -168,6 +168,6 @@ class KxnChart {
   ptrdiff_t m_nHeldTail[kxn::kLanes];  // index of the held long-note tail, -1 when none
   int m_nLookAhead = 240;
   int m_nLookBehind = 0;
-  char m_szName[256] = {};        // the chart's file name, for the missing-song notice
+  char m_szName[256] = {};  // the chart's file name, for the missing-song notice
   uint32_t m_dwRandom = 0;
 };

@@ -11,14 +11,14 @@ namespace kxn {
 
 constexpr uint32_t kHeaderSize = 300;
 constexpr int kDifficulties = 3;
-constexpr uint32_t kMaxMeasures = 300;        // the played difficulty's measure count
-constexpr uint32_t kPackageHead = 8;          // measure, channel, event count
-constexpr uint32_t kMaxEvents = 192;          // events of one package
+constexpr uint32_t kMaxMeasures = 300;  // the played difficulty's measure count
+constexpr uint32_t kPackageHead = 8;    // measure, channel, event count
+constexpr uint32_t kMaxEvents = 192;    // events of one package
 constexpr uint32_t kTicksPerMeasure = 192;
-constexpr uint32_t kChannels = 34;            // 0 length, 1 tempo, 2..8 lanes, 9..33 background
+constexpr uint32_t kChannels = 34;  // 0 length, 1 tempo, 2..8 lanes, 9..33 background
 constexpr int kLanes = 7;
 constexpr int kBgLists = 25;
-constexpr uint32_t kBankSize = 1000;          // samples per bank; slot = (number - 1) + 1000 x bank
+constexpr uint32_t kBankSize = 1000;  // samples per bank; slot = (number - 1) + 1000 x bank
 
 // Header offsets.
 constexpr uint32_t OFS_SONG_ID = 0;
@@ -26,8 +26,8 @@ constexpr uint32_t OFS_TAG = 4;
 constexpr uint32_t OFS_VERSION = 8;
 constexpr uint32_t OFS_GENRE = 12;
 constexpr uint32_t OFS_BPM = 16;
-constexpr uint32_t OFS_LEVELS = 20;           // 3 x 16-bit
-constexpr uint32_t OFS_NOTE_COUNT = 40;       // 3 x 32-bit
+constexpr uint32_t OFS_LEVELS = 20;      // 3 x 16-bit
+constexpr uint32_t OFS_NOTE_COUNT = 40;  // 3 x 32-bit
 constexpr uint32_t OFS_MEASURE_COUNT = 52;
 constexpr uint32_t OFS_PACKAGE_COUNT = 64;
 constexpr uint32_t OFS_CHECK_WORD = 76;
@@ -48,7 +48,7 @@ constexpr uint32_t kSampleFileSize = 32;
 
 // Note-event bits.
 constexpr uint32_t NOTE_SAMPLE_MASK = 0xFFF;
-constexpr uint32_t NOTE_TAIL_BIT = 1u << 24;   // set on tails (kind 3) and on kind 1
+constexpr uint32_t NOTE_TAIL_BIT = 1u << 24;  // set on tails (kind 3) and on kind 1
 constexpr uint32_t NOTE_LONG_BIT = 1u << 25;
 constexpr uint32_t NOTE_BANK_BIT = 1u << 26;   // second bank: the Ogg samples
 constexpr uint32_t NOTE_MOVED_BIT = 1u << 31;  // used only while retiming

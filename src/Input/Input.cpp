@@ -18,17 +18,16 @@ namespace {
 
 constexpr const char* kIniFile = "Option.ini";
 constexpr const char* kKeySection = "Key";
-constexpr const char* kLaneKeyNames[INPUT_LANE_COUNT] = {"KEY_1", "KEY_2", "KEY_3", "KEY_4",
-                                                         "KEY_5", "KEY_6", "KEY_7"};
+constexpr const char* kLaneKeyNames[INPUT_LANE_COUNT] = {"KEY_1", "KEY_2", "KEY_3", "KEY_4", "KEY_5", "KEY_6", "KEY_7"};
 
 // Scan codes of the watched keys 8 to 32 (index 10 is the mouse button: no scan code).
 constexpr int32_t kFixedWatchedKeys[INPUT_WATCHED_KEYS] = {
-    0,  0,  0,  0,  0,  0,  0,  0,                       // 0 unused, 1-7 the lanes
-    1,  28, 0,                                           // Escape, Enter, mouse button
+    0,   0,   0,   0,   0,  0,  0,  0,                   // 0 unused, 1-7 the lanes
+    1,   28,  0,                                         // Escape, Enter, mouse button
     203, 205, 200, 208,                                  // Left, Right, Up, Down
-    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88,      // F1 to F12
-    42, 29, 56,                                          // left Shift, Ctrl, Alt
-    75, 76, 77};                                         // numeric pad 4, 5, 6
+    59,  60,  61,  62,  63, 64, 65, 66, 67, 68, 87, 88,  // F1 to F12
+    42,  29,  56,                                        // left Shift, Ctrl, Alt
+    75,  76,  77};                                       // numeric pad 4, 5, 6
 
 constexpr uint8_t kPrintScreen = 183;
 

@@ -106,7 +106,9 @@ void InputManager::Unregister(ProcessObject* object) {
   ++m_nChanges;
 }
 
-void InputManager::SetLayer(int index) { m_nLayer = index == INPUT_LAYER_DIALOG ? INPUT_LAYER_DIALOG : INPUT_LAYER_SCREEN; }
+void InputManager::SetLayer(int index) {
+  m_nLayer = index == INPUT_LAYER_DIALOG ? INPUT_LAYER_DIALOG : INPUT_LAYER_SCREEN;
+}
 
 void InputManager::DisableLayerObjects() {
   ObjectList& layer = m_Layers[m_nLayer];

@@ -99,10 +99,10 @@ class InputManager : public ProcessObject, public InputRegistry {
   std::unique_ptr<Input> m_pInput;
   Rect* m_pRects = nullptr;  // current hit-rectangle table (not owned)
   uint16_t m_nRects = 0;
-  ProcessObject* m_pCurrent = nullptr;     // entered last, or pressed on
-  bool m_bPressed = false;                 // the button went down on the current object
-  ProcessObject* m_pMouseOwner = nullptr;  // takes every mouse event while set
-  ProcessObject* m_pRestTarget = nullptr;  // got the last rest event
+  ProcessObject* m_pCurrent = nullptr;                           // entered last, or pressed on
+  bool m_bPressed = false;                                       // the button went down on the current object
+  ProcessObject* m_pMouseOwner = nullptr;                        // takes every mouse event while set
+  ProcessObject* m_pRestTarget = nullptr;                        // got the last rest event
   std::vector<std::pair<ProcessObject*, int32_t>> m_SavedFlags;  // while a dialog is open
   bool m_bHaveSavedFlags = false;
   std::unique_ptr<LockedEventRing> m_pKeyRing;  // filled by the keyboard reader

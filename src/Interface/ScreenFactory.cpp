@@ -13,8 +13,8 @@ ControlCreator g_ControlTable[kControlKindCount] = {};
 // The kinds that show the manager's popup text: message, confirm, confirm-alt, confirm-text,
 // room password, whisper target, album info, wait and room name.
 constexpr bool kPopupText[kPopupClassCount] = {
-    true,  true,  true,  false, false, true,  false, false, false, true,  false,
-    true,  true,  false, true,  true,  false, false, false, false, false, false,
+    true, true, true,  false, false, true,  false, false, false, true,  false,
+    true, true, false, true,  true,  false, false, false, false, false, false,
 };
 
 // The slot of a control kind, -1 when the word's kind is not one the factory knows.
@@ -62,6 +62,4 @@ ProcessObject* CreateControlOfKind(const ControlDef& definition, EventListener* 
   return g_ControlTable[slot](definition, owner);
 }
 
-bool PopupTakesText(int kind) {
-  return kind >= 1 && kind <= kPopupClassCount && kPopupText[kind - 1];
-}
+bool PopupTakesText(int kind) { return kind >= 1 && kind <= kPopupClassCount && kPopupText[kind - 1]; }

@@ -22,14 +22,29 @@ Control* State::FindControl(uint32_t id) { return nullptr; }
 
 int State::OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) {
   switch (type) {
-    case 1: OnPress(controlId); break;
-    case 2: OnCommand(controlId); break;
-    case 3: OnDoubleClick(controlId); break;
-    case 4: OnHover(controlId); break;
-    case 5: OnMove(controlId); break;
-    case 13: OnScrollForward(controlId, a, b); break;
-    case 14: OnScrollBack(controlId, a, b); break;
-    default: break;
+    case 1:
+      OnPress(controlId);
+      break;
+    case 2:
+      OnCommand(controlId);
+      break;
+    case 3:
+      OnDoubleClick(controlId);
+      break;
+    case 4:
+      OnHover(controlId);
+      break;
+    case 5:
+      OnMove(controlId);
+      break;
+    case 13:
+      OnScrollForward(controlId, a, b);
+      break;
+    case 14:
+      OnScrollBack(controlId, a, b);
+      break;
+    default:
+      break;
   }
   return 0;
 }

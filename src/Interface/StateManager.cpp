@@ -69,8 +69,10 @@ void PrepareDisplay(int32_t screen) {
   if (prepare == 0 || !display) return;
   const bool windowed = display->CanRenderWindowed();
   if (prepare & kGdi) {
-    if (windowed) display->FlipToGDISurface();
-    else display->ChangeScreenMode(prepare & ~kGdi);
+    if (windowed)
+      display->FlipToGDISurface();
+    else
+      display->ChangeScreenMode(prepare & ~kGdi);
   } else if (!windowed) {
     display->ChangeScreenMode(prepare);
   }
@@ -129,8 +131,8 @@ int StateManager::LoadLayouts() {
   InterfaceScript* script = g_pInterfaceScript ? g_pInterfaceScript : &local;
   script->Load(m_Archives[1].GetPath(), m_ScreenLayouts, kScreenLayoutCount, m_PopupLayouts);
   // The play archive holds the layouts of screens 11 to 18.
-  script->Load(m_Archives[2].GetPath(), m_ScreenLayouts + (SCREEN_PLAY - 1),
-               kScreenLayoutCount - (SCREEN_PLAY - 1), nullptr);
+  script->Load(m_Archives[2].GetPath(), m_ScreenLayouts + (SCREEN_PLAY - 1), kScreenLayoutCount - (SCREEN_PLAY - 1),
+               nullptr);
   return 1;
 }
 

@@ -39,7 +39,7 @@ class StateManager : public ProcessObject, public ArchiveAccess {
   static constexpr size_t kPopupTextSize = 256;
   static constexpr size_t kTextLineSize = 256;  // the usual buffer of PopTextLine callers
 
-  StateManager();   // sets g_pStateManager and installs itself as the archive access
+  StateManager();  // sets g_pStateManager and installs itself as the archive access
   ~StateManager() override;
 
   // Names the archives, loads the layouts, requests the intro screen and checks the avatar data.
@@ -114,21 +114,21 @@ class StateManager : public ProcessObject, public ArchiveAccess {
   void DestroyPopup();
   void DestroyScreen();
 
-  std::vector<StateMessage> m_vMessages;  // oldest first
-  int32_t m_nPrevScreen = 0;              // current number when the last screen request was made
-  int32_t m_nScreen = 0;                  // current screen number, 0 before the first
-  int32_t m_nNextScreen = 0;              // requested screen, 0 when none is pending
-  uint32_t m_nPopup = 0;                  // open popup id (kind << 16 | code), 0 when none
-  uint32_t m_nNextPopup = 0;              // requested popup id
-  int32_t m_nPopupParam = 0;              // auto-close time of the last popup request
+  std::vector<StateMessage> m_vMessages;    // oldest first
+  int32_t m_nPrevScreen = 0;                // current number when the last screen request was made
+  int32_t m_nScreen = 0;                    // current screen number, 0 before the first
+  int32_t m_nNextScreen = 0;                // requested screen, 0 when none is pending
+  uint32_t m_nPopup = 0;                    // open popup id (kind << 16 | code), 0 when none
+  uint32_t m_nNextPopup = 0;                // requested popup id
+  int32_t m_nPopupParam = 0;                // auto-close time of the last popup request
   char m_szPopupText[kPopupTextSize] = {};  // text of the next popup; the text kinds point here
-  std::vector<ShortString> m_vTextLines;  // oldest first
-  std::vector<uint32_t> m_vTextCodes;     // one per text line
-  PackingFile m_Archives[3];              // 0 avatar, 1 interface, 2 play
+  std::vector<ShortString> m_vTextLines;    // oldest first
+  std::vector<uint32_t> m_vTextCodes;       // one per text line
+  PackingFile m_Archives[3];                // 0 avatar, 1 interface, 2 play
   ShortString m_ArchivePaths[3];
-  int32_t m_nCurrentArchive = 3;          // 1 or 2, 3 when none
-  State* m_pScreen = nullptr;             // owned
-  Dialog* m_pPopup = nullptr;             // owned
+  int32_t m_nCurrentArchive = 3;               // 1 or 2, 3 when none
+  State* m_pScreen = nullptr;                  // owned
+  Dialog* m_pPopup = nullptr;                  // owned
   UiNode m_ScreenLayouts[kScreenLayoutCount];  // screen n at n-1
   UiNode m_PopupLayouts[kPopupLayoutCount];    // popup kind n at n-1
 };

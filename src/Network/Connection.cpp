@@ -13,8 +13,7 @@ namespace {
 thread_local const Connection* t_pNetworkConnection = nullptr;  // the connection this thread runs
 
 constexpr const char* kTextConnectionLost = "Connection is lost  .";
-constexpr const char* kTextServerFullUtf8 =
-    "由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.";
+constexpr const char* kTextServerFullUtf8 = "由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.";
 
 bool IsLoginOpcode(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
 

@@ -27,7 +27,6 @@ enum {
 
 constexpr uint16_t OPCODE_PING = 6000;
 
-
 // What the connection tells its owner (the game client). Both may be called on the network thread.
 class ConnectionOwner {
  public:
@@ -85,17 +84,17 @@ class Connection {
   // Another server of the planet, up to 3 tries; false after the third reconnection cycle.
   bool Reconnect();
 
-  ConnectionOwner* m_pOwner = nullptr;       // the game client
-  plat::WindowHandle m_hMode = nullptr;      // handed over by the game client, stored only
-  TcpSocket* m_pSocket = nullptr;            // owned by the game client
+  ConnectionOwner* m_pOwner = nullptr;                   // the game client
+  plat::WindowHandle m_hMode = nullptr;                  // handed over by the game client, stored only
+  TcpSocket* m_pSocket = nullptr;                        // owned by the game client
   const std::vector<std::string>* m_pServers = nullptr;  // owned by the caller
   const std::vector<int32_t>* m_pPorts = nullptr;        // low 16 bits: the port
-  std::atomic<int> m_nServerIndex{0};        // server in use
+  std::atomic<int> m_nServerIndex{0};                    // server in use
   PacketQueue m_SendQueue, m_RecvQueue;
-  size_t m_nSendLeft = 0;                    // bytes of the current send packet still to send
-  size_t m_nSendDone = 0;                    // bytes of it already sent
-  RecvArea m_RecvArea;                       // receive area and fill count
-  Packet m_SendPacket;                       // current send packet
+  size_t m_nSendLeft = 0;  // bytes of the current send packet still to send
+  size_t m_nSendDone = 0;  // bytes of it already sent
+  RecvArea m_RecvArea;     // receive area and fill count
+  Packet m_SendPacket;     // current send packet
   // Always taken in this order. Recursive: a write step run under the receive lock (the ping
   // answer) may report event 4, whose handling closes the connection and drains the receive queue.
   std::recursive_mutex m_RecvLock, m_SendLock;
@@ -103,10 +102,10 @@ class Connection {
   std::atomic<int> m_nReconnects{0};         // reconnection cycles, never reset (one client per process)
 
  private:
-  std::mutex m_ThreadLock;                   // guards the thread objects and the stop request
-  std::thread m_Thread;                      // the current network thread
-  std::thread m_Retired;                     // a network thread that started its successor
-  std::atomic<bool> m_bStopRequested{false}; // another thread ends this connection
+  std::mutex m_ThreadLock;                    // guards the thread objects and the stop request
+  std::thread m_Thread;                       // the current network thread
+  std::thread m_Retired;                      // a network thread that started its successor
+  std::atomic<bool> m_bStopRequested{false};  // another thread ends this connection
 };
 
 class TcpConnection : public Connection {

@@ -17,7 +17,6 @@
 #include "Network/TcpSocket.h"
 #include "Platform/Window.h"
 
-
 constexpr uint16_t OPCODE_KEEPALIVE = 6001;
 
 // One entry of the request list: an awaited reply (interval 0; opcode = request + 1) or a throttle
@@ -59,17 +58,17 @@ class NetClient {
   TcpConnection& GetConnection() { return m_Connection; }
 
  protected:
-  TcpSocket m_Socket;                      // reused for every connection (outlives the connection)
-  TcpConnection m_Connection;              // the connection and its network thread
-  std::atomic<uint8_t> m_bConnected{0};    // 1 once Connect started the thread (and on event 1)
-  uint8_t m_bKeepAlive = 0;                // 1 after a keep-alive was sent, 0 when a message arrives
-  uint32_t m_dwCheckTime = 0;              // last late-reply check
-  uint32_t m_dwKeepAliveTime = 0;          // first unanswered keep-alive
-  uint32_t m_dwLastRecvTime = 0;           // last message received (or keep-alive sent)
+  TcpSocket m_Socket;                                    // reused for every connection (outlives the connection)
+  TcpConnection m_Connection;                            // the connection and its network thread
+  std::atomic<uint8_t> m_bConnected{0};                  // 1 once Connect started the thread (and on event 1)
+  uint8_t m_bKeepAlive = 0;                              // 1 after a keep-alive was sent, 0 when a message arrives
+  uint32_t m_dwCheckTime = 0;                            // last late-reply check
+  uint32_t m_dwKeepAliveTime = 0;                        // first unanswered keep-alive
+  uint32_t m_dwLastRecvTime = 0;                         // last message received (or keep-alive sent)
   const std::vector<std::string>* m_pServers = nullptr;  // owned by the application object
   const std::vector<int32_t>* m_pPorts = nullptr;
-  int m_nServerIndex = 0;                  // server in use
-  std::vector<RequestEntry> m_vRequests;   // awaited replies and throttle marks (main thread only)
+  int m_nServerIndex = 0;                 // server in use
+  std::vector<RequestEntry> m_vRequests;  // awaited replies and throttle marks (main thread only)
 };
 
 class GameClient : public NetClient, public ConnectionOwner {

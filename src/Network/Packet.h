@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-constexpr size_t PACKET_MAX = 8192;    // header and payload together
-constexpr size_t PACKET_HEADER = 4;    // 16-bit length, 16-bit opcode
+constexpr size_t PACKET_MAX = 8192;  // header and payload together
+constexpr size_t PACKET_HEADER = 4;  // 16-bit length, 16-bit opcode
 
 class Packet {
  public:
-  Packet() { InitPointers(); m_Buffer[0] = 4; m_Buffer[1] = m_Buffer[2] = m_Buffer[3] = 0; }
+  Packet() {
+    InitPointers();
+    m_Buffer[0] = 4;
+    m_Buffer[1] = m_Buffer[2] = m_Buffer[3] = 0;
+  }
   // Copies hold the message's bytes (length word, bounded by the buffer) and the cursors, which
   // are offsets and so refer to the copy's own buffer. A secret packet that is overwritten is
   // wiped first, so no byte of it stays behind a shorter message.
@@ -40,9 +44,15 @@ class Packet {
   }
 
   uint16_t GetLength() const { return static_cast<uint16_t>(m_Buffer[0] | m_Buffer[1] << 8); }
-  void SetLength(uint16_t length) { m_Buffer[0] = length & 0xFF; m_Buffer[1] = length >> 8; }
+  void SetLength(uint16_t length) {
+    m_Buffer[0] = length & 0xFF;
+    m_Buffer[1] = length >> 8;
+  }
   uint16_t GetOpcode() const { return static_cast<uint16_t>(m_Buffer[2] | m_Buffer[3] << 8); }
-  void SetOpcode(uint16_t opcode) { m_Buffer[2] = opcode & 0xFF; m_Buffer[3] = opcode >> 8; }
+  void SetOpcode(uint16_t opcode) {
+    m_Buffer[2] = opcode & 0xFF;
+    m_Buffer[3] = opcode >> 8;
+  }
   uint8_t* GetBuffer() { return m_Buffer; }
   const uint8_t* GetBuffer() const { return m_Buffer; }
 
@@ -52,7 +62,10 @@ class Packet {
   // The text's bytes and its terminating zero.
   bool WriteString(const char* text);
   bool WriteU8(uint8_t v) { return Write(&v, 1); }
-  bool WriteU16(uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; return Write(b, 2); }
+  bool WriteU16(uint16_t v) {
+    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    return Write(b, 2);
+  }
   bool WriteU32(uint32_t v) {
     uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     return Write(b, 4);
@@ -65,8 +78,16 @@ class Packet {
   // size - 1 bytes, always terminated) and moves past the zero. A text without a zero before the
   // message's end is taken up to the end, and marks the packet short.
   bool ReadString(char* destination, size_t size);
-  uint8_t ReadU8() { uint8_t b = 0; Read(&b, 1); return b; }
-  uint16_t ReadU16() { uint8_t b[2] = {}; Read(b, 2); return static_cast<uint16_t>(b[0] | b[1] << 8); }
+  uint8_t ReadU8() {
+    uint8_t b = 0;
+    Read(&b, 1);
+    return b;
+  }
+  uint16_t ReadU16() {
+    uint8_t b[2] = {};
+    Read(b, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+  }
   uint32_t ReadU32() {
     uint8_t b[4] = {};
     Read(b, 4);
@@ -85,11 +106,11 @@ class Packet {
   // The message's end for reads: its length word, bounded by the buffer.
   size_t ReadEnd() const;
 
-  uint16_t m_nReadPos;     // buffer offset of the next read
-  uint16_t m_nWritePos;    // buffer offset of the next write
-  bool m_bReadShort;       // a read wanted bytes beyond the message's end
-  bool m_bWriteFull;       // a write was refused: the message would exceed PACKET_MAX
-  bool m_bSecret = false;  // holds a password: wiped on destruction
+  uint16_t m_nReadPos;           // buffer offset of the next read
+  uint16_t m_nWritePos;          // buffer offset of the next write
+  bool m_bReadShort;             // a read wanted bytes beyond the message's end
+  bool m_bWriteFull;             // a write was refused: the message would exceed PACKET_MAX
+  bool m_bSecret = false;        // holds a password: wiped on destruction
   uint8_t m_Buffer[PACKET_MAX];  // header words, then the payload
 };
 
@@ -114,6 +135,6 @@ class RecvArea {
   void Reset() { m_nFill = 0; }
 
  private:
-  Packet m_Area;        // the area; its header words are those of the front message
-  size_t m_nFill = 0;   // bytes held
+  Packet m_Area;       // the area; its header words are those of the front message
+  size_t m_nFill = 0;  // bytes held
 };

@@ -16,8 +16,8 @@ const uint8_t kEquipListCategories[EQUIP_LIST_IDS] = {6, 11, 12, 9, 19, 13, 7, 8
 namespace {
 
 constexpr int BODY = 5;
-constexpr uint32_t kDefaultItems[5] = {30, 31, 33, 32, 34};   // categories 0 to 4
-constexpr uint32_t kSpecialItems[4] = {544, 545, 547, 546};   // categories 0 to 3 with a special body
+constexpr uint32_t kDefaultItems[5] = {30, 31, 33, 32, 34};  // categories 0 to 4
+constexpr uint32_t kSpecialItems[4] = {544, 545, 547, 546};  // categories 0 to 3 with a special body
 
 const ItemCatalogue* g_pItemCatalogue = nullptr;
 

@@ -9,7 +9,7 @@ class Packet;
 
 constexpr int PLAYER_SONGS_MAX = 1024;  // owned songs kept per record
 constexpr int EQUIP_CATEGORIES = 25;
-constexpr int EQUIP_LIST_IDS = 15;      // item ids of an equipment list after the active item
+constexpr int EQUIP_LIST_IDS = 15;  // item ids of an equipment list after the active item
 
 // The equipment categories of an equipment list's 15 ids, in wire order.
 extern const uint8_t kEquipListCategories[EQUIP_LIST_IDS];
@@ -34,7 +34,7 @@ struct EquipmentList {
 // A player's counts of one game as the result messages carry them.
 struct PlayerResult {
   uint16_t m_wCool = 0, m_wGood = 0, m_wBad = 0, m_wMiss = 0, m_wMaxCombo = 0;
-  uint16_t m_wJam = 0;         // JAM value
+  uint16_t m_wJam = 0;  // JAM value
   uint32_t m_nScore = 0;
   uint16_t m_wGemsEarned = 0;
   uint32_t m_nLevel = 0;
@@ -44,8 +44,8 @@ struct PlayerResult {
 
 // A song list as it travels: the count sent, and the packed songs kept (at most 1024).
 struct PackedSongList {
-  uint32_t m_nCount = 0;             // as sent
-  std::vector<uint16_t> m_vSongs;    // id | flags << 12
+  uint32_t m_nCount = 0;           // as sent
+  std::vector<uint16_t> m_vSongs;  // id | flags << 12
 };
 
 // Readers of the shared payload pieces; false when the message ended inside the piece.
@@ -149,34 +149,34 @@ class PlayerInfo {
   // The score is kept only outside single-player rooms.
   void ApplyResult(const PlayerResult& result);
 
-  uint8_t m_bySlot = 0;          // room slot 0 to 7
-  char m_szName[24] = {};        // nickname
+  uint8_t m_bySlot = 0;    // room slot 0 to 7
+  char m_szName[24] = {};  // nickname
   uint32_t m_nLevel = 0;
-  uint32_t m_nExp = 0;           // as last reported in a game result
+  uint32_t m_nExp = 0;  // as last reported in a game result
   uint8_t m_byModelKind = 0;
-  uint8_t m_byMaster = 0;        // 1 for the room's host
-  uint8_t m_byTeam = 0;          // 0 none, otherwise the wire value + 1
+  uint8_t m_byMaster = 0;  // 1 for the room's host
+  uint8_t m_byTeam = 0;    // 0 none, otherwise the wire value + 1
   uint8_t m_byReady = 0;
-  uint8_t m_byPlayState = 0;     // 0 in the room, 1 game started, 4 loaded, 8 left during a game
-  int32_t m_nSongCount = 0;      // entries used in the song arrays
+  uint8_t m_byPlayState = 0;  // 0 in the room, 1 game started, 4 loaded, 8 left during a game
+  int32_t m_nSongCount = 0;   // entries used in the song arrays
   uint32_t m_aSongId[PLAYER_SONGS_MAX] = {};
   uint32_t m_aSongFlag[PLAYER_SONGS_MAX] = {};
-  ItemPair m_nActiveItem;        // the item last equipped or announced
+  ItemPair m_nActiveItem;               // the item last equipped or announced
   ItemPair m_aEquip[EQUIP_CATEGORIES];  // by equipment category
   uint16_t m_wJamTotal = 0, m_wCool = 0, m_wGood = 0, m_wBad = 0, m_wMiss = 0, m_wCombo = 0;
   uint16_t m_wJamGauge = 0, m_wJamCount = 0;
-  uint16_t m_wLife = 0;          // 0 to 1000
+  uint16_t m_wLife = 0;  // 0 to 1000
   uint16_t m_wMaxCombo = 0, m_wMaxJamCombo = 0;
   uint32_t m_nScore = 0;
-  uint16_t m_wGemsEarned = 0;    // gems won in the last game
+  uint16_t m_wGemsEarned = 0;  // gems won in the last game
   uint8_t m_byResultFlag = 0;
-  uint32_t m_nStreakBonus = 0;   // the play engine's buffer count
+  uint32_t m_nStreakBonus = 0;  // the play engine's buffer count
   uint32_t m_nCoolStreak = 0;
-  uint32_t m_nPlaySeed = 0;      // lane shuffle seed of the next game
+  uint32_t m_nPlaySeed = 0;         // lane shuffle seed of the next game
   uint8_t m_bySongUnavailable = 0;  // 0 playable, 1 song or files missing, 2 too few gems
-  uint8_t m_byRank = 255;        // live ranking 0 to 7, 255 none
-  uint32_t m_nSyncCount = 0;     // sequence number of in-game sync messages
+  uint8_t m_byRank = 255;           // live ranking 0 to 7, 255 none
+  uint32_t m_nSyncCount = 0;        // sequence number of in-game sync messages
 };
 
-extern PlayerInfo g_MyInfo;           // the local player
-extern PlayerInfo g_RoomPlayers[8];   // the room's slots 0 to 7
+extern PlayerInfo g_MyInfo;          // the local player
+extern PlayerInfo g_RoomPlayers[8];  // the room's slots 0 to 7

@@ -42,7 +42,7 @@ bool ReadValue32(Packet& packet, uint32_t& out);
 
 // ACK_LOBBY_ENTER.
 struct LobbyEnterReply {
-  int32_t m_nResult = 0;             // anything but 0 ends the message
+  int32_t m_nResult = 0;  // anything but 0 ends the message
   char m_szName[24] = {};
   uint8_t m_byModelKind = 0;
   uint32_t m_nGem = 0, m_nCash = 0, m_nBalanceC = 0, m_nLevel = 0;
@@ -51,7 +51,7 @@ struct LobbyEnterReply {
   EquipmentList m_Equipment;
   uint32_t m_aInventory[INVENTORY_SLOTS] = {};
   std::vector<uint32_t> m_vOwnedSongs;  // at most 1024 kept
-  uint32_t m_nGiftWord = 0;          // top 8 bits: gifts waiting
+  uint32_t m_nGiftWord = 0;             // top 8 bits: gifts waiting
   std::vector<TransferRecord> m_vTransfers;
   uint32_t m_nBalanceD = 0, m_nBalanceE = 0;
   std::vector<OwnedItemCount> m_vOwnedItems;
@@ -76,7 +76,7 @@ bool ReadRoomAdded(Packet& packet, RoomAdded& out);
 // ACK_ROOM_CREATE.
 struct RoomCreateReply {
   int32_t m_nResult = 0;
-  uint32_t m_nNumber = 0;   // result 0
+  uint32_t m_nNumber = 0;  // result 0
 };
 bool ReadRoomCreateReply(Packet& packet, RoomCreateReply& out);
 
@@ -119,7 +119,7 @@ bool ReadRoomState(Packet& packet, RoomStateChange& out);
 // EVT_ROOM_2023: the room's song (album id in an album room), difficulty and speed.
 struct RoomSongChange {
   uint32_t m_nNumber = 0;
-  uint16_t m_wSong = 0;      // packed song value
+  uint16_t m_wSong = 0;  // packed song value
   uint8_t m_byDifficulty = 0, m_bySpeed = 0;
 };
 bool ReadRoomSongChange(Packet& packet, RoomSongChange& out);

@@ -46,7 +46,7 @@ bool ReadGiftList(Packet& packet, int32_t& result, std::vector<GiftRecord>& out)
 // ACK_ITEM_5023.
 struct TransferReply {
   int32_t m_nResult = 0;
-  uint8_t m_byDetail = 0;   // result 0
+  uint8_t m_byDetail = 0;  // result 0
 };
 bool ReadTransferReply(Packet& packet, TransferReply& out);
 
@@ -67,10 +67,10 @@ struct PlayerSongs {
 bool ReadPlayerSongs(Packet& packet, PlayerSongs& out);
 
 // Writers of the item and payment requests.
-void MakeItemSell(Packet& packet, int32_t inventorySlot, uint32_t itemId);   // REQ_ITEM_5002
-void MakeItemMove(Packet& packet, uint32_t box, uint32_t bagSlot);           // REQ_ITEM_5004
+void MakeItemSell(Packet& packet, int32_t inventorySlot, uint32_t itemId);  // REQ_ITEM_5002
+void MakeItemMove(Packet& packet, uint32_t box, uint32_t bagSlot);          // REQ_ITEM_5004
 // REQ_SONG_DOWNLOADED: the id goes out with bit 15 set.
 void MakeSongDownloaded(Packet& packet, uint16_t songId);
-void MakeGiftAccept(Packet& packet, uint32_t giftId);                        // REQ_SHOP_5019
+void MakeGiftAccept(Packet& packet, uint32_t giftId);  // REQ_SHOP_5019
 // REQ_ITEM_5023: kind 0 (item) carries the first free inventory slot (0xFF none); kind 1 a 0.
 void MakeTransfer(Packet& packet, uint8_t kind, uint32_t number, uint32_t id, uint8_t freeSlot);

@@ -4,26 +4,26 @@
 
 #include <cstdint>
 
-constexpr uint32_t SONG_FLAG_DIFF1 = 0x1;    // the first difficulty may be played
+constexpr uint32_t SONG_FLAG_DIFF1 = 0x1;  // the first difficulty may be played
 constexpr uint32_t SONG_FLAG_DIFF2 = 0x2;
 constexpr uint32_t SONG_FLAG_DIFF3 = 0x4;
-constexpr uint32_t SONG_FILES_READY = 0x8;   // chart and sample file are present
+constexpr uint32_t SONG_FILES_READY = 0x8;  // chart and sample file are present
 constexpr uint32_t TUTORIAL_SONG_ID = 8888;
 constexpr uint32_t PASS_EXCLUDED_SONG_ID = 235;
 constexpr size_t CHART_HEADER_SIZE = 300;
 
 // One song of the catalogue; a freshly loaded entry is all zero except the header.
 struct SongEntry {
-  uint8_t m_Header[CHART_HEADER_SIZE] = {};  // the chart header as in the song's chart file
-  uint32_t m_bPresent = 0;     // chart and sample file are in the music folder
-  uint32_t m_bOwned = 0;       // playable without buying it
-  uint32_t m_bPlayed = 0;      // played since the program started
-  uint8_t m_SlotFlags[8] = {}; // song flags of each room member
+  uint8_t m_Header[CHART_HEADER_SIZE] = {};                      // the chart header as in the song's chart file
+  uint32_t m_bPresent = 0;                                       // chart and sample file are in the music folder
+  uint32_t m_bOwned = 0;                                         // playable without buying it
+  uint32_t m_bPlayed = 0;                                        // played since the program started
+  uint8_t m_SlotFlags[8] = {};                                   // song flags of each room member
   int32_t m_nNewMark = 0, m_nWeekMark = 0, m_nLastWeekMark = 0;  // marks table
-  uint32_t m_nCashPrice = 0, m_nGemPrice = 0;  // both 0: free
-  uint32_t m_nFlags = 0;       // SONG_FLAG_DIFF1..3, SONG_FILES_READY
-  uint32_t m_nRoomFlags = 0;   // flags every member of the current room has
-  uint16_t m_wYear = 0, m_wMonth = 0, m_wDay = 0;  // date keys, 0 without a date line
+  uint32_t m_nCashPrice = 0, m_nGemPrice = 0;                    // both 0: free
+  uint32_t m_nFlags = 0;                                         // SONG_FLAG_DIFF1..3, SONG_FILES_READY
+  uint32_t m_nRoomFlags = 0;                                     // flags every member of the current room has
+  uint16_t m_wYear = 0, m_wMonth = 0, m_wDay = 0;                // date keys, 0 without a date line
 
   uint32_t GetSongId() const {
     return uint32_t(m_Header[0]) | uint32_t(m_Header[1]) << 8 | uint32_t(m_Header[2]) << 16 |
@@ -40,15 +40,15 @@ struct AlbumSong {
 
 // One 160-byte record of the album list.
 struct AlbumRecord {
-  uint16_t m_wPlanet = 0;      // 1 to 8; 0: not listed
+  uint16_t m_wPlanet = 0;  // 1 to 8; 0: not listed
   uint16_t m_wReserved = 0;
   uint32_t m_nAlbumId = 0;
   char m_szName[64] = {};
-  uint8_t m_byClass = 0;       // difficulty class 0 to 2
-  uint8_t m_bySongCount = 0;   // 0 to 10
+  uint8_t m_byClass = 0;      // difficulty class 0 to 2
+  uint8_t m_bySongCount = 0;  // 0 to 10
   uint8_t m_byLevel = 0;
-  uint8_t m_byMark = 0;        // 1: highlighted row
-  uint16_t m_wPrice = 0;       // gems; 0 free
+  uint8_t m_byMark = 0;   // 1: highlighted row
+  uint16_t m_wPrice = 0;  // gems; 0 free
   uint16_t m_wReserved2 = 0;
   AlbumSong m_Songs[10] = {};  // play order
 };

@@ -92,9 +92,7 @@ void TcpSocket::Shutdown() {
   m_nPendingSize = m_nPendingSent = 0;
 }
 
-int TcpSocket::Recv(uint8_t* buffer, size_t size) {
-  return m_Handle.Recv(buffer, size);
-}
+int TcpSocket::Recv(uint8_t* buffer, size_t size) { return m_Handle.Recv(buffer, size); }
 
 int TcpSocket::FlushPending() {
   while (HasPending()) {

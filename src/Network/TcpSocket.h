@@ -51,10 +51,10 @@ class Socket {
   bool IsEstablished() const { return m_Handle.IsConnected(); }
 
  protected:
-  plat::TcpClientSocket m_Handle;   // the system socket; no descriptor when there is none
-  uint32_t m_nAddress = 0;          // IPv4 address, host byte order
-  char m_szAddress[512] = {};       // the server address as dotted text
-  uint16_t m_nPort = 0;             // host byte order
+  plat::TcpClientSocket m_Handle;  // the system socket; no descriptor when there is none
+  uint32_t m_nAddress = 0;         // IPv4 address, host byte order
+  char m_szAddress[512] = {};      // the server address as dotted text
+  uint16_t m_nPort = 0;            // host byte order
 };
 
 class TcpSocket : public Socket {
@@ -80,8 +80,8 @@ class TcpSocket : public Socket {
   uint32_t GetTablePosition() const { return m_nTablePos; }
 
  private:
-  uint32_t m_nTablePos = 0;        // send-table index of the next masked byte (0 to 743)
-  uint8_t m_Frame[FRAME_MAX];      // the frame being written
-  size_t m_nPendingSize = 0;       // its size while part of it is still unwritten
-  size_t m_nPendingSent = 0;       // bytes of it written so far
+  uint32_t m_nTablePos = 0;    // send-table index of the next masked byte (0 to 743)
+  uint8_t m_Frame[FRAME_MAX];  // the frame being written
+  size_t m_nPendingSize = 0;   // its size while part of it is still unwritten
+  size_t m_nPendingSent = 0;   // bytes of it written so far
 };

@@ -22,7 +22,7 @@ constexpr int32_t AUDIOERR_NODRIVER = static_cast<int32_t>(0x88780078);
 
 // The 18-byte PCM wave-format record as sample files store it (little-endian).
 struct WaveFormat {
-  uint16_t formatTag = 0;       // 1 = PCM
+  uint16_t formatTag = 0;  // 1 = PCM
   uint16_t channels = 0;
   uint32_t samplesPerSec = 0;
   uint32_t avgBytesPerSec = 0;
@@ -75,11 +75,11 @@ class AudioBuffer {
   int32_t Play(uint32_t flags);
   // Stops without moving the position.
   int32_t Stop();
-  int32_t SetCurrentPosition(uint32_t byteOffset);       // aligned down to a block
+  int32_t SetCurrentPosition(uint32_t byteOffset);  // aligned down to a block
   int32_t GetCurrentPosition(uint32_t* playCursor) const;
   uint32_t GetStatus() const;
-  int32_t SetVolume(int32_t hundredthsDb);              // -10000..0
-  int32_t SetPan(int32_t pan);                          // -10000 left .. 10000 right
+  int32_t SetVolume(int32_t hundredthsDb);  // -10000..0
+  int32_t SetPan(int32_t pan);              // -10000 left .. 10000 right
   int32_t GetVolume() const;
   int32_t GetPan() const;
   // Restores a lost buffer; its contents must be written again by the owner.
@@ -103,8 +103,8 @@ class AudioBuffer {
   WaveFormat m_format;
   uint32_t m_size;
   std::vector<uint8_t> m_data;
-  uint64_t m_position = 0;        // frames, 32.32 fixed point
-  uint64_t m_step = 0;            // frames per output frame, 32.32
+  uint64_t m_position = 0;  // frames, 32.32 fixed point
+  uint64_t m_step = 0;      // frames per output frame, 32.32
   bool m_playing = false;
   bool m_looping = false;
   bool m_lost = false;

@@ -20,7 +20,6 @@ namespace {
 
 std::atomic<uint64_t> g_transferLimit{0};
 
-
 // Name order of a listing: without regard to letter case, then by bytes so the order is total.
 bool NameLess(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
@@ -99,9 +98,7 @@ std::string ResolvePath(std::string_view gamePath) {
   return resolved;
 }
 
-bool SetInstallFolder(const std::string& hostPath) {
-  return !hostPath.empty() && chdir(hostPath.c_str()) == 0;
-}
+bool SetInstallFolder(const std::string& hostPath) { return !hostPath.empty() && chdir(hostPath.c_str()) == 0; }
 
 std::string GetCurrentFolder() {
   char buffer[PATH_MAX];
@@ -119,9 +116,15 @@ FileHandle OpenFile(std::string_view gamePath, OpenMode mode) {
   if (path.empty()) return kNoFile;
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::ReadShared: flags |= O_RDONLY; break;
-    case OpenMode::CreateAlways: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case OpenMode::OpenAlways: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::ReadShared:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::CreateAlways:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::OpenAlways:
+      flags |= O_RDWR | O_CREAT;
+      break;
   }
   if (mode != OpenMode::ReadShared) {
     // A read-only file cannot be opened for writing, even by a user the system lets write anyway.
@@ -192,10 +195,17 @@ int64_t SeekFile(FileHandle h, int64_t distance, int origin) {
   if (h < 0) return -1;
   int whence;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return -1;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return -1;
   }
   off_t r = lseek(h, static_cast<off_t>(distance), whence);
   return r < 0 ? -1 : static_cast<int64_t>(r);

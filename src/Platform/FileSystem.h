@@ -24,9 +24,9 @@ std::string GetCurrentFolder();
 bool IsPlainFileName(std::string_view name);
 
 enum class OpenMode {
-  ReadShared,       // existing file, reading
-  CreateAlways,     // reading and writing; created or truncated
-  OpenAlways,       // reading and writing; created when absent
+  ReadShared,    // existing file, reading
+  CreateAlways,  // reading and writing; created or truncated
+  OpenAlways,    // reading and writing; created when absent
 };
 
 // A file handle: -1 when closed. Plain functions over it, no ownership semantics of their own.
@@ -53,7 +53,7 @@ std::vector<std::string> ListFolder(std::string_view gamePath);
 bool MoveFile(std::string_view from, std::string_view to);  // fails when the target exists
 bool DeleteFile(std::string_view gamePath);                 // fails on a read-only file
 bool CreateFolder(std::string_view gamePath);
-bool RemoveFolder(std::string_view gamePath);               // only an empty folder
+bool RemoveFolder(std::string_view gamePath);  // only an empty folder
 // Attributes: read-only is the one the game sets and clears.
 bool SetFileReadOnly(std::string_view gamePath, bool readOnly);
 bool IsFileReadOnly(std::string_view gamePath);

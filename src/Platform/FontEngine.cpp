@@ -77,10 +77,10 @@ uint32_t DecodeKey(uint32_t key) {
 
 // The faces the game names, and the installed families that stand in for them.
 struct FaceAlias {
-  const char* name;     // as the game asks for it (letter case does not matter)
-  const char* family;   // the family asked of fontconfig
-  int minWeight;        // a face that is heavy by nature
-  bool fixedPitch;      // narrow characters half a cell, double-byte ones a whole cell of 1 em
+  const char* name;    // as the game asks for it (letter case does not matter)
+  const char* family;  // the family asked of fontconfig
+  int minWeight;       // a face that is heavy by nature
+  bool fixedPitch;     // narrow characters half a cell, double-byte ones a whole cell of 1 em
 };
 constexpr FaceAlias kAliases[] = {
     {"MS Goth", "WenQuanYi Zen Hei Sharp", 0, true},
@@ -216,8 +216,7 @@ std::atomic<int> g_fixedCellChoice{-1};  // -1: from the environment
 // ---- pixels ----------------------------------------------------------------------------------
 
 Rect Overlap(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.IsEmpty()) return Rect{};
   return r;
 }
@@ -241,8 +240,8 @@ struct Ink {
 };
 
 Ink MakeInk(uint32_t colorRef, PixelFormat format) {
-  return Ink{ColorToPixel(colorRef, format), static_cast<int>(colorRef & 0xFF),
-             static_cast<int>(colorRef >> 8 & 0xFF), static_cast<int>(colorRef >> 16 & 0xFF), format};
+  return Ink{ColorToPixel(colorRef, format), static_cast<int>(colorRef & 0xFF), static_cast<int>(colorRef >> 8 & 0xFF),
+             static_cast<int>(colorRef >> 16 & 0xFF), format};
 }
 
 inline int Mix(int under, int over, int a) { return (under * (255 - a) + over * a + 127) / 255; }
@@ -263,7 +262,7 @@ inline uint16_t Blend(uint16_t p, const Ink& ink, int a) {
 // Everything one text call needs, set up once.
 struct TextPainter {
   SurfaceView view;
-  Rect clip;           // inside the view
+  Rect clip;  // inside the view
   Font* font;
   Ink ink;
   bool opaque;
@@ -420,17 +419,15 @@ struct Font::Source {
   FT_Face face = nullptr;  // shared with every font of the same file
   FT_Size size = nullptr;  // this font's own scale on it
   bool fixedPitch = false;
-  int narrowAdvance = 0;   // fixed pitch: the step of a narrow character (double-byte: twice it)
-  bool embolden = false;   // bold asked of a face that has no bold of its own
+  int narrowAdvance = 0;  // fixed pitch: the step of a narrow character (double-byte: twice it)
+  bool embolden = false;  // bold asked of a face that has no bold of its own
 
   ~Source() {
     if (size != nullptr) FT_Done_Size(size);
   }
 };
 
-Font::Font(std::string_view face) : m_face(face) {
-  std::fill(std::begin(m_byteGlyphs), std::end(m_byteGlyphs), -1);
-}
+Font::Font(std::string_view face) : m_face(face) { std::fill(std::begin(m_byteGlyphs), std::end(m_byteGlyphs), -1); }
 
 Font::~Font() = default;
 
@@ -504,7 +501,8 @@ std::unique_ptr<Font> Font::Create(std::string_view face, int width, int height,
     const int64_t yPpem26 = h > 0 ? h * 64 * upem / (winAscent + winDescent) : -h * 64;
     const int64_t naturalAvg26 = std::max<int64_t>(1, avgWidth * yPpem26 / upem);
     const int64_t xPpem26 = w > 0 ? std::max<int64_t>(64, yPpem26 * w * 64 / naturalAvg26) : yPpem26;
-    if (FT_Set_Char_Size(ftFace, static_cast<FT_F26Dot6>(xPpem26), static_cast<FT_F26Dot6>(std::max<int64_t>(64, yPpem26)), 72, 72) != 0)
+    if (FT_Set_Char_Size(ftFace, static_cast<FT_F26Dot6>(xPpem26),
+                         static_cast<FT_F26Dot6>(std::max<int64_t>(64, yPpem26)), 72, 72) != 0)
       return nullptr;
     m.height = h > 0 ? static_cast<int>(h) : RoundDiv(yPpem26 * (winAscent + winDescent), upem * 64);
     m.ascent = RoundDiv(winAscent * yPpem26, upem * 64);

@@ -18,10 +18,10 @@ constexpr uint32_t DT_TOP = 0x0000;
 constexpr uint32_t DT_LEFT = 0x0000;
 constexpr uint32_t DT_CENTER = 0x0001;
 constexpr uint32_t DT_RIGHT = 0x0002;
-constexpr uint32_t DT_VCENTER = 0x0004;      // single-line texts only
-constexpr uint32_t DT_WORDBREAK = 0x0010;    // wrap at blanks and between double-byte characters
-constexpr uint32_t DT_SINGLELINE = 0x0020;   // line breaks do not break the line
-constexpr uint32_t DT_CALCRECT = 0x0400;     // measure only: the rectangle gets the text's size
+constexpr uint32_t DT_VCENTER = 0x0004;     // single-line texts only
+constexpr uint32_t DT_WORDBREAK = 0x0010;   // wrap at blanks and between double-byte characters
+constexpr uint32_t DT_SINGLELINE = 0x0020;  // line breaks do not break the line
+constexpr uint32_t DT_CALCRECT = 0x0400;    // measure only: the rectangle gets the text's size
 
 // Font weights (their published values).
 constexpr int FW_NORMAL = 400;
@@ -69,10 +69,10 @@ class Font {
 
   // One rendered character: where its coverage lies relative to the pen and the cell top.
   struct Glyph {
-    int16_t dx = 0, dy = 0;        // top-left of the coverage from the pen position and cell top
+    int16_t dx = 0, dy = 0;  // top-left of the coverage from the pen position and cell top
     uint16_t width = 0, height = 0;
-    int16_t advance = 0;           // pen step
-    uint32_t offset = 0;           // first coverage byte in the font's store
+    int16_t advance = 0;  // pen step
+    uint32_t offset = 0;  // first coverage byte in the font's store
   };
   // The glyph of one character given by its cache key (see FontEngine.cpp); rendered on first use.
   Glyph GetGlyph(uint32_t key);
@@ -86,12 +86,12 @@ class Font {
   Glyph RenderFixedCell(uint32_t key);
   Glyph RenderInstalled(uint32_t key);
 
-  std::string m_face;                      // the face as asked for
+  std::string m_face;  // the face as asked for
   TextMetrics m_metrics;
-  std::unique_ptr<Source> m_source;        // null: the fixed-cell font
-  std::vector<Glyph> m_glyphs;             // every glyph rendered so far
-  std::vector<uint8_t> m_coverage;         // their coverage bytes, 0 to 255
-  int32_t m_byteGlyphs[256];               // single-byte characters: index into m_glyphs, or -1
+  std::unique_ptr<Source> m_source;                    // null: the fixed-cell font
+  std::vector<Glyph> m_glyphs;                         // every glyph rendered so far
+  std::vector<uint8_t> m_coverage;                     // their coverage bytes, 0 to 255
+  int32_t m_byteGlyphs[256];                           // single-byte characters: index into m_glyphs, or -1
   std::unordered_map<uint32_t, int32_t> m_wideGlyphs;  // multi-byte characters
 };
 

@@ -13,17 +13,16 @@ namespace {
 
 // Virtual-key codes beyond the ones Window.h names (their published values).
 constexpr uint8_t kVkLWin = 0x5B, kVkRWin = 0x5C, kVkApps = 0x5D, kVkSleep = 0x5F;
-constexpr uint8_t kVkNumpad0 = 0x60, kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSeparator = 0x6C,
-                  kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F;
+constexpr uint8_t kVkNumpad0 = 0x60, kVkMultiply = 0x6A, kVkAdd = 0x6B, kVkSeparator = 0x6C, kVkSubtract = 0x6D,
+                  kVkDecimal = 0x6E, kVkDivide = 0x6F;
 constexpr uint8_t kVkF13 = 0x7C, kVkScroll = 0x91;
-constexpr uint8_t kVkBrowserBack = 0xA6, kVkBrowserForward = 0xA7, kVkBrowserRefresh = 0xA8,
-                  kVkBrowserStop = 0xA9, kVkBrowserSearch = 0xAA, kVkBrowserFavorites = 0xAB,
-                  kVkBrowserHome = 0xAC, kVkVolumeMute = 0xAD, kVkVolumeDown = 0xAE, kVkVolumeUp = 0xAF,
-                  kVkMediaNext = 0xB0, kVkMediaPrev = 0xB1, kVkMediaStop = 0xB2, kVkMediaPlayPause = 0xB3,
-                  kVkLaunchMail = 0xB4;
-constexpr uint8_t kVkOem1 = 0xBA, kVkOemPlus = 0xBB, kVkOemComma = 0xBC, kVkOemMinus = 0xBD,
-                  kVkOemPeriod = 0xBE, kVkOem2 = 0xBF, kVkOem3 = 0xC0, kVkOem4 = 0xDB, kVkOem5 = 0xDC,
-                  kVkOem6 = 0xDD, kVkOem7 = 0xDE, kVkOem102 = 0xE2;
+constexpr uint8_t kVkBrowserBack = 0xA6, kVkBrowserForward = 0xA7, kVkBrowserRefresh = 0xA8, kVkBrowserStop = 0xA9,
+                  kVkBrowserSearch = 0xAA, kVkBrowserFavorites = 0xAB, kVkBrowserHome = 0xAC, kVkVolumeMute = 0xAD,
+                  kVkVolumeDown = 0xAE, kVkVolumeUp = 0xAF, kVkMediaNext = 0xB0, kVkMediaPrev = 0xB1,
+                  kVkMediaStop = 0xB2, kVkMediaPlayPause = 0xB3, kVkLaunchMail = 0xB4;
+constexpr uint8_t kVkOem1 = 0xBA, kVkOemPlus = 0xBB, kVkOemComma = 0xBC, kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE,
+                  kVkOem2 = 0xBF, kVkOem3 = 0xC0, kVkOem4 = 0xDB, kVkOem5 = 0xDC, kVkOem6 = 0xDD, kVkOem7 = 0xDE,
+                  kVkOem102 = 0xE2;
 
 // Keycodes of the printable keys are their characters; everything else is a scancode with
 // SDLK_SCANCODE_MASK, so the printable range is a small table and the rest a switch.
@@ -31,24 +30,42 @@ uint8_t VkFromCharacterKey(int32_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
   if (c >= '0' && c <= '9') return static_cast<uint8_t>(c);
   switch (c) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_DELETE: return VK_DELETE;
-    case ';': return kVkOem1;
-    case '=': return kVkOemPlus;
-    case ',': return kVkOemComma;
-    case '-': return kVkOemMinus;
-    case '.': return kVkOemPeriod;
-    case '/': return kVkOem2;
-    case '`': return kVkOem3;
-    case '[': return kVkOem4;
-    case '\\': return kVkOem5;
-    case ']': return kVkOem6;
-    case '\'': return kVkOem7;
-    default: return 0;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
+    case SDLK_RETURN:
+      return VK_RETURN;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    case ';':
+      return kVkOem1;
+    case '=':
+      return kVkOemPlus;
+    case ',':
+      return kVkOemComma;
+    case '-':
+      return kVkOemMinus;
+    case '.':
+      return kVkOemPeriod;
+    case '/':
+      return kVkOem2;
+    case '`':
+      return kVkOem3;
+    case '[':
+      return kVkOem4;
+    case '\\':
+      return kVkOem5;
+    case ']':
+      return kVkOem6;
+    case '\'':
+      return kVkOem7;
+    default:
+      return 0;
   }
 }
 
@@ -57,51 +74,100 @@ uint8_t VkFromSpecialKey(int32_t keycode) {
   if (keycode >= SDLK_F13 && keycode <= SDLK_F24) return static_cast<uint8_t>(kVkF13 + (keycode - SDLK_F13));
   if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9) return static_cast<uint8_t>(kVkNumpad0 + 1 + (keycode - SDLK_KP_1));
   switch (keycode) {
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_SCROLLLOCK: return kVkScroll;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_UP: return VK_UP;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_KP_DIVIDE: return kVkDivide;
-    case SDLK_KP_MULTIPLY: return kVkMultiply;
-    case SDLK_KP_MINUS: return kVkSubtract;
-    case SDLK_KP_PLUS: return kVkAdd;
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_KP_0: return kVkNumpad0;
-    case SDLK_KP_PERIOD: return kVkDecimal;
-    case SDLK_KP_COMMA: return kVkSeparator;
-    case SDLK_APPLICATION: return kVkApps;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_LGUI: return kVkLWin;
-    case SDLK_RGUI: return kVkRWin;
-    case SDLK_SLEEP: return kVkSleep;
-    case SDLK_MUTE: case SDLK_AUDIOMUTE: return kVkVolumeMute;
-    case SDLK_VOLUMEDOWN: return kVkVolumeDown;
-    case SDLK_VOLUMEUP: return kVkVolumeUp;
-    case SDLK_AUDIONEXT: return kVkMediaNext;
-    case SDLK_AUDIOPREV: return kVkMediaPrev;
-    case SDLK_AUDIOSTOP: return kVkMediaStop;
-    case SDLK_AUDIOPLAY: return kVkMediaPlayPause;
-    case SDLK_MAIL: return kVkLaunchMail;
-    case SDLK_AC_BACK: return kVkBrowserBack;
-    case SDLK_AC_FORWARD: return kVkBrowserForward;
-    case SDLK_AC_REFRESH: return kVkBrowserRefresh;
-    case SDLK_AC_STOP: return kVkBrowserStop;
-    case SDLK_AC_SEARCH: return kVkBrowserSearch;
-    case SDLK_AC_BOOKMARKS: return kVkBrowserFavorites;
-    case SDLK_AC_HOME: return kVkBrowserHome;
-    default: return 0;
+    case SDLK_CAPSLOCK:
+      return VK_CAPITAL;
+    case SDLK_PRINTSCREEN:
+      return VK_SNAPSHOT;
+    case SDLK_SCROLLLOCK:
+      return kVkScroll;
+    case SDLK_PAUSE:
+      return VK_PAUSE;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_NUMLOCKCLEAR:
+      return VK_NUMLOCK;
+    case SDLK_KP_DIVIDE:
+      return kVkDivide;
+    case SDLK_KP_MULTIPLY:
+      return kVkMultiply;
+    case SDLK_KP_MINUS:
+      return kVkSubtract;
+    case SDLK_KP_PLUS:
+      return kVkAdd;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_KP_0:
+      return kVkNumpad0;
+    case SDLK_KP_PERIOD:
+      return kVkDecimal;
+    case SDLK_KP_COMMA:
+      return kVkSeparator;
+    case SDLK_APPLICATION:
+      return kVkApps;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return VK_CONTROL;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_LGUI:
+      return kVkLWin;
+    case SDLK_RGUI:
+      return kVkRWin;
+    case SDLK_SLEEP:
+      return kVkSleep;
+    case SDLK_MUTE:
+    case SDLK_AUDIOMUTE:
+      return kVkVolumeMute;
+    case SDLK_VOLUMEDOWN:
+      return kVkVolumeDown;
+    case SDLK_VOLUMEUP:
+      return kVkVolumeUp;
+    case SDLK_AUDIONEXT:
+      return kVkMediaNext;
+    case SDLK_AUDIOPREV:
+      return kVkMediaPrev;
+    case SDLK_AUDIOSTOP:
+      return kVkMediaStop;
+    case SDLK_AUDIOPLAY:
+      return kVkMediaPlayPause;
+    case SDLK_MAIL:
+      return kVkLaunchMail;
+    case SDLK_AC_BACK:
+      return kVkBrowserBack;
+    case SDLK_AC_FORWARD:
+      return kVkBrowserForward;
+    case SDLK_AC_REFRESH:
+      return kVkBrowserRefresh;
+    case SDLK_AC_STOP:
+      return kVkBrowserStop;
+    case SDLK_AC_SEARCH:
+      return kVkBrowserSearch;
+    case SDLK_AC_BOOKMARKS:
+      return kVkBrowserFavorites;
+    case SDLK_AC_HOME:
+      return kVkBrowserHome;
+    default:
+      return 0;
   }
 }
 
@@ -229,26 +295,47 @@ uint8_t VkFromSdlScancode(int scancode) {
   if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
     return static_cast<uint8_t>('1' + (scancode - SDL_SCANCODE_1));
   switch (scancode) {
-    case SDL_SCANCODE_0: return '0';
-    case SDL_SCANCODE_RETURN: return VK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return VK_BACK;
-    case SDL_SCANCODE_TAB: return VK_TAB;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_DELETE: return VK_DELETE;
-    case SDL_SCANCODE_MINUS: return kVkOemMinus;
-    case SDL_SCANCODE_EQUALS: return kVkOemPlus;
-    case SDL_SCANCODE_LEFTBRACKET: return kVkOem4;
-    case SDL_SCANCODE_RIGHTBRACKET: return kVkOem6;
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return kVkOem5;
-    case SDL_SCANCODE_SEMICOLON: return kVkOem1;
-    case SDL_SCANCODE_APOSTROPHE: return kVkOem7;
-    case SDL_SCANCODE_GRAVE: return kVkOem3;
-    case SDL_SCANCODE_COMMA: return kVkOemComma;
-    case SDL_SCANCODE_PERIOD: return kVkOemPeriod;
-    case SDL_SCANCODE_SLASH: return kVkOem2;
-    case SDL_SCANCODE_NONUSBACKSLASH: return kVkOem102;
-    default: break;
+    case SDL_SCANCODE_0:
+      return '0';
+    case SDL_SCANCODE_RETURN:
+      return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return VK_BACK;
+    case SDL_SCANCODE_TAB:
+      return VK_TAB;
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_DELETE:
+      return VK_DELETE;
+    case SDL_SCANCODE_MINUS:
+      return kVkOemMinus;
+    case SDL_SCANCODE_EQUALS:
+      return kVkOemPlus;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return kVkOem4;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return kVkOem6;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSHASH:
+      return kVkOem5;
+    case SDL_SCANCODE_SEMICOLON:
+      return kVkOem1;
+    case SDL_SCANCODE_APOSTROPHE:
+      return kVkOem7;
+    case SDL_SCANCODE_GRAVE:
+      return kVkOem3;
+    case SDL_SCANCODE_COMMA:
+      return kVkOemComma;
+    case SDL_SCANCODE_PERIOD:
+      return kVkOemPeriod;
+    case SDL_SCANCODE_SLASH:
+      return kVkOem2;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return kVkOem102;
+    default:
+      break;
   }
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
   return VkFromSdlKeycode(SDL_SCANCODE_TO_KEYCODE(scancode));
@@ -258,18 +345,30 @@ uint8_t VkFromSdlKey(int32_t keycode, int scancode, bool numLock) {
   if (!numLock) {
     constexpr uint8_t kVkClear = 0x0C;
     switch (keycode) {
-      case SDLK_KP_0: return VK_INSERT;
-      case SDLK_KP_1: return VK_END;
-      case SDLK_KP_2: return VK_DOWN;
-      case SDLK_KP_3: return VK_NEXT;
-      case SDLK_KP_4: return VK_LEFT;
-      case SDLK_KP_5: return kVkClear;
-      case SDLK_KP_6: return VK_RIGHT;
-      case SDLK_KP_7: return VK_HOME;
-      case SDLK_KP_8: return VK_UP;
-      case SDLK_KP_9: return VK_PRIOR;
-      case SDLK_KP_PERIOD: return VK_DELETE;
-      default: break;
+      case SDLK_KP_0:
+        return VK_INSERT;
+      case SDLK_KP_1:
+        return VK_END;
+      case SDLK_KP_2:
+        return VK_DOWN;
+      case SDLK_KP_3:
+        return VK_NEXT;
+      case SDLK_KP_4:
+        return VK_LEFT;
+      case SDLK_KP_5:
+        return kVkClear;
+      case SDLK_KP_6:
+        return VK_RIGHT;
+      case SDLK_KP_7:
+        return VK_HOME;
+      case SDLK_KP_8:
+        return VK_UP;
+      case SDLK_KP_9:
+        return VK_PRIOR;
+      case SDLK_KP_PERIOD:
+        return VK_DELETE;
+      default:
+        break;
     }
   }
   const uint8_t vk = VkFromSdlKeycode(keycode);

@@ -61,9 +61,9 @@ int32_t VertexBuffer::Unlock() {
 
 namespace {
 
-constexpr int kSubBits = 8;                   // positions are snapped to 1/256 pixel
+constexpr int kSubBits = 8;  // positions are snapped to 1/256 pixel
 constexpr float kSub = 1 << kSubBits;
-constexpr float kMaxCoordinate = 1 << 20;      // beyond this a triangle is dropped
+constexpr float kMaxCoordinate = 1 << 20;  // beyond this a triangle is dropped
 
 struct Rgb {
   int r, g, b;
@@ -90,7 +90,6 @@ inline int Mul255(int a, int b) {
 }
 
 inline Rgb Mul(Rgb a, Rgb b) { return Rgb{Mul255(a.r, b.r), Mul255(a.g, b.g), Mul255(a.b, b.b)}; }
-
 
 }  // namespace
 
@@ -119,7 +118,9 @@ int32_t Raster3D::EndScene() {
   return DD_OK;
 }
 
-void Raster3D::SetTransform(TransformState state, const Matrix4& matrix) { m_transforms[static_cast<int>(state)] = matrix; }
+void Raster3D::SetTransform(TransformState state, const Matrix4& matrix) {
+  m_transforms[static_cast<int>(state)] = matrix;
+}
 
 const Matrix4& Raster3D::GetTransform(TransformState state) const { return m_transforms[static_cast<int>(state)]; }
 
@@ -206,7 +207,8 @@ int32_t Raster3D::DrawPrimitive(VertexFormat format, const void* vertices, uint3
       s.g = static_cast<float>((v.diffuse >> 8) & 255);
       s.b = static_cast<float>(v.diffuse & 255);
     }
-    if (!std::isfinite(s.x) || !std::isfinite(s.y) || std::fabs(s.x) > kMaxCoordinate || std::fabs(s.y) > kMaxCoordinate)
+    if (!std::isfinite(s.x) || !std::isfinite(s.y) || std::fabs(s.x) > kMaxCoordinate ||
+        std::fabs(s.y) > kMaxCoordinate)
       return s;
     s.valid = true;
     return s;
@@ -271,9 +273,11 @@ struct MulTables {
   uint8_t six[64][64];
   MulTables() {
     for (int a = 0; a < 32; ++a)
-      for (int b = 0; b < 32; ++b) five[a][b] = static_cast<uint8_t>(Mul255((a << 3) | (a >> 2), (b << 3) | (b >> 2)) >> 3);
+      for (int b = 0; b < 32; ++b)
+        five[a][b] = static_cast<uint8_t>(Mul255((a << 3) | (a >> 2), (b << 3) | (b >> 2)) >> 3);
     for (int a = 0; a < 64; ++a)
-      for (int b = 0; b < 64; ++b) six[a][b] = static_cast<uint8_t>(Mul255((a << 2) | (a >> 4), (b << 2) | (b >> 4)) >> 2);
+      for (int b = 0; b < 64; ++b)
+        six[a][b] = static_cast<uint8_t>(Mul255((a << 2) | (a >> 4), (b << 2) | (b >> 4)) >> 2);
   }
 };
 const MulTables& Tables() {
@@ -359,7 +363,8 @@ struct Lanes {
 
   template <int Up>
   static __m128i AddChannel(__m128i a, __m128i b, __m128i mask) {
-    const __m128i sum = _mm_adds_epu16(_mm_slli_epi16(_mm_and_si128(a, mask), Up), _mm_slli_epi16(_mm_and_si128(b, mask), Up));
+    const __m128i sum =
+        _mm_adds_epu16(_mm_slli_epi16(_mm_and_si128(a, mask), Up), _mm_slli_epi16(_mm_and_si128(b, mask), Up));
     return _mm_and_si128(_mm_srli_epi16(sum, Up), mask);
   }
   static __m128i AddSaturate(__m128i a, __m128i b) {
@@ -401,7 +406,8 @@ void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
       const uint16_t* q = FetchRun(b, second, m);
       int i = 0;
 #if defined(__SSE2__)
-      for (; i + 8 <= m; i += 8) Lanes<F>::Store(first + i, Lanes<F>::SubtractClamped(Lanes<F>::Load(q + i), Lanes<F>::Load(p + i)));
+      for (; i + 8 <= m; i += 8)
+        Lanes<F>::Store(first + i, Lanes<F>::SubtractClamped(Lanes<F>::Load(q + i), Lanes<F>::Load(p + i)));
 #endif
       for (; i < m; ++i) first[i] = S::SubtractClamped(q[i], p[i]);
       p = first;
@@ -410,11 +416,13 @@ void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
       if constexpr (F == PixelFormat::Rgb565)
         std::memcpy(o, p, static_cast<size_t>(m) * 2);
       else
-        for (int i = 0; i < m; ++i) o[i] = static_cast<uint16_t>(p[i] & (S::kRedBlue | S::kGreen));  // bit 15 is not a channel
+        for (int i = 0; i < m; ++i)
+          o[i] = static_cast<uint16_t>(p[i] & (S::kRedBlue | S::kGreen));  // bit 15 is not a channel
     } else if constexpr (B == BlendKind::Add) {
       int i = 0;
 #if defined(__SSE2__)
-      for (; i + 8 <= m; i += 8) Lanes<F>::Store(o + i, Lanes<F>::AddSaturate(Lanes<F>::Load(p + i), Lanes<F>::Load(o + i)));
+      for (; i + 8 <= m; i += 8)
+        Lanes<F>::Store(o + i, Lanes<F>::AddSaturate(Lanes<F>::Load(p + i), Lanes<F>::Load(o + i)));
 #endif
       for (; i < m; ++i) o[i] = S::AddSaturate(p[i], o[i]);
     } else {
@@ -433,10 +441,12 @@ void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
 template <PixelFormat F>
 FastKernel PickFor(BlendKind blend, bool subtract) {
   switch (blend) {
-    case BlendKind::Add: return subtract ? Kernel<F, BlendKind::Add, true> : Kernel<F, BlendKind::Add, false>;
+    case BlendKind::Add:
+      return subtract ? Kernel<F, BlendKind::Add, true> : Kernel<F, BlendKind::Add, false>;
     case BlendKind::Multiply:
       return subtract ? Kernel<F, BlendKind::Multiply, true> : Kernel<F, BlendKind::Multiply, false>;
-    default: return subtract ? Kernel<F, BlendKind::Replace, true> : Kernel<F, BlendKind::Replace, false>;
+    default:
+      return subtract ? Kernel<F, BlendKind::Replace, true> : Kernel<F, BlendKind::Replace, false>;
   }
 }
 
@@ -508,8 +518,8 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
   // then the reciprocal depth in perspective. Each is stored at the vertices multiplied by rhw
   // when in perspective.
   const bool perspective = !(pa->rhw == pb->rhw && pb->rhw == pc->rhw);
-  const bool flatColour = pa->r == pb->r && pb->r == pc->r && pa->g == pb->g && pb->g == pc->g && pa->b == pb->b &&
-                          pb->b == pc->b;
+  const bool flatColour =
+      pa->r == pb->r && pb->r == pc->r && pa->g == pb->g && pb->g == pc->g && pa->b == pb->b && pb->b == pc->b;
   constexpr int kMaxAttrs = 2 * kMaxTextureStages + 4;
   float at[3][kMaxAttrs];
   int attrs = 0;
@@ -600,10 +610,11 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
     const StageRun& s0 = stages[0];
     // Texels are read ahead of the writes: a texture must not be the target itself.
     const bool apart = s0.tex.pixels != target.pixels && (stageCount == 1 || stages[1].tex.pixels != target.pixels);
-    const bool firstSelects = apart && s0.attr >= 0 && s0.tex.format == outFormat &&
-                              ((s0.op == TextureOp::SelectArg1 && s0.arg1 == TextureArg::Texture) ||
-                               (s0.op == TextureOp::SelectArg2 && s0.arg2 == TextureArg::Texture) ||
-                               (s0.op == TextureOp::Modulate && ((s0.arg1 == TextureArg::Texture) != (s0.arg2 == TextureArg::Texture))));
+    const bool firstSelects =
+        apart && s0.attr >= 0 && s0.tex.format == outFormat &&
+        ((s0.op == TextureOp::SelectArg1 && s0.arg1 == TextureArg::Texture) ||
+         (s0.op == TextureOp::SelectArg2 && s0.arg2 == TextureArg::Texture) ||
+         (s0.op == TextureOp::Modulate && ((s0.arg1 == TextureArg::Texture) != (s0.arg2 == TextureArg::Texture))));
     const bool secondSubtracts = stageCount == 2 && stages[1].attr >= 0 && stages[1].tex.format == outFormat &&
                                  stages[1].op == TextureOp::Subtract && stages[1].arg1 == TextureArg::Texture &&
                                  stages[1].arg2 == TextureArg::Current;
@@ -632,16 +643,24 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
       for (int s = 0; s < stageCount; ++s)
         if (stages[s].attr >= 0) {
           const int i = stages[s].attr;
-          fu[s] = toFixed((at[2][i] + la * (at[0][i] - at[2][i]) + lb * (at[1][i] - at[2][i])) * stages[s].tex.width * kFixed);
+          fu[s] = toFixed((at[2][i] + la * (at[0][i] - at[2][i]) + lb * (at[1][i] - at[2][i])) * stages[s].tex.width *
+                          kFixed);
           fv[s] = toFixed((at[2][i + 1] + la * (at[0][i + 1] - at[2][i + 1]) + lb * (at[1][i + 1] - at[2][i + 1])) *
                           stages[s].tex.height * kFixed);
         }
 
     uint16_t* out = target.Row(static_cast<int>(py)) + minX + first;
     if (kernel != nullptr) {
-      const KernelTexture t0{stages[0].tex.pixels, stages[0].tex.pitch, stages[0].maskX, stages[0].maskY, fu[0], fv[0], dfu[0], dfv[0]};
-      const KernelTexture t1 = stageCount == 2 ? KernelTexture{stages[1].tex.pixels, stages[1].tex.pitch, stages[1].maskX,
-                                                               stages[1].maskY, fu[1], fv[1], dfu[1], dfv[1]}
+      const KernelTexture t0{
+          stages[0].tex.pixels, stages[0].tex.pitch, stages[0].maskX, stages[0].maskY, fu[0], fv[0], dfu[0], dfv[0]};
+      const KernelTexture t1 = stageCount == 2 ? KernelTexture{stages[1].tex.pixels,
+                                                               stages[1].tex.pitch,
+                                                               stages[1].maskX,
+                                                               stages[1].maskY,
+                                                               fu[1],
+                                                               fv[1],
+                                                               dfu[1],
+                                                               dfv[1]}
                                                : KernelTexture{};
       kernel(out, static_cast<int>(last - first + 1), t0, t1);
       continue;
@@ -674,13 +693,20 @@ void Raster3D::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb0, con
         const Rgb x = st.arg1 == TextureArg::Texture ? texel : st.arg1 == TextureArg::Diffuse ? diffuse : current;
         const Rgb y = st.arg2 == TextureArg::Texture ? texel : st.arg2 == TextureArg::Diffuse ? diffuse : current;
         switch (st.op) {
-          case TextureOp::SelectArg1: current = x; break;
-          case TextureOp::SelectArg2: current = y; break;
-          case TextureOp::Modulate: current = Mul(x, y); break;
+          case TextureOp::SelectArg1:
+            current = x;
+            break;
+          case TextureOp::SelectArg2:
+            current = y;
+            break;
+          case TextureOp::Modulate:
+            current = Mul(x, y);
+            break;
           case TextureOp::Subtract:
             current = Rgb{std::max(x.r - y.r, 0), std::max(x.g - y.g, 0), std::max(x.b - y.b, 0)};
             break;
-          case TextureOp::Disable: break;
+          case TextureOp::Disable:
+            break;
         }
       }
 

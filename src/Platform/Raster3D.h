@@ -107,7 +107,10 @@ class Raster3D {
   // Zero; clipping, lighting, ambient and dithering are kept but change nothing (see above).
   void SetCullMode(CullMode mode) { m_cull = mode; }
   void SetAlphaBlendEnable(bool enable) { m_blendEnable = enable; }
-  void SetBlend(BlendFactor src, BlendFactor dest) { m_srcBlend = src; m_destBlend = dest; }
+  void SetBlend(BlendFactor src, BlendFactor dest) {
+    m_srcBlend = src;
+    m_destBlend = dest;
+  }
   void SetClipping(bool enable) { m_clipping = enable; }
   void SetLighting(bool enable) { m_lighting = enable; }
   void SetAmbient(uint32_t colour) { m_ambient = colour; }
@@ -121,7 +124,7 @@ class Raster3D {
   int32_t SetTexture(int stage, const SurfacePtr& texture);
   int32_t SetColorOp(int stage, TextureOp op);
   int32_t SetColorArgs(int stage, TextureArg arg1, TextureArg arg2);
-  int32_t SetAlphaOp(int stage, TextureOp op);  // kept; alpha changes no result of the blends used
+  int32_t SetAlphaOp(int stage, TextureOp op);     // kept; alpha changes no result of the blends used
   int32_t SetTexCoordIndex(int stage, int index);  // 0 or 1
 
   // Draws count / 3 triangles (a remainder is ignored) from vertices in the given format.

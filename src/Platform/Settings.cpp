@@ -28,9 +28,8 @@ namespace {
 constexpr const char* kRegistryFile = "registry.ini";
 constexpr size_t kMaxSettingsFile = 1 << 20;  // settings files are small; anything larger is refused
 
-std::mutex g_mutex;          // one change at a time within the process
-std::string g_folder;        // set by SetSettingsFolder; empty = from the environment
-
+std::mutex g_mutex;    // one change at a time within the process
+std::string g_folder;  // set by SetSettingsFolder; empty = from the environment
 
 std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t");
@@ -374,8 +373,8 @@ uint32_t GetProfileInt(const char* section, const char* key, int32_t defaultValu
   return static_cast<uint32_t>(static_cast<int32_t>(v));
 }
 
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
-                          uint32_t size, const char* fileName) {
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const char* fileName) {
   if (buffer == nullptr || size == 0) return 0;
   std::optional<std::string> text;
   {

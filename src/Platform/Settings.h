@@ -24,8 +24,8 @@ bool RegWriteFloat(const char* subKey, const char* name, float value);
 // text (0 when there is none).
 uint32_t GetProfileInt(const char* section, const char* key, int32_t defaultValue, const char* fileName);
 // Copies the value (or the default) into the buffer, cut to size - 1 bytes; returns the length.
-uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue,
-                          char* buffer, uint32_t size, const char* fileName);
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer, uint32_t size,
+                          const char* fileName);
 // Writes key=value into the section (created when absent); a null value removes the key.
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* fileName);
 

@@ -45,9 +45,7 @@ bool ParseIPv4(const char* text, uint32_t& address) {
 int GetSocketError() { return t_nSocketError; }
 void SetSocketError(int code) { t_nSocketError = code; }
 
-TcpClientSocket::TcpClientSocket() {
-  m_nWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-}
+TcpClientSocket::TcpClientSocket() { m_nWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
 TcpClientSocket::~TcpClientSocket() {
   Shutdown();

@@ -72,10 +72,10 @@ class TcpClientSocket {
 
  private:
   enum { kNone = 0, kCreated = 1, kConnecting = 2, kConnected = 3, kClosed = 4 };
-  std::atomic<int> m_nFd{-1};          // the descriptor, -1 when there is none
-  std::atomic<int> m_nState{kNone};    // one of the states above
+  std::atomic<int> m_nFd{-1};             // the descriptor, -1 when there is none
+  std::atomic<int> m_nState{kNone};       // one of the states above
   std::atomic<bool> m_bWantWrite{false};  // report the next time the socket can take bytes
-  int m_nWakeFd = -1;                  // eventfd of the waker, made once
+  int m_nWakeFd = -1;                     // eventfd of the waker, made once
 };
 
 }  // namespace plat

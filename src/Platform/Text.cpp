@@ -92,8 +92,8 @@ std::u16string Cp936ToUtf16(std::string_view text, size_t maxUnits) {
   std::u16string units;
   units.reserve(std::min(bytes.size() / 2, maxUnits));
   for (size_t i = 0; i + 1 < bytes.size() && units.size() < maxUnits; i += 2) {
-    char16_t u = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    char16_t u =
+        static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
     // A surrogate pair is kept whole: when only its first half would fit, stop before it.
     if (u >= 0xD800 && u <= 0xDBFF && units.size() + 1 >= maxUnits) break;
     units.push_back(u);

@@ -97,8 +97,7 @@ bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, 
 // temporary.
 void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect);
 // Copy that skips source pixels equal to key.
-void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect,
-                     uint16_t key);
+void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect, uint16_t key);
 // Stretches srcRect onto dstRect, each destination pixel taking the source pixel under its centre;
 // with a key, source pixels equal to *key are skipped. Destination pixels whose source pixel lies
 // outside the source view are left alone.
@@ -111,14 +110,14 @@ class Font;  // a text font; defined by the text engine
 // What the text engine draws on: the surface's pixels for as long as the context is taken, and the
 // drawing state of the GDI-like calls. A fresh context starts with these defaults every time.
 struct DeviceContext {
-  SurfaceView view;                  // the whole surface
-  Font* font = nullptr;              // selected font; null = the text engine's default font
-  uint32_t textColor = 0x000000;     // COLORREF 0x00BBGGRR
-  uint32_t backColor = 0xFFFFFF;     // COLORREF, painted behind text in opaque mode
-  bool transparent = false;          // background mode: true leaves the background alone
-  uint32_t penColor = 0x000000;      // COLORREF of lines
-  uint32_t brushColor = 0xFFFFFF;    // COLORREF that rectangles are filled with
-  int posX = 0, posY = 0;            // current position: where the next line starts
+  SurfaceView view;                // the whole surface
+  Font* font = nullptr;            // selected font; null = the text engine's default font
+  uint32_t textColor = 0x000000;   // COLORREF 0x00BBGGRR
+  uint32_t backColor = 0xFFFFFF;   // COLORREF, painted behind text in opaque mode
+  bool transparent = false;        // background mode: true leaves the background alone
+  uint32_t penColor = 0x000000;    // COLORREF of lines
+  uint32_t brushColor = 0xFFFFFF;  // COLORREF that rectangles are filled with
+  int posX = 0, posY = 0;          // current position: where the next line starts
 };
 
 enum class SurfaceKind : uint8_t {
@@ -136,7 +135,7 @@ enum class MemoryPlace : uint8_t {
 
 struct SurfaceRequest {
   SurfaceKind kind = SurfaceKind::Offscreen;
-  int width = 0, height = 0;                // ignored for the primary (the display mode's size)
+  int width = 0, height = 0;  // ignored for the primary (the display mode's size)
   MemoryPlace memory = MemoryPlace::Either;
   bool renderTarget = false;                // the 3D device may draw on it
   int backBufferCount = 0;                  // primary only: 1 makes a flip chain
@@ -213,8 +212,8 @@ class VideoSurface {
   friend struct DeviceCore;
   VideoSurface() = default;
 
-  SurfaceView View() const;        // the whole surface, without any check
-  int32_t CheckUsable() const;     // lost / busy
+  SurfaceView View() const;     // the whole surface, without any check
+  int32_t CheckUsable() const;  // lost / busy
   void PresentIfPrimary();
 
   std::shared_ptr<DeviceCore> m_core;
@@ -230,7 +229,7 @@ class VideoSurface {
   bool m_hasKey = false;
   bool m_inChain = false;  // the back buffer of a flip chain
   uint16_t m_key = 0;
-  uint32_t m_zBits = 0;    // z-buffers: depth bits
+  uint32_t m_zBits = 0;  // z-buffers: depth bits
   DeviceContext m_dc;
   SurfacePtr m_backBuffer;  // the primary's flip chain
 };
@@ -280,7 +279,7 @@ struct Device3DDesc {
   uint32_t srcBlendCaps = 0;   // D3DPBLENDCAPS_*
   uint32_t destBlendCaps = 0;
   int maxTextureWidth = 0, maxTextureHeight = 0;
-  bool hardware = false;       // textures of a hardware device go to video memory
+  bool hardware = false;  // textures of a hardware device go to video memory
 };
 
 // One 3D device type of the capability set: whether it exists, its description and formats.
@@ -294,7 +293,7 @@ struct Device3DCaps {
 // Everything a test may choose about the device before it is made. The defaults describe a capable
 // machine with the given pixel format; Default() fills the formats and 3D descriptions.
 struct VideoConfig {
-  bool available = true;                  // false: making a device fails
+  bool available = true;  // false: making a device fails
   PixelFormat format = PixelFormat::Rgb565;
   DisplayMode desktop;                    // width 0 = the real desktop (headless: 800 x 600 x 32)
   uint32_t videoMemoryBytes = 64u << 20;  // the video-memory budget

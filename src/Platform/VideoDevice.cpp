@@ -83,9 +83,11 @@ void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, 
   uint16_t* d0 = dst.Row(dy) + dx;
   const size_t bytes = static_cast<size_t>(w) * 2;
   if (d0 > s0) {  // a later part of the same memory: copy from the bottom up
-    for (int y = h - 1; y >= 0; --y) std::memmove(d0 + static_cast<ptrdiff_t>(y) * dst.pitch, s0 + static_cast<ptrdiff_t>(y) * src.pitch, bytes);
+    for (int y = h - 1; y >= 0; --y)
+      std::memmove(d0 + static_cast<ptrdiff_t>(y) * dst.pitch, s0 + static_cast<ptrdiff_t>(y) * src.pitch, bytes);
   } else {
-    for (int y = 0; y < h; ++y) std::memmove(d0 + static_cast<ptrdiff_t>(y) * dst.pitch, s0 + static_cast<ptrdiff_t>(y) * src.pitch, bytes);
+    for (int y = 0; y < h; ++y)
+      std::memmove(d0 + static_cast<ptrdiff_t>(y) * dst.pitch, s0 + static_cast<ptrdiff_t>(y) * src.pitch, bytes);
   }
 }
 
@@ -332,8 +334,8 @@ struct DeviceCore {
     if (!config.waitForVerticalBlank) return DD_OK;
     int rate = 60;
     SDL_DisplayMode dm;
-    if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 && dm.refresh_rate >= 30 &&
-        dm.refresh_rate <= 360)
+    if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 &&
+        dm.refresh_rate >= 30 && dm.refresh_rate <= 360)
       rate = dm.refresh_rate;
     const uint64_t now = GetMilliseconds();
     const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
@@ -349,7 +351,8 @@ VideoSurface::~VideoSurface() {
   auto& list = m_core->surfaces;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (m_core->primary == this) m_core->primary = nullptr;
-  if (m_inVideoMemory && m_core->alive) m_core->videoUsed -= std::min(m_core->videoUsed, SurfaceBytes(m_pitch, m_height));
+  if (m_inVideoMemory && m_core->alive)
+    m_core->videoUsed -= std::min(m_core->videoUsed, SurfaceBytes(m_pitch, m_height));
 }
 
 PixelFormatDesc VideoSurface::GetPixelFormat() const {
@@ -372,7 +375,8 @@ int32_t VideoSurface::CheckUsable() const {
 }
 
 void VideoSurface::PresentIfPrimary() {
-  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive) m_core->Present(*this, m_pixels.get(), m_pitch, m_width, m_height);
+  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive)
+    m_core->Present(*this, m_pixels.get(), m_pitch, m_width, m_height);
 }
 
 int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect) {
@@ -694,7 +698,9 @@ int32_t VideoDevice::SetGammaRamp(const GammaRamp& ramp) {
 }
 
 namespace {
-const Device3DCaps& CapsOf(const VideoConfig& c, Device3DType type) { return type == Device3DType::Hal ? c.hal : c.rgb; }
+const Device3DCaps& CapsOf(const VideoConfig& c, Device3DType type) {
+  return type == Device3DType::Hal ? c.hal : c.rgb;
+}
 }  // namespace
 
 int32_t VideoDevice::GetDevice3DDesc(Device3DType type, Device3DDesc& desc) const {

@@ -33,13 +33,13 @@ struct HookEntry {
 }  // namespace
 
 struct Window {
-  uint64_t m_serial = 0;          // unique per window, so that a reused address is told apart
+  uint64_t m_serial = 0;  // unique per window, so that a reused address is told apart
   SDL_Window* m_sdl = nullptr;
   uint32_t m_sdlId = 0;
   WindowProc m_proc = nullptr;
   int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
   bool m_visible = false;
-  bool m_destroying = false;      // WM_DESTROY is being sent
+  bool m_destroying = false;       // WM_DESTROY is being sent
   std::vector<HookEntry> m_hooks;  // oldest first
 };
 
@@ -51,9 +51,9 @@ constexpr uint32_t kKeyAltHeld = 1u << 29;
 constexpr uint32_t kKeyWasDown = 1u << 30;
 constexpr uint32_t kKeyReleased = 1u << 31;
 
-constexpr int kWheelDelta = 120;  // one notch of the wheel
+constexpr int kWheelDelta = 120;      // one notch of the wheel
 constexpr size_t kMaxPosted = 10000;  // PostMessage refuses beyond this, as the system's queue did
-constexpr int kWaitSliceMs = 100;  // the longest GetMessage sleeps before it looks again
+constexpr int kWaitSliceMs = 100;     // the longest GetMessage sleeps before it looks again
 
 // Everything the window layer keeps. The queue and the list of live windows are shared with the
 // threads that post; the rest belongs to the main thread.
@@ -75,8 +75,8 @@ struct WindowSystem {
   std::shared_ptr<RawEventSink> m_sink;
   int m_nextHookId = 1;
 
-  bool m_keyDown[256] = {};      // as of the key messages taken from the queue
-  uint32_t m_mouseButtons = 0;   // MK_LBUTTON and MK_RBUTTON as the button events left them
+  bool m_keyDown[256] = {};     // as of the key messages taken from the queue
+  uint32_t m_mouseButtons = 0;  // MK_LBUTTON and MK_RBUTTON as the button events left them
   int m_mouseX = 0, m_mouseY = 0;
 
   CursorShape m_cursor = CursorShape::Arrow;
@@ -342,7 +342,8 @@ LResult CallWindow(WindowHandle window, uint32_t message, WParam wParam, LParam 
     for (const HookEntry& entry : hooks) {
       if (!StillAlive(window, serial)) return 0;
       const auto& live = window->m_hooks;
-      const bool present = std::any_of(live.begin(), live.end(), [&](const HookEntry& h) { return h.m_id == entry.m_id; });
+      const bool present =
+          std::any_of(live.begin(), live.end(), [&](const HookEntry& h) { return h.m_id == entry.m_id; });
       if (!present) continue;
       LResult result = 0;
       if ((*entry.m_hook)(window, message, wParam, lParam, result)) return result;
@@ -446,9 +447,9 @@ void DestroyWindow(WindowHandle window) {
     std::lock_guard<std::mutex> lock(s.m_lock);
     s.m_windows.erase(std::remove(s.m_windows.begin(), s.m_windows.end(), window), s.m_windows.end());
     // Messages still queued for it would reach nothing; drop them now.
-    s.m_queue.erase(std::remove_if(s.m_queue.begin(), s.m_queue.end(),
-                                   [window](const Message& m) { return m.window == window; }),
-                    s.m_queue.end());
+    s.m_queue.erase(
+        std::remove_if(s.m_queue.begin(), s.m_queue.end(), [window](const Message& m) { return m.window == window; }),
+        s.m_queue.end());
     if (s.m_windows.empty()) {
       // With the last window gone the application is inactive and no key is held for it.
       s.m_appActive = false;
@@ -536,11 +537,20 @@ void TranslateMessage(const Message& msg) {
   if (msg.message != WM_KEYDOWN || IsKeyDown(VK_CONTROL)) return;
   WParam character = 0;
   switch (msg.wParam) {
-    case VK_BACK: character = 8; break;
-    case VK_TAB: character = 9; break;
-    case VK_RETURN: character = 13; break;
-    case VK_ESCAPE: character = 27; break;
-    default: return;
+    case VK_BACK:
+      character = 8;
+      break;
+    case VK_TAB:
+      character = 9;
+      break;
+    case VK_RETURN:
+      character = 13;
+      break;
+    case VK_ESCAPE:
+      character = 27;
+      break;
+    default:
+      return;
   }
   // The character comes next, before the key's release and anything queued after the key-down.
   WindowSystem& s = Sys();

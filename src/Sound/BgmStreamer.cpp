@@ -227,8 +227,10 @@ void BgmStreamer::ThreadMain() {
     for (const Command& c : commands) {
       if (!quit) {
         if (c.bits & CMD_VOLUME) m_Buffer.SetVolume(VolumeDbTable(m_iCurrentVolume));
-        if (c.bits & CMD_PLAY) DoPlay(c, work.data());
-        else if (c.bits & CMD_STOP) DoHalt();
+        if (c.bits & CMD_PLAY)
+          DoPlay(c, work.data());
+        else if (c.bits & CMD_STOP)
+          DoHalt();
       }
       std::lock_guard<std::mutex> lock(m_Lock);
       m_uDoneSeq = c.seq;

@@ -109,15 +109,15 @@ class BgmStreamer {
   mutable std::mutex m_Lock;  // a leaf lock: never held while calling into the buffer
   std::condition_variable m_Wake;
   std::condition_variable m_Done;
-  bool m_bNotify = false;             // half a buffer played
-  std::deque<Command> m_Commands;     // in the order posted: none is lost or reordered
+  bool m_bNotify = false;          // half a buffer played
+  std::deque<Command> m_Commands;  // in the order posted: none is lost or reordered
   bool m_bQuit = false;
   uint64_t m_uNextSeq = 1;
   uint64_t m_uDoneSeq = 0;
 
   // The thread's own state.
   OggMemoryStream m_Stream;
-  int m_iLastTrack = -1;   // the track that played last
+  int m_iLastTrack = -1;  // the track that played last
   bool m_bLoop = false;
   int m_iNextHalf = 0;     // the half the next notification refills
   int m_iDrainHalves = 0;  // halves of silence still to write before stopping after the end

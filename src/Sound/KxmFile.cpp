@@ -49,9 +49,12 @@ int KxmFile::IdentifyVersion(float chartVersion) {
     return 1;
   }
   if (chartVersion == 0.0f) {
-    if (TagIs(m_Tag, "OMC")) m_uVersion = KXM_VERSION_OMC;
-    else if (TagIs(m_Tag, "KXM")) m_uVersion = KXM_VERSION_KXM;
-    else return 0;
+    if (TagIs(m_Tag, "OMC"))
+      m_uVersion = KXM_VERSION_OMC;
+    else if (TagIs(m_Tag, "KXM"))
+      m_uVersion = KXM_VERSION_KXM;
+    else
+      return 0;
   } else if (chartVersion >= 2.0f && chartVersion <= 2.9f) {
     float v = chartVersion + 0.01f;
     float whole = std::floor(v);
@@ -60,8 +63,10 @@ int KxmFile::IdentifyVersion(float chartVersion) {
     return 0;
   }
   m_uFlags = 0;
-  if (m_uVersion >= 0x20008) m_uFlags = kxm::kScrambleBlocks17;
-  else if (m_uVersion >= 0x20006) m_uFlags = kxm::kScrambleBlocks16;
+  if (m_uVersion >= 0x20008)
+    m_uFlags = kxm::kScrambleBlocks17;
+  else if (m_uVersion >= 0x20006)
+    m_uFlags = kxm::kScrambleBlocks16;
   if (m_uVersion >= 0x20005) m_uFlags |= kxm::kScrambleInvert;
   return 1;
 }

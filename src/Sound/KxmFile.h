@@ -20,12 +20,12 @@ constexpr uint32_t KXM_BANK_MUSIC = 0x80000000;  // bank bit: music (Ogg) bank, 
 
 // The current sample record, in the 52-byte M30 form for every variant.
 struct KxmSampleInfo {
-  char szName[33] = {};        // 32 bytes in the file, terminated here
-  uint32_t uStoredSize = 0;    // bytes in the file
+  char szName[33] = {};      // 32 bytes in the file, terminated here
+  uint32_t uStoredSize = 0;  // bytes in the file
   uint32_t uCodec = 0;
-  uint32_t uBank = 0;          // KXM_BANK_MUSIC or 0
-  uint32_t uIndex = 0;         // index within its bank
-  uint32_t uDecodedSize = 0;   // 0 = unknown
+  uint32_t uBank = 0;         // KXM_BANK_MUSIC or 0
+  uint32_t uIndex = 0;        // index within its bank
+  uint32_t uDecodedSize = 0;  // 0 = unknown
 
   bool IsMusicBank() const { return (uBank & KXM_BANK_MUSIC) != 0; }
 };
@@ -73,9 +73,9 @@ class KxmFile : public RawFile {
 
   uint32_t m_uVersion = 0;
   uint32_t m_uFileSize = 0;
-  uint32_t m_uPos = 0;          // current read position
-  KxmSampleInfo m_Sample;       // the current record
-  plat::WaveFormat m_WavFormat; // the wave format of a WAV entry
+  uint32_t m_uPos = 0;           // current read position
+  KxmSampleInfo m_Sample;        // the current record
+  plat::WaveFormat m_WavFormat;  // the wave format of a WAV entry
   bool m_bHaveSample = false;
   int m_iSection = SECTION_NONE;
   uint32_t m_uIndex = 0;        // index within the section

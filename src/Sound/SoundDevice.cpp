@@ -123,9 +123,7 @@ int32_t SoundBuffer::SetPan(int32_t pan) {
   return result;
 }
 
-bool SoundBuffer::IsPlaying() const {
-  return m_pBuffer && (m_pBuffer->GetStatus() & plat::AUDIO_STATUS_PLAYING) != 0;
-}
+bool SoundBuffer::IsPlaying() const { return m_pBuffer && (m_pBuffer->GetStatus() & plat::AUDIO_STATUS_PLAYING) != 0; }
 
 int SoundBuffer::ReadPlayingSamples(int16_t* out, uint32_t count) const {
   return m_pBuffer && m_pBuffer->ReadPlayedSamples(out, count) ? 1 : 0;

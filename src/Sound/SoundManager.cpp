@@ -11,8 +11,8 @@
 SoundManager* g_pSoundManager = nullptr;
 
 const SoundManager::EffectFileRow SoundManager::kEffectFiles[kEffectFileCount] = {
-    {0, 0, "Music/BGEffect.kxm"},   {40, 1, "Music/RvPlanetNPC.kxm"}, {47, 1, "Music/BG2006.kxm"},
-    {47, 11, "Music/Event.kxm"},    {47, 12, "Music/Planet.kxm"},     {51, 13, "Music/BGMWinter.kxm"},
+    {0, 0, "Music/BGEffect.kxm"}, {40, 1, "Music/RvPlanetNPC.kxm"}, {47, 1, "Music/BG2006.kxm"},
+    {47, 11, "Music/Event.kxm"},  {47, 12, "Music/Planet.kxm"},     {51, 13, "Music/BGMWinter.kxm"},
     {51, 23, "Music/BG2006.kxm"},
 };
 

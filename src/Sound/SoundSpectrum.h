@@ -40,7 +40,7 @@ class SpectrumAnalyzer {
  public:
   static constexpr int kChannels = 34;
   static constexpr int kBands = 23;
-  static constexpr int kBandEdges[kBands] = {2,  5,  8,  12, 15, 19, 22, 26,  30,  35,  39, 44,
+  static constexpr int kBandEdges[kBands] = {2,  5,  8,  12, 15, 19, 22,  26,  30,  35,  39, 44,
                                              49, 53, 58, 65, 72, 79, 111, 144, 190, 237, 279};
 
   SpectrumAnalyzer();
@@ -70,8 +70,8 @@ class SpectrumAnalyzer {
   void Compute();
 
   mutable std::mutex m_Lock;
-  std::condition_variable m_Wake;       // stop or a change of the hold request
-  std::condition_variable m_Ack;        // the thread has reached the hold
+  std::condition_variable m_Wake;  // stop or a change of the hold request
+  std::condition_variable m_Ack;   // the thread has reached the hold
   std::array<std::shared_ptr<plat::AudioBuffer>, kChannels> m_Channels;
   std::atomic<int32_t>* m_pOutput = nullptr;
   float m_fMaximum = 0.0f;
@@ -79,7 +79,7 @@ class SpectrumAnalyzer {
   bool m_bSuspendRequest = true;
   bool m_bSuspended = false;
   std::thread m_Thread;
-  Fft m_Fft;                            // under m_Lock while computing
+  Fft m_Fft;  // under m_Lock while computing
   std::array<float, Fft::kPoints> m_fSum{};
   std::array<int16_t, Fft::kPoints> m_Samples{};
   std::atomic<uint32_t> m_uPasses{0};

@@ -18,15 +18,15 @@ class AbuseFilter {
   const std::vector<std::string>& GetWords() const { return m_vWords; }
 
   static constexpr const char* kEntryName = "abusedata.kxs";
-  static constexpr int kArchive = 1;            // the interface archive
-  static constexpr size_t kMaxUnits = 255;      // UTF-16 units compared (a terminator makes 256)
+  static constexpr int kArchive = 1;        // the interface archive
+  static constexpr size_t kMaxUnits = 255;  // UTF-16 units compared (a terminator makes 256)
 
  private:
   int Load();
   void Split(const char* bytes, size_t size);
 
-  int m_bLoaded = 0;                    // 1 when the word list was read
-  std::vector<std::string> m_vWords;    // the words as stored (code page 936)
+  int m_bLoaded = 0;                       // 1 when the word list was read
+  std::vector<std::string> m_vWords;       // the words as stored (code page 936)
   std::vector<std::u16string> m_vWords16;  // the same words in UTF-16, as they are compared
 };
 

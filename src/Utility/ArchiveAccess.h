@@ -10,7 +10,7 @@ struct PackEntry;
 class ArchiveAccess {
  public:
   virtual ~ArchiveAccess() = default;
-  virtual int OpenArchive(int n) = 0;   // reference counted
+  virtual int OpenArchive(int n) = 0;  // reference counted
   virtual int CloseArchive(int n) = 0;
   // Fills the 152-byte entry of that name; 1 when found and live.
   virtual int FindArchiveEntry(int n, const char* name, PackEntry* entry) = 0;

@@ -50,14 +50,16 @@ constexpr DxErrorEntry kDxErrors[] = {
     {DD(250), "The operation cannot be carried out because no mirroring hardware is present or available."},
     {DD(255), "The requested item was not found."},
     {DD(260), "The operation cannot be carried out because no overlay hardware is present or available."},
-    {DD(280), "The operation cannot be carried out because no suitable raster operation hardware is present or available."},
+    {DD(280),
+     "The operation cannot be carried out because no suitable raster operation hardware is present or available."},
     {DD(290), "The operation cannot be carried out because no rotation hardware is present or available."},
     {DD(310), "The operation cannot be carried out because the hardware does not support stretching."},
     {DD(316), "The surface does not use a 4-bit palette, which the requested operation needs."},
     {DD(317), "The surface does not use a 4-bit indexed palette, which the requested operation needs."},
     {DD(320), "The surface is not in 8-bit colour mode, which the requested operation needs."},
     {DD(330), "The operation cannot be carried out because no texture-mapping hardware is present or available."},
-    {DD(335), "The operation cannot be carried out because the hardware does not support vertical-blank synchronisation."},
+    {DD(335),
+     "The operation cannot be carried out because the hardware does not support vertical-blank synchronisation."},
     {DD(340), "The operation cannot be carried out because the hardware does not support z-buffer blits."},
     {DD(350), "Overlay surfaces cannot be layered by their z-order because the hardware does not support it."},
     {DD(360), "The hardware needed for the requested operation has already been allocated."},
@@ -162,8 +164,8 @@ static_assert(std::size(kDxErrors) == 129, "129 result codes have a text");
 
 const char* DxErrorText(uint32_t code) {
   const DxErrorEntry* end = std::end(kDxErrors);
-  const DxErrorEntry* it = std::lower_bound(std::begin(kDxErrors), end, code,
-                                            [](const DxErrorEntry& e, uint32_t c) { return e.code < c; });
+  const DxErrorEntry* it =
+      std::lower_bound(std::begin(kDxErrors), end, code, [](const DxErrorEntry& e, uint32_t c) { return e.code < c; });
   if (it != end && it->code == code) return it->text;
   return "Unrecognized error value.";
 }

@@ -4,13 +4,13 @@
 #include <cstdint>
 
 // Event kinds of the keyboard and mouse rings.
-constexpr int32_t EVK_DOWN = 1;        // key or button down
-constexpr int32_t EVK_UP = 2;          // key or button up
-constexpr int32_t EVK_DBLCLICK = 3;    // double click
-constexpr int32_t EVK_REST = 4;        // the mouse rested (value 500)
-constexpr int32_t EVK_MOVE = 5;        // a move, or the end of a rest (value 500)
-constexpr int32_t EVK_ENTER = 11;      // the cursor entered the object
-constexpr int32_t EVK_LEAVE = 12;      // the cursor left the object
+constexpr int32_t EVK_DOWN = 1;      // key or button down
+constexpr int32_t EVK_UP = 2;        // key or button up
+constexpr int32_t EVK_DBLCLICK = 3;  // double click
+constexpr int32_t EVK_REST = 4;      // the mouse rested (value 500)
+constexpr int32_t EVK_MOVE = 5;      // a move, or the end of a rest (value 500)
+constexpr int32_t EVK_ENTER = 11;    // the cursor entered the object
+constexpr int32_t EVK_LEAVE = 12;    // the cursor left the object
 
 struct InputEvent {
   int32_t m_nKey = 0;       // key index, scan code or 0

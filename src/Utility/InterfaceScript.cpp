@@ -79,8 +79,7 @@ int InterfaceScript::Load(const char* archivePath, UiNode* screens, int screenCo
   return result;
 }
 
-int InterfaceScript::LoadFromText(const char* text, uint32_t size, UiNode* screens, int screenCount,
-                                  UiNode* popups) {
+int InterfaceScript::LoadFromText(const char* text, uint32_t size, UiNode* screens, int screenCount, UiNode* popups) {
   if (text == nullptr) return 0;
   if (screens == nullptr) screenCount = 0;
   if (popups != nullptr) {

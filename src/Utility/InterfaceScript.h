@@ -25,13 +25,13 @@ class InterfaceScript : public ParserBase {
   int LoadFromText(const char* text, uint32_t size, UiNode* screens, int screenCount, UiNode* popups);
 
  private:
-  bool NextLine();                                     // ReadLine with reporting; false at the end
+  bool NextLine();  // ReadLine with reporting; false at the end
   void ReadRecords(UiNode* table, int tableCount, uint32_t count);
   bool ReadRecord(UiNode& node);
   bool ReadDefinitions(UiNode& node, bool isGroup);
   bool ReadGroup(UiNode*& slot);
   bool CountFits(uint32_t count, bool fromText) const;  // within the limit and what the text can hold
-  void Fail();                                         // the one format error of a parse
+  void Fail();                                          // the one format error of a parse
 
   uint32_t m_nTextSize = 0;  // bytes of the script being parsed
   bool m_bFailed = false;    // a format error ended this parse

@@ -9,12 +9,12 @@ class ProcessObject;
 class ListNode {
  public:
   ListNode() = default;
-  ListNode(const ListNode&) = delete;             // links belong to one list; nodes are never copied
+  ListNode(const ListNode&) = delete;  // links belong to one list; nodes are never copied
   ListNode& operator=(const ListNode&) = delete;
   virtual ~ListNode() = default;
 
-  virtual int Release() { return 0; }             // clears the object's contents; nothing for a bare node
-  virtual int Reserved() { return 0; }            // unused; keeps its place among the operations
+  virtual int Release() { return 0; }   // clears the object's contents; nothing for a bare node
+  virtual int Reserved() { return 0; }  // unused; keeps its place among the operations
   virtual uint32_t GetGroupId() const { return 0; }
 
   ListNode* m_pPrev = nullptr;  // previous node in the list or ring

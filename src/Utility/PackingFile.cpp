@@ -45,9 +45,7 @@ void DecodeEntry(const uint8_t* p, PackEntry* entry) {
 
 }  // namespace
 
-int PackEntryNameLength(const PackEntry& entry) {
-  return static_cast<int>(strnlen(entry.name, sizeof(entry.name)));
-}
+int PackEntryNameLength(const PackEntry& entry) { return static_cast<int>(strnlen(entry.name, sizeof(entry.name))); }
 
 int ArchiveExitCode(const char* path) {
   if (path == nullptr) return 0;

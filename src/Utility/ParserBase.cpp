@@ -22,9 +22,7 @@ bool HasWord(const char* line) {
   return false;
 }
 
-void ReportFormatError() {
-  ReportError(1, plat::Lit("주의"), plat::Lit("파일 포맷이 맞지 않아 로딩되지 못했습니다."));
-}
+void ReportFormatError() { ReportError(1, plat::Lit("주의"), plat::Lit("파일 포맷이 맞지 않아 로딩되지 못했습니다.")); }
 
 }  // namespace
 

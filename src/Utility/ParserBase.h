@@ -29,7 +29,7 @@ class ParserBase {
   static void SortNames(char* names, int count, int stride);
 
  protected:
-  char* m_pText = nullptr;   // the script being parsed (owned while parsing)
+  char* m_pText = nullptr;  // the script being parsed (owned while parsing)
   uint32_t m_nPos = 0;
   char m_szLine[256] = {};
   char m_szWord[256] = {};

@@ -13,12 +13,12 @@ class ProcessObject : public ListNode {
   // that no input layer keeps a pointer to a deleted object.
   ~ProcessObject() override;
 
-  int Release() override = 0;                    // frees what the object holds
+  int Release() override = 0;  // frees what the object holds
   uint32_t GetGroupId() const override { return m_nGroupId; }
   // Stores the group number and returns 1 (the common body that every Init calls).
   virtual int Init(uint32_t groupId, intptr_t arg) = 0;
-  virtual int Process() = 0;                     // once per frame
-  virtual int OnKeyboard() { return 0; }         // the keyboard ring holds events
+  virtual int Process() = 0;                       // once per frame
+  virtual int OnKeyboard() { return 0; }           // the keyboard ring holds events
   virtual int OnMouse(int x, int y) { return 0; }  // the mouse ring holds events; cursor position
 
   int SetDrawFlag(int flag) { return m_bDraw = flag; }
@@ -40,15 +40,15 @@ class ProcessObject : public ListNode {
   void ReleaseInputQueues();
 
  protected:
-  uint32_t m_nGroupId = 0;              // manager group number or control id
-  int32_t m_bDraw = 1;                  // drawn while set
-  int32_t m_bEnabled = 1;               // takes input while set
-  int32_t m_bMouseTracking = 0;         // Process runs on every cursor move
+  uint32_t m_nGroupId = 0;       // manager group number or control id
+  int32_t m_bDraw = 1;           // drawn while set
+  int32_t m_bEnabled = 1;        // takes input while set
+  int32_t m_bMouseTracking = 0;  // Process runs on every cursor move
   int32_t m_bWantsKeyboard = 0;
   int32_t m_bWantsMouse = 0;
   EventRing* m_pKeyboardQueue = nullptr;  // owned
   EventRing* m_pMouseQueue = nullptr;     // owned
-  bool m_bRegistered = false;           // appended to an input layer
+  bool m_bRegistered = false;             // appended to an input layer
 
  private:
   void UnregisterInput();

@@ -17,7 +17,7 @@ class ShortString {
   void Clear();
 
  private:
-  int32_t m_nMode = 1;       // 1 inline, 2 heap
-  char* m_pHeap = nullptr;   // owned
+  int32_t m_nMode = 1;      // 1 inline, 2 heap
+  char* m_pHeap = nullptr;  // owned
   char m_szInline[256] = {};
 };

@@ -77,9 +77,7 @@ int SystemTimer::Start() {
 namespace {
 // Milliseconds of a seconds reading as a wrapping 32-bit value (no undefined conversion for
 // readings beyond 32 bits).
-uint32_t ToMilliseconds(double seconds) {
-  return static_cast<uint32_t>(static_cast<int64_t>(seconds * 1000.0));
-}
+uint32_t ToMilliseconds(double seconds) { return static_cast<uint32_t>(static_cast<int64_t>(seconds * 1000.0)); }
 }  // namespace
 
 uint32_t SystemTimer::Update() {

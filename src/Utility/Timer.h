@@ -34,7 +34,7 @@ class Timer : public ProcessObject {
 // The millisecond clock that the whole system reads; one instance, held in g_pTickTimer.
 class TickTimer : public Timer {
  public:
-  TickTimer();   // registers in g_pTickTimer and takes the first reading
+  TickTimer();  // registers in g_pTickTimer and takes the first reading
   ~TickTimer() override;
 
   int Process() override { return static_cast<int>(Update()); }
@@ -57,11 +57,11 @@ class SystemTimer : public Timer {
   double GetSeconds() const { return m_dCurrent; }
 
  private:
-  int64_t m_nStartCount = 0;       // counter at Start
-  int64_t m_nFrequency = 0;        // counts per second
-  double m_dSecondsPerCount = 0.0; // 1 / frequency; 0 while the clock is unusable
-  double m_dCurrent = 0.0;         // seconds since Start at the last update
-  double m_dPrevious = 0.0;        // seconds at the update before
+  int64_t m_nStartCount = 0;        // counter at Start
+  int64_t m_nFrequency = 0;         // counts per second
+  double m_dSecondsPerCount = 0.0;  // 1 / frequency; 0 while the clock is unusable
+  double m_dCurrent = 0.0;          // seconds since Start at the last update
+  double m_dPrevious = 0.0;         // seconds at the update before
 };
 
 extern TickTimer* g_pTickTimer;

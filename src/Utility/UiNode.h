@@ -21,10 +21,10 @@ class UiNode {
   // Frees the records and, recursively, every child group.
   void DestroyTree();
 
-  uint32_t m_nKey = 0;                // group key (record id)
+  uint32_t m_nKey = 0;  // group key (record id)
   uint32_t m_nRecordCount = 0;
-  ControlDef* m_pRecords = nullptr;   // owned, m_nRecordCount entries
+  ControlDef* m_pRecords = nullptr;  // owned, m_nRecordCount entries
   uint32_t m_nChildCount = 0;
-  UiNode** m_ppChildren = nullptr;    // owned, m_nChildCount entries (each may be null)
+  UiNode** m_ppChildren = nullptr;  // owned, m_nChildCount entries (each may be null)
   char m_szName[256] = {};
 };

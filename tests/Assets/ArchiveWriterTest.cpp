@@ -98,7 +98,8 @@ TEST(LayoutWriterTest, WritesTheLineShapesTheReaderExpects) {
 
   InterfaceScript reader;
   UiNode screens[kScreenLayoutCount], popups[kPopupLayoutCount];
-  ASSERT_EQ(reader.LoadFromText(text.data(), static_cast<uint32_t>(text.size()), screens, kScreenLayoutCount, popups), 1);
+  ASSERT_EQ(reader.LoadFromText(text.data(), static_cast<uint32_t>(text.size()), screens, kScreenLayoutCount, popups),
+            1);
   EXPECT_STREQ(screens[0].m_szName, "Login screen");
   ASSERT_EQ(screens[0].m_nRecordCount, 2u);
   EXPECT_STREQ(screens[0].m_pRecords[1].text, "two words");
@@ -109,8 +110,8 @@ TEST(LayoutWriterTest, WritesTheLineShapesTheReaderExpects) {
 
 TEST(HitRectWriterTest, MarkerCountAndRectangles) {
   assets::Bytes bytes = assets::WriteHitRects({{1, -2, 3, 0x7FFFFFFF}});
-  assets::Bytes expected = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-                            3,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0x7F};
+  assets::Bytes expected = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0,    0,    0,    0xFE,
+                            0xFF, 0xFF, 0xFF, 3,    0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F};
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(assets::WriteHitRects({}, {7, 3}), (assets::Bytes{7, 0, 0, 0, 3, 0}));
 }

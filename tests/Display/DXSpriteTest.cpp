@@ -70,7 +70,7 @@ TEST_P(DXSpriteTest, DrawsRunsInEveryModeExactly) {
   ASSERT_EQ(sprite->Draw(nullptr, 100, 200), 1);
   EXPECT_EQ(Read(Back(), ox + 1, oy), Screen(0x7C00));
   EXPECT_EQ(Read(Back(), ox + 3, oy), Screen(0x001F));
-  EXPECT_EQ(Read(Back(), ox, oy), back);          // not covered by a run
+  EXPECT_EQ(Read(Back(), ox, oy), back);  // not covered by a run
   EXPECT_EQ(Read(Back(), ox + 1, oy + 2), Screen(0x4210));
   EXPECT_EQ(Read(Back(), ox + 2, oy + 2), back);
 
@@ -109,7 +109,8 @@ TEST_P(DXSpriteTest, DrawsRunsInEveryModeExactly) {
 
 TEST_P(DXSpriteTest, ClippedOnTheLeftKeepsAlphaInStep) {
   std::vector<uint8_t> alpha = {255, 0, 255, 0, 255, 0, 255, 0};
-  DXSprite* sprite = LoadSprite("Soft.kxa", assets::WriteSprite({RowFrame(8, 0x100, alpha)}, assets::SpriteOptions{true, {}, {}}));
+  DXSprite* sprite =
+      LoadSprite("Soft.kxa", assets::WriteSprite({RowFrame(8, 0x100, alpha)}, assets::SpriteOptions{true, {}, {}}));
   ASSERT_EQ(m_loaded, 1);
   sprite->SetDrawMode(DRAWMODE_ALPHA);
   FillBack(0);
@@ -128,7 +129,8 @@ TEST_P(DXSpriteTest, ClippedOnTheLeftKeepsAlphaInStep) {
 
 TEST_P(DXSpriteTest, LoadsOnlyTheRequestedFrames) {
   std::vector<SpriteFrame> frames;
-  for (uint16_t i = 0; i < 6; ++i) frames.push_back(RowFrame(static_cast<uint16_t>(2 + i), static_cast<uint16_t>(i * 0x20)));
+  for (uint16_t i = 0; i < 6; ++i)
+    frames.push_back(RowFrame(static_cast<uint16_t>(2 + i), static_cast<uint16_t>(i * 0x20)));
   DXSprite* sprite = LoadSprite("Num.kxi", assets::WriteSprite(frames), 3, 5);
   ASSERT_EQ(m_loaded, 1);
   EXPECT_EQ(sprite->GetFrameCount(), 6);

@@ -20,7 +20,8 @@ ImageFrame Pattern(uint16_t w, uint16_t h, int16_t x = 0, int16_t y = 0) {
   f.width = w;
   f.height = h;
   for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) f.pixels.push_back(static_cast<uint16_t>(((i * 3 + 1) & 31) << 10 | ((j * 5 + 2) & 31) << 5 | 7));
+    for (int i = 0; i < w; ++i)
+      f.pixels.push_back(static_cast<uint16_t>(((i * 3 + 1) & 31) << 10 | ((j * 5 + 2) & 31) << 5 | 7));
   return f;
 }
 
@@ -244,8 +245,8 @@ TEST_P(DXSurfaceTest, TexturesGetAGreyAlphaSurface) {
   const int depth = texture->GetPixelFormatRecord().bitCount;
   for (int i = 0; i < 5; ++i) {
     const unsigned a = f.alpha[i];
-    const uint16_t want = depth == 16 ? static_cast<uint16_t>((a >> 2) << 5 | (a >> 3) * 0x801)
-                                      : static_cast<uint16_t>((a >> 3) * 0x421);
+    const uint16_t want =
+        depth == 16 ? static_cast<uint16_t>((a >> 2) << 5 | (a >> 3) * 0x801) : static_cast<uint16_t>((a >> 3) * 0x421);
     EXPECT_EQ(Read(*texture->GetDDSAlpha(), i, 0), want) << i;
   }
   // Textures are drawn by the 3D pass, not blitted.
@@ -286,8 +287,8 @@ TEST_P(DXSurfaceTest, ShadowPaintingWithoutARectangleUsesTheFramesOwnRectangle) 
   EXPECT_EQ(ShadowAt(0, 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DXSurfaceTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
-                         FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, DXSurfaceTest,
+                         ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555), FormatName);
 
 }  // namespace
 }  // namespace displaytest

@@ -37,9 +37,8 @@ class DisplayCoreTest : public ::testing::TestWithParam<plat::PixelFormat> {
     ASSERT_TRUE(plat::SetInstallFolder(m_dir.Join("install")));
     plat::InstallManualClock(&m_clock);
     m_clock.ms = 1000;
-    plat::SetMessageBoxHook([this](const char* caption, const char* text) {
-      m_boxes.push_back(std::string(caption) + "|" + text);
-    });
+    plat::SetMessageBoxHook(
+        [this](const char* caption, const char* text) { m_boxes.push_back(std::string(caption) + "|" + text); });
     Configure([](plat::VideoConfig&) {});
   }
   void TearDown() override {

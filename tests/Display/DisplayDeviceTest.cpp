@@ -67,7 +67,7 @@ TEST(DisplayPixelFormat, AnalysisOfFormatDescriptions) {
       {{plat::DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F, 0, 0}, 1, 16, 31, 11},
       {{plat::DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF, 0, 0}, 1, 32, 255, 16},
       {{plat::DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF, 0, 0}, 1, 24, 255, 16},
-      {{plat::DDPF_RGB, 8, 0, 0, 0, 0, 0}, 1, 8, 0, 0},           // palettised: no masks
+      {{plat::DDPF_RGB, 8, 0, 0, 0, 0, 0}, 1, 8, 0, 0},              // palettised: no masks
       {{plat::DDPF_LUMINANCE, 16, 0xFF, 0, 0, 0, 0}, 0, 0, 255, 0},  // not RGB
       {{plat::DDPF_RGB, 12, 0xF00, 0xF0, 0xF, 0, 0}, 1, 0, 15, 8},   // other counts become 0
   };
@@ -213,5 +213,7 @@ TEST_P(DisplayCoreTest, ShadowCopiesClipToTheShadowBufferAndTheImage) {
   keyed.ReleaseAll();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, DisplayCoreTest, ::testing::Values(plat::PixelFormat::Rgb555, plat::PixelFormat::Rgb565),
-                         [](const auto& info) { return info.param == plat::PixelFormat::Rgb555 ? "Rgb555" : "Rgb565"; });
+INSTANTIATE_TEST_SUITE_P(Formats, DisplayCoreTest,
+                         ::testing::Values(plat::PixelFormat::Rgb555, plat::PixelFormat::Rgb565), [](const auto& info) {
+                           return info.param == plat::PixelFormat::Rgb555 ? "Rgb555" : "Rgb565";
+                         });

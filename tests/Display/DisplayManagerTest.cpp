@@ -40,8 +40,7 @@ class RecordingClient : public DisplayDeviceClient {
 
 TEST_P(DisplayCoreTest, LayersDrawInOrderAndInvisibleDrawablesNeitherDrawNorAnimate) {
   DisplayManager& manager = StartManager();
-  const uint16_t blue = Pixel(Format(), 0, 0, 31), green = Pixel(Format(), 0, 31, 0),
-                 red = Pixel(Format(), 31, 0, 0);
+  const uint16_t blue = Pixel(Format(), 0, 0, 31), green = Pixel(Format(), 0, 31, 0), red = Pixel(Format(), 31, 0, 0);
   // Layer 1 is added first but drawn after layer 0.
   manager.AddDrawable(Block(10, 10, 4, 4, green), 1);
   manager.AddDrawable(Block(0, 0, 800, 600, blue), 0);
@@ -182,10 +181,10 @@ TEST(DisplayScreenShots, NumbersFromTheSaveFolderNames) {
     int number;
   };
   const Case cases[] = {
-      {"ScreenShot005.jpg", 5},     {"screenshot999.jpg", 999},     {"SCREENSHOT012.JPG", 12},
-      {"ScreenShot12.jpg", 0},      {"ScreenShot012.jpeg.jpg", 12}, {"ScreenShot1000.jpg", 1000},
-      {"ScreenShot12345.jpg", 12345}, {"ScreenShot10a0.jpg", 0},    {"Shot005.jpg", 0},
-      {"ScreenShot005.png", 0},     {"ScreenShot99999999999.jpg", 0},
+      {"ScreenShot005.jpg", 5},       {"screenshot999.jpg", 999},       {"SCREENSHOT012.JPG", 12},
+      {"ScreenShot12.jpg", 0},        {"ScreenShot012.jpeg.jpg", 12},   {"ScreenShot1000.jpg", 1000},
+      {"ScreenShot12345.jpg", 12345}, {"ScreenShot10a0.jpg", 0},        {"Shot005.jpg", 0},
+      {"ScreenShot005.png", 0},       {"ScreenShot99999999999.jpg", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseScreenShotNumber(c.name), c.number) << c.name;
 }

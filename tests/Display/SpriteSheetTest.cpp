@@ -83,11 +83,12 @@ TEST_P(SpriteSheetTest, ProgramImageHasTheBlocksThePlayScreenReads) {
   SpriteSheet glow;
   EXPECT_EQ(glow.CreateFrames(3, 190, 73, image + kGlowOffset, -1), plat::DD_OK);
   SpriteSheet bodies;
-  EXPECT_EQ(bodies.CreateColumnFrames(3, 28, 480, image + kNotesOffset + 1764 + 1386 + 2016, kProgramImageKey), plat::DD_OK);
+  EXPECT_EQ(bodies.CreateColumnFrames(3, 28, 480, image + kNotesOffset + 1764 + 1386 + 2016, kProgramImageKey),
+            plat::DD_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SpriteSheetTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
-                         FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, SpriteSheetTest,
+                         ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555), FormatName);
 
 }  // namespace
 }  // namespace displaytest

@@ -84,8 +84,8 @@ TEST_P(SurfaceFontTest, FrameLinesCloseTheRectangle) {
   EXPECT_NE(Read(*m_surface.GetDDS(), 6, 5), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SurfaceFontTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
-                         FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, SurfaceFontTest,
+                         ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555), FormatName);
 
 }  // namespace
 }  // namespace displaytest

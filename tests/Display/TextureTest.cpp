@@ -59,7 +59,7 @@ TEST(GeneratedTextureTest, BandsTouchOnlyTheLaneColumns) {
     const int g = static_cast<int>(std::floor(96 * 2.65625));  // row 192: 255
     EXPECT_EQ(a[192 * 512 + 10], depth == 16 ? ((g >> 3) << 11 | (g >> 2) << 5 | (g >> 3)) : (g >> 3) * 0x421);
     const std::vector<uint16_t> wide = GenerateTexturePixels(NTEX_MASK_B, 800, depth);
-    EXPECT_EQ(wide[100 * 800 + 700], 0);    // the second player's lanes
+    EXPECT_EQ(wide[100 * 800 + 700], 0);  // the second player's lanes
     EXPECT_EQ(wide[100 * 800 + 604], white);
     EXPECT_EQ(GenerateTexturePixels(NTEX_BLACK, 512, depth)[1000], 0);
     EXPECT_EQ(GenerateTexturePixels(7, 512, depth)[1000], white);

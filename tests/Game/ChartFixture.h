@@ -106,8 +106,8 @@ class ChartTest : public soundtest::SoundInstallTest {
 
   // Writes the chart bytes and the sample file; registers the header in the catalogue. Returns
   // the chart's game path.
-  std::string WriteChart(const assets::Bytes& chart, const assets::Bytes& kxm, const std::string& sampleName = "song.kxm",
-                         bool catalogue = true) {
+  std::string WriteChart(const assets::Bytes& chart, const assets::Bytes& kxm,
+                         const std::string& sampleName = "song.kxm", bool catalogue = true) {
     EXPECT_TRUE(assets::WriteHostFile(m_dir.Join("install/MUSIC/song.kxn"), chart));
     if (!kxm.empty()) EXPECT_TRUE(assets::WriteHostFile(m_dir.Join("install/MUSIC/" + sampleName), kxm));
     if (catalogue && chart.size() >= kxn::kHeaderSize)

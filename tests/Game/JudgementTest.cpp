@@ -61,9 +61,12 @@ class JudgeTest : public ChartTest {
 };
 
 TEST_F(JudgeTest, WindowEdges) {
-  struct Case { int offset; intptr_t code; } cases[] = {
+  struct Case {
+    int offset;
+    intptr_t code;
+  } cases[] = {
       {-6, JUDGE_COOL}, {-7, JUDGE_GOOD}, {-18, JUDGE_GOOD}, {-19, JUDGE_BAD}, {-25, JUDGE_BAD}, {-26, 0},
-      {6, JUDGE_COOL}, {7, JUDGE_GOOD}, {19, JUDGE_BAD}, {25, JUDGE_BAD}, {26, 0},
+      {6, JUDGE_COOL},  {7, JUDGE_GOOD},  {19, JUDGE_BAD},   {25, JUDGE_BAD},  {26, 0},
   };
   for (const Case& c : cases) {
     Song song;

@@ -62,9 +62,9 @@ TEST_F(ChartTest, PlacesEventsOnStepsAndBuildsMeasuresInFloat32) {
 
 TEST_F(ChartTest, MeasureLengthAndTempoChanges) {
   Song song(101, 125.0f);
-  song.Fraction(0, 0.75f).Note(0, 0, 0);        // 144 ticks, still 1920 ms
-  song.Tempo(1, 0, 250.0f).Note(1, 0, 96);      // tick 0: replaces the measure-start point
-  song.Tempo(2, 96, 125.0f).Tempo(2, 48, 0.0f); // 0.0 changes nothing
+  song.Fraction(0, 0.75f).Note(0, 0, 0);         // 144 ticks, still 1920 ms
+  song.Tempo(1, 0, 250.0f).Note(1, 0, 96);       // tick 0: replaces the measure-start point
+  song.Tempo(2, 96, 125.0f).Tempo(2, 48, 0.0f);  // 0.0 changes nothing
   song.Note(3, 0, 0);
   ASSERT_EQ(LoadSong(song), 1);
   const auto& m = m_chart.GetMeasures();
@@ -72,16 +72,19 @@ TEST_F(ChartTest, MeasureLengthAndTempoChanges) {
   EXPECT_EQ(m[1].nTick, 144);
   EXPECT_EQ(m[1].nTime, 1920);
   EXPECT_EQ(m[2].nTick, 144 + 192);
-  EXPECT_EQ(m[2].nTime, 1920 + 960);          // a full measure at 250 BPM
-  EXPECT_EQ(m[3].nTime, 2880 + 480 + 960);    // half at 250, half at 125
+  EXPECT_EQ(m[2].nTime, 1920 + 960);        // a full measure at 250 BPM
+  EXPECT_EQ(m[3].nTime, 2880 + 480 + 960);  // half at 250, half at 125
   EXPECT_EQ(m_chart.GetLane(0)[1].nTime, 1920 + 480);
   const TempoMap& tempo = m_chart.GetTempoMap();
   std::vector<std::tuple<int32_t, int32_t, float>> points;
   for (size_t i = 0; i < tempo.GetPointCount(); ++i)
     points.emplace_back(tempo.GetPoint(i).nTime, tempo.GetPoint(i).nTick, tempo.GetPoint(i).fBpm);
-  EXPECT_EQ(points, (std::vector<std::tuple<int32_t, int32_t, float>>{
-                        {0, 0, 125.0f}, {1920, 144, 250.0f}, {2880, 336, 250.0f}, {3360, 432, 125.0f},
-                        {4320, 528, 125.0f}, {6240, 720, 125.0f}}));
+  EXPECT_EQ(points, (std::vector<std::tuple<int32_t, int32_t, float>>{{0, 0, 125.0f},
+                                                                      {1920, 144, 250.0f},
+                                                                      {2880, 336, 250.0f},
+                                                                      {3360, 432, 125.0f},
+                                                                      {4320, 528, 125.0f},
+                                                                      {6240, 720, 125.0f}}));
 }
 
 TEST_F(ChartTest, TempoChangeAtTheFirstTickLeavesOnePoint) {
@@ -153,8 +156,8 @@ TEST_F(ChartTest, ShufflePerMeasureKeepsLongNotesInOneLane) {
 TEST_F(ChartTest, RemovesUnpairedLongNotes) {
   struct Case {
     const char* name;
-    std::vector<uint32_t> kinds;   // long-note kinds of the lane's notes, ticks 0, 12, 24...
-    std::vector<int32_t> kept;     // ticks that remain
+    std::vector<uint32_t> kinds;  // long-note kinds of the lane's notes, ticks 0, 12, 24...
+    std::vector<int32_t> kept;    // ticks that remain
   } cases[] = {
       {"leading tail", {3, 0, 2, 3}, {12, 24, 36}},
       {"plain inside", {2, 0, 3}, {0, 24}},
@@ -193,8 +196,10 @@ TEST_F(ChartTest, KeepsNotesWhoseSampleNumbersNameNoSample) {
   ASSERT_EQ(LoadSong(song), 1);
   ASSERT_EQ(m_chart.GetLane(2).size(), 2u);
   EXPECT_EQ(m_chart.GetLane(2)[1].dwValue, tail);
-  struct Case { int lane; uint32_t value; } cases[] = {
-      {3, silent}, {4, assets::KxnNote(4095)}, {5, assets::KxnNote(1500, 1)}};
+  struct Case {
+    int lane;
+    uint32_t value;
+  } cases[] = {{3, silent}, {4, assets::KxnNote(4095)}, {5, assets::KxnNote(1500, 1)}};
   for (const Case& c : cases) {
     ASSERT_EQ(m_chart.GetLane(c.lane).size(), 1u) << c.lane;
     EXPECT_EQ(m_chart.GetLane(c.lane)[0].dwValue, c.value) << c.lane;
@@ -217,9 +222,9 @@ TEST_F(ChartTest, OlderSampleFilesPlayOggEventsFortyMsLater) {
   std::vector<std::pair<int32_t, uint32_t>> list0;
   for (const BgRecord& r : m_chart.GetBgList(0)) list0.emplace_back(r.nTime, r.dwValue);
   EXPECT_EQ(list0, (std::vector<std::pair<int32_t, uint32_t>>{{20, assets::KxnNote(1, 0)},
-                                                             {40, assets::KxnNote(2, 0)},
-                                                             {40, assets::KxnNote(1, 1)},
-                                                             {80, assets::KxnNote(2, 0)}}));
+                                                              {40, assets::KxnNote(2, 0)},
+                                                              {40, assets::KxnNote(1, 1)},
+                                                              {80, assets::KxnNote(2, 0)}}));
   EXPECT_EQ(m_chart.GetBgList(1).at(0).nTime, 140);
   EXPECT_NE(m_sound->GetSongSample(1000), nullptr);
   EXPECT_NE(m_sound->GetSongSample(0), nullptr);
@@ -245,7 +250,11 @@ TEST_F(ChartTest, CatalogueCheckAndItsNotices) {
     change(spec);
     return assets::BuildKxnHeader(spec);
   };
-  struct Case { const char* name; assets::Bytes entry; int loads; } cases[] = {
+  struct Case {
+    const char* name;
+    assets::Bytes entry;
+    int loads;
+  } cases[] = {
       {"same", assets::Bytes(chart.begin(), chart.begin() + 300), 1},
       {"title in other case", entryWith([](auto& s) { s.title = "TEST song"; }), 1},
       {"other title", entryWith([](auto& s) { s.title = "Test Song 2"; }), 0},
@@ -256,15 +265,17 @@ TEST_F(ChartTest, CatalogueCheckAndItsNotices) {
     m_host.m_vNotices.clear();
     m_host.m_Entries[101] = c.entry;
     EXPECT_EQ(m_chart.Load(path.c_str(), 101, 0, 0, 0), c.loads) << c.name;
-    if (c.loads) EXPECT_TRUE(m_host.m_vNotices.empty()) << c.name;
-    else EXPECT_EQ(m_host.m_vNotices, std::vector<std::string>{plat::Lit("此歌曲文件被破坏或尚未注册过.")}) << c.name;
+    if (c.loads)
+      EXPECT_TRUE(m_host.m_vNotices.empty()) << c.name;
+    else
+      EXPECT_EQ(m_host.m_vNotices, std::vector<std::string>{plat::Lit("此歌曲文件被破坏或尚未注册过.")}) << c.name;
   }
 
   Song tutorial(8888);  // the tutorial chart needs no catalogue entry
   tutorial.Note(0, 0, 0);
   m_host.m_vNotices.clear();
-  EXPECT_EQ(m_chart.Load(WriteChart(assets::BuildKxn(tutorial.Finish()), tutorial.kxm, "song.kxm", false).c_str(),
-                         8888, 0, 0, 0),
+  EXPECT_EQ(m_chart.Load(WriteChart(assets::BuildKxn(tutorial.Finish()), tutorial.kxm, "song.kxm", false).c_str(), 8888,
+                         0, 0, 0),
             1);
   EXPECT_TRUE(m_host.m_vNotices.empty());
 }
@@ -287,15 +298,40 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
       {"wrong tag", [](Song& s) { s.spec.tag = "kxm"; }, nullptr},
       {"more than 300 measures", [](Song& s) { s.spec.difficulties[0].measureCount = 301; }, nullptr},
       {"marking check word", [](Song& s) { s.spec.checkWord = assets::MarkingCheckWord(101, 2.9f); }, nullptr},
-      {"marking check word 2.8", [](Song& s) { s.spec.version = 2.8f; s.spec.checkWord = assets::MarkingCheckWord(101, 2.8f); }, nullptr},
-      {"package offset past the end", nullptr, [](auto& b) { kxn::ReadWord(&b[284]); assets::StoreWord(&b[284], uint32_t(b.size())); }},
+      {"marking check word 2.8",
+       [](Song& s) {
+         s.spec.version = 2.8f;
+         s.spec.checkWord = assets::MarkingCheckWord(101, 2.8f);
+       },
+       nullptr},
+      {"package offset past the end", nullptr,
+       [](auto& b) {
+         kxn::ReadWord(&b[284]);
+         assets::StoreWord(&b[284], uint32_t(b.size()));
+       }},
       {"packages past the end", nullptr, [](auto& b) { b.resize(b.size() - 2); }},
       {"package count past the end", nullptr, [](auto& b) { assets::StoreWord(&b[64], 1000000); }},
-      {"channel 34", [](Song& s) { s.events.push_back({1, 34, 0, 1}); }, nullptr},
-      {"event count 0", nullptr, [](auto& b) { b[300 + 6] = 0; b[300 + 7] = 0; }},
+      {"channel 34",
+       [](Song& s) {
+         s.events.push_back({1, 34, 0, 1});
+       },
+       nullptr},
+      {"event count 0", nullptr,
+       [](auto& b) {
+         b[300 + 6] = 0;
+         b[300 + 7] = 0;
+       }},
       {"event count 193", nullptr, [](auto& b) { b[300 + 6] = 193; }},
-      {"second-bank sample number 0", [](Song& s) { s.events.push_back({1, 9, 0, assets::KxnNote(0, 1)}); }, nullptr},
-      {"sample above the bank", [](Song& s) { s.events.push_back({1, 9, 0, assets::KxnNote(1001, 1)}); }, nullptr},
+      {"second-bank sample number 0",
+       [](Song& s) {
+         s.events.push_back({1, 9, 0, assets::KxnNote(0, 1)});
+       },
+       nullptr},
+      {"sample above the bank",
+       [](Song& s) {
+         s.events.push_back({1, 9, 0, assets::KxnNote(1001, 1)});
+       },
+       nullptr},
       {"measure beyond the count", [](Song& s) { s.spec.difficulties[0].measureCount = 1; }, nullptr},
       {"header tempo 0", [](Song& s) { s.spec.bpm = 0.0f; }, nullptr},
       {"header tempo negative", [](Song& s) { s.spec.bpm = -120.0f; }, nullptr},
@@ -335,18 +371,30 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
 }
 
 TEST_F(ChartTest, CheckWordsOfOtherFormsPass) {
-  struct Case { float version; uint32_t checkWord; int loads; } cases[] = {
+  struct Case {
+    float version;
+    uint32_t checkWord;
+    int loads;
+  } cases[] = {
       {2.9f, 0, 1},
       {2.9f, assets::MarkingCheckWord(101, 2.9f) ^ 0x10000, 1},
       {2.7f, assets::MarkingCheckWord(101, 2.7f), 0},
       {3.0f, assets::MarkingCheckWord(101, 3.0f), 0},
-      {2.6f, assets::MarkingCheckWord(101, 2.9f), 1},  // below 27: not tested
+      {2.6f, assets::MarkingCheckWord(101, 2.9f), 1},    // below 27: not tested
       {-1.0f, assets::MarkingCheckWord(101, -1.0f), 0},  // code -10, taken as 16 bits: 65526
   };
-  struct Code { float version; uint16_t code; } codes[] = {
-      {2.7f, 27}, {2.8f, 28}, {2.9f, 29}, {3.0f, 30},
-      {-1.0f, 65526}, {6556.0f, 24},  // the low 16 bits of the code
-      {std::numeric_limits<float>::quiet_NaN(), 0}, {1e10f, 0},
+  struct Code {
+    float version;
+    uint16_t code;
+  } codes[] = {
+      {2.7f, 27},
+      {2.8f, 28},
+      {2.9f, 29},
+      {3.0f, 30},
+      {-1.0f, 65526},
+      {6556.0f, 24},  // the low 16 bits of the code
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {1e10f, 0},
   };
   for (const Code& c : codes) EXPECT_EQ(kxn::VersionCode(c.version), c.code) << c.version;
   for (const Case& c : cases) {
@@ -360,7 +408,11 @@ TEST_F(ChartTest, CheckWordsOfOtherFormsPass) {
 }
 
 TEST(ChartPathTest, BuildsMusicPathsOnlyFromPlainNames) {
-  struct Case { std::string field; size_t width; const char* expected; } cases[] = {
+  struct Case {
+    std::string field;
+    size_t width;
+    const char* expected;
+  } cases[] = {
       {std::string("rvma100.kxm\0", 12), 32, "MUSIC\\rvma100.kxn"},
       {std::string("..\0", 3), 32, nullptr},
       {std::string("a\\b.kxm\0", 8), 32, nullptr},

@@ -8,8 +8,11 @@
 
 TEST(KeyEventRingTest, RefusesRepeatedStatesBadLanesAndBadStates) {
   KeyEventRing ring;
-  struct Case { uint32_t lane, state; int expected; } cases[] = {
-      {0, 1, 0},  // a release first: every lane starts released
+  struct Case {
+    uint32_t lane, state;
+    int expected;
+  } cases[] = {
+      {0, 1, 0},             // a release first: every lane starts released
       {0, 0, 1}, {0, 0, 0},  // a second press without a release
       {0, 1, 1}, {0, 1, 0},  // a second release
       {7, 0, 0}, {0xFFFFFFFFu, 0, 0}, {3, 2, 0}, {6, 0, 1},
@@ -52,9 +55,19 @@ TEST(TempoMapTest, InterpolatesBetweenPointsAndEndsAtTheLastPoint) {
   map.AddPoint(1920, 192, 125.0f);
   map.SetBpm(2880, 288, 250.0f);
   map.AddPoint(3360, 384, 250.0f);
-  struct Case { int32_t time; float tick; float bpm; } cases[] = {
-      {0, 0.0f, 125.0f}, {70, 7.0f, 125.0f}, {1919, 191.9f, 125.0f}, {1920, 192.0f, 125.0f},
-      {2880, 288.0f, 250.0f}, {3120, 336.0f, 250.0f}, {3360, TempoMap::kEndTick, 250.0f}, {99999, TempoMap::kEndTick, 250.0f},
+  struct Case {
+    int32_t time;
+    float tick;
+    float bpm;
+  } cases[] = {
+      {0, 0.0f, 125.0f},
+      {70, 7.0f, 125.0f},
+      {1919, 191.9f, 125.0f},
+      {1920, 192.0f, 125.0f},
+      {2880, 288.0f, 250.0f},
+      {3120, 336.0f, 250.0f},
+      {3360, TempoMap::kEndTick, 250.0f},
+      {99999, TempoMap::kEndTick, 250.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(map.TickAt(c.time), c.tick) << c.time;
@@ -73,7 +86,11 @@ TEST(TempoMapTest, InterpolatesInFloat32DividingFirst) {
   map.AddPoint(0, 0, 120.0f);
   map.AddPoint(22, 22, 120.0f);
   map.AddPoint(1000, 100, 120.0f);
-  struct Case { int32_t time; float tick; int32_t truncated; } cases[] = {
+  struct Case {
+    int32_t time;
+    float tick;
+    int32_t truncated;
+  } cases[] = {
       {11, 11.0f, 11},
       {13, std::nextafter(13.0f, 0.0f), 12},
       {22, 22.0f, 22},

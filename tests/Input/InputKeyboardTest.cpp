@@ -46,8 +46,7 @@ TEST_F(KeyboardTest, HeldLaneKeyGivesOnePressAndOneReleaseWithTheirOwnTimes) {
   }
   plat::InjectKeyItem(31, false, 5700);
   Frame();
-  const std::vector<std::tuple<int, int, double>> expected = {{IK_LANE1, EVK_DOWN, 5000.0},
-                                                              {IK_LANE1, EVK_UP, 5700.0}};
+  const std::vector<std::tuple<int, int, double>> expected = {{IK_LANE1, EVK_DOWN, 5000.0}, {IK_LANE1, EVK_UP, 5700.0}};
   EXPECT_EQ(Keys(probe), expected);
   for (const InputEvent& e : probe.m_vKeys) EXPECT_EQ(e.GetValue(), 0);
 }
@@ -56,10 +55,10 @@ TEST_F(KeyboardTest, LaneModeMapsDefaultLanesAndFixedKeys) {
   Probe probe;
   Manager().SetMode(kPlayMode);
   const std::vector<std::pair<uint8_t, int>> cases = {
-      {31, IK_LANE1}, {32, IK_LANE2}, {33, IK_LANE3}, {57, IK_LANE4}, {36, IK_LANE5}, {37, IK_LANE6},
-      {38, IK_LANE7}, {1, IK_ESCAPE}, {28, IK_RETURN}, {59, IK_F1},   {68, IK_F10},   {75, IK_NUMPAD4},
+      {31, IK_LANE1},   {32, IK_LANE2},     {33, IK_LANE3},  {57, IK_LANE4}, {36, IK_LANE5}, {37, IK_LANE6},
+      {38, IK_LANE7},   {1, IK_ESCAPE},     {28, IK_RETURN}, {59, IK_F1},    {68, IK_F10},   {75, IK_NUMPAD4},
       {77, IK_NUMPAD6}, {183, IK_SNAPSHOT},  // Print Screen: no watched key, but a lane-mode key
-      {87, 0}, {200, 0}, {42, 0}, {30, 0}};  // F11, Up, left Shift, A: not in lane mode
+      {87, 0},          {200, 0},           {42, 0},         {30, 0}};  // F11, Up, left Shift, A: not in lane mode
   uint32_t t = 1000;
   for (const auto& [scan, index] : cases) {
     probe.m_vKeys.clear();
@@ -87,8 +86,8 @@ TEST_F(KeyboardTest, EnterAsLaneKeyGivesTheLaneAndGetsEnterBackWhenTheLaneMoves)
   probe.m_vKeys.clear();
   Tap(28, 200, 250);
   Tap(44, 300, 350);
-  std::vector<std::tuple<int, int, double>> expected = {{IK_RETURN, EVK_DOWN, 200.0}, {IK_RETURN, EVK_UP, 250.0},
-                                                        {IK_LANE2, EVK_DOWN, 300.0}, {IK_LANE2, EVK_UP, 350.0}};
+  std::vector<std::tuple<int, int, double>> expected = {
+      {IK_RETURN, EVK_DOWN, 200.0}, {IK_RETURN, EVK_UP, 250.0}, {IK_LANE2, EVK_DOWN, 300.0}, {IK_LANE2, EVK_UP, 350.0}};
   EXPECT_EQ(Keys(probe), expected);
 }
 
@@ -109,9 +108,9 @@ TEST_F(KeyboardTest, WatchedKeysCarryTheirIndexWithoutTimes) {
   Tap(88, 30, 40);   // F12
   Tap(31, 50, 60);   // lane 1 is a watched key too
   Tap(183, 70, 80);  // Print Screen is none
-  std::vector<std::tuple<int, int, double>> expected = {
-      {IK_ESCAPE, EVK_DOWN, 0.0}, {IK_ESCAPE, EVK_UP, 0.0}, {IK_F12, EVK_DOWN, 0.0},
-      {IK_F12, EVK_UP, 0.0},      {IK_LANE1, EVK_DOWN, 0.0}, {IK_LANE1, EVK_UP, 0.0}};
+  std::vector<std::tuple<int, int, double>> expected = {{IK_ESCAPE, EVK_DOWN, 0.0}, {IK_ESCAPE, EVK_UP, 0.0},
+                                                        {IK_F12, EVK_DOWN, 0.0},    {IK_F12, EVK_UP, 0.0},
+                                                        {IK_LANE1, EVK_DOWN, 0.0},  {IK_LANE1, EVK_UP, 0.0}};
   EXPECT_EQ(Keys(probe), expected);
 }
 
@@ -143,10 +142,10 @@ TEST_F(KeyboardTest, NoKeyboardModeOrUnacquiredKeyboardGivesNothing) {
 
 TEST_F(KeyboardTest, EnteringLaneModeDropsTheItemsThatWaited) {
   Probe probe;
-  Manager().SetMode(INPUT_MODE_MOUSE);     // keys are buffered but not read
-  plat::InjectKeyItem(31, true, 10);       // pressed before the play screen starts
+  Manager().SetMode(INPUT_MODE_MOUSE);  // keys are buffered but not read
+  plat::InjectKeyItem(31, true, 10);    // pressed before the play screen starts
   Manager().SetMode(kPlayMode);
-  plat::InjectKeyItem(31, false, 20);      // its release is no lane event
+  plat::InjectKeyItem(31, false, 20);  // its release is no lane event
   Frame();
   EXPECT_TRUE(probe.m_vKeys.empty());
   Tap(31, 30, 40);
@@ -204,13 +203,13 @@ TEST_F(KeyConfigTest, LaneKeysRoundTripThroughOptionIni) {
 
 TEST_F(KeyConfigTest, UnusableCodesFallBackToTheLaneDefault) {
   const std::vector<std::pair<std::string, int32_t>> stored = {
-      {"200", 31},    // an extended key (Up): the table has no room for it
-      {"0", 32},      // no key
-      {"abc", 33},    // no number
-      {"-3", 57},     // negative
-      {"128", 36},    // just above the range
-      {"127", 127},   // highest usable
-      {"1", 1}};      // Escape is usable
+      {"200", 31},   // an extended key (Up): the table has no room for it
+      {"0", 32},     // no key
+      {"abc", 33},   // no number
+      {"-3", 57},    // negative
+      {"128", 36},   // just above the range
+      {"127", 127},  // highest usable
+      {"1", 1}};     // Escape is usable
   for (size_t lane = 0; lane < stored.size(); ++lane) {
     const std::string name = "KEY_" + std::to_string(lane + 1);
     ASSERT_TRUE(plat::WriteProfileString("Key", name.c_str(), stored[lane].first.c_str(), "option.ini"));

@@ -72,7 +72,8 @@ TEST_F(RoutingTest, ReleaseAwayFromThePressedControlGoesToThePressedControl) {
   EXPECT_EQ(m_App.m_vCursorTypes.back(), 2);
   MoveTo(150, 50);  // a drag: no enter for B
   ReleaseButton();
-  EXPECT_EQ(m_pA->TakeMouse(), (Events{{EVK_ENTER, 0}, {EVK_DOWN, IK_MOUSE_LEFT}, {EVK_UP, IK_MOUSE_LEFT}, {EVK_LEAVE, 0}}));
+  EXPECT_EQ(m_pA->TakeMouse(),
+            (Events{{EVK_ENTER, 0}, {EVK_DOWN, IK_MOUSE_LEFT}, {EVK_UP, IK_MOUSE_LEFT}, {EVK_LEAVE, 0}}));
   EXPECT_TRUE(m_pB->TakeMouse().empty());
   EXPECT_EQ(m_App.m_vCursorTypes.back(), 1);
   EXPECT_EQ(Manager().GetCurrentObject(), nullptr);
@@ -141,7 +142,7 @@ TEST_F(RoutingTest, RestGoesToTheControlAndResetEndsItAtOnce) {
   EXPECT_EQ(m_pA->TakeMouse(), (Events{{EVK_ENTER, 0}, {EVK_REST, 0}}));
   EXPECT_EQ(Manager().GetRestTarget(), m_pA.get());
 
-  Manager().ResetQueues();  // the screen changes
+  Manager().ResetQueues();                                // the screen changes
   EXPECT_EQ(m_pA->TakeMouse(), (Events{{EVK_MOVE, 0}}));  // handled at once, not next frame
   EXPECT_EQ(Manager().GetRestTarget(), nullptr);
   EXPECT_EQ(Manager().GetCurrentObject(), nullptr);
@@ -196,9 +197,9 @@ TEST_F(RoutingTest, HandlersMayRegisterAndUnregisterWhileEventsAreHandedOut) {
   std::unique_ptr<Probe> added;
   Probe last;
   first->m_OnKeyboard = [&] {
-    doomed.reset();                      // another object is deleted
-    added = std::make_unique<Probe>();   // and one joins
-    first->ReleaseInputQueues();         // and the handler's own object leaves
+    doomed.reset();                     // another object is deleted
+    added = std::make_unique<Probe>();  // and one joins
+    first->ReleaseInputQueues();        // and the handler's own object leaves
   };
   plat::InjectKeyItem(1, true, 10);
   Frame();
@@ -250,8 +251,8 @@ TEST_F(RoutingTest, SetMousePosRunsOnlyTrackingObjects) {
 // ---- rectangles ----
 
 TEST_F(RoutingTest, GetAndSetRectAreBoundedByTheCount) {
-  const std::vector<std::pair<uint32_t, int>> cases = {
-      {0, 0}, {1, 1}, {3, 1}, {4, 0}, {0xFFF, 0}, {0x15010002, 1}, {0x15011000, 0}};
+  const std::vector<std::pair<uint32_t, int>> cases = {{0, 0},     {1, 1},          {3, 1},         {4, 0},
+                                                       {0xFFF, 0}, {0x15010002, 1}, {0x15011000, 0}};
   for (const auto& [id, result] : cases) {
     Rect r = {9, 9, 9, 9};
     EXPECT_EQ(Manager().GetRect(&r, id), result) << std::hex << id;
@@ -367,7 +368,10 @@ TEST_F(LoadRectsTest, CountBeyondTheEntryOrTheTableIsRefusedWithoutWriting) {
     const char* name;
     uint16_t tableSize;  // 0: no table of the caller's
   };
-  const std::vector<Case> cases = {{"Short.rct", 0}, {"Huge.rct", 0}, {"Cut.rct", 0}, {"Short.rct", 8},
+  const std::vector<Case> cases = {{"Short.rct", 0},
+                                   {"Huge.rct", 0},
+                                   {"Cut.rct", 0},
+                                   {"Short.rct", 8},
                                    {"Lobby.rct", 2}};  // three rectangles into a table of two
   for (const Case& c : cases) {
     m_App.m_vNotices.clear();

@@ -18,7 +18,7 @@ class MouseTest : public InputFixture {
   void SetUp() override {
     InputFixture::SetUp();
     m_Owner.EnableInputQueues(0, 1);  // registered now that the manager exists
-    Manager().SetMode(0x30C);  // mouse, keyboard and rest events
+    Manager().SetMode(0x30C);         // mouse, keyboard and rest events
     Manager().SetMouseOwner(&m_Owner);
     MoveTo(100, 100);
     m_Owner.m_vMouse.clear();

@@ -283,8 +283,8 @@ TEST_F(StateManagerTest, ReplacingAPopupReleasesOldOpensNewThenDeliversOldResult
   OpenPopup(POPUP_CONFIRM, 5, "first");
   m_pManager->RequestPopup(POPUP_CONFIRM_TEXT, 9, "second", 0);
   m_pManager->Update();
-  EXPECT_EQ(Log(), (Lines{"release 2/5", "param second", "open 6/9", "result 3: 2 5 0 0", "reset buttons",
-                          "process", "draw", "popup process", "popup render"}));
+  EXPECT_EQ(Log(), (Lines{"release 2/5", "param second", "open 6/9", "result 3: 2 5 0 0", "reset buttons", "process",
+                          "draw", "popup process", "popup render"}));
   EXPECT_EQ(m_pManager->GetPopupId(), (6u << 16) | 9);
 }
 
@@ -434,14 +434,22 @@ TEST_F(StateManagerTest, DisplayPreparationAndCursorBeforeAndAfterCreation) {
     bool cursor;
   };
   const Case cases[] = {
-      {SCREEN_LOGIN, true, {}, true},           {SCREEN_PLANET, false, {}, false},
-      {SCREEN_LOBBY, true, {"flip"}, false},    {SCREEN_LOBBY, false, {"mode 6"}, false},
-      {SCREEN_WAITING, true, {"flip"}, false},  {SCREEN_WAITING, false, {"mode 10"}, false},
-      {SCREEN_ITEM_SHOP, true, {}, false},      {SCREEN_ITEM_SHOP, false, {"mode 6"}, false},
-      {SCREEN_CHANNEL, true, {"flip"}, true},   {SCREEN_MUSIC_SHOP, false, {"mode 6"}, false},
-      {SCREEN_PAYMENT, false, {"mode 6"}, false}, {SCREEN_COMMUNITY, true, {"flip"}, false},
-      {SCREEN_FREEPASS_PAYMENT, true, {"flip"}, false}, {SCREEN_SONORATH, false, {"mode 6"}, false},
-      {SCREEN_PLAY, false, {}, false},          {SCREEN_PLAY_COUPLE, true, {}, false},
+      {SCREEN_LOGIN, true, {}, true},
+      {SCREEN_PLANET, false, {}, false},
+      {SCREEN_LOBBY, true, {"flip"}, false},
+      {SCREEN_LOBBY, false, {"mode 6"}, false},
+      {SCREEN_WAITING, true, {"flip"}, false},
+      {SCREEN_WAITING, false, {"mode 10"}, false},
+      {SCREEN_ITEM_SHOP, true, {}, false},
+      {SCREEN_ITEM_SHOP, false, {"mode 6"}, false},
+      {SCREEN_CHANNEL, true, {"flip"}, true},
+      {SCREEN_MUSIC_SHOP, false, {"mode 6"}, false},
+      {SCREEN_PAYMENT, false, {"mode 6"}, false},
+      {SCREEN_COMMUNITY, true, {"flip"}, false},
+      {SCREEN_FREEPASS_PAYMENT, true, {"flip"}, false},
+      {SCREEN_SONORATH, false, {"mode 6"}, false},
+      {SCREEN_PLAY, false, {}, false},
+      {SCREEN_PLAY_COUPLE, true, {}, false},
   };
   for (const Case& c : cases) {
     m_Display.windowed = c.windowed;
@@ -491,8 +499,8 @@ TEST_F(StateManagerTest, PopupCodeIsTwelveBitsAndTextKindsGetTheText) {
   m_pManager->Update();
   EXPECT_EQ(Log().front(), "open 5/564");  // no SetParam for a kind without text
   for (int kind = 1; kind <= kPopupClassCount; ++kind) {
-    const bool text = kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 10 || kind == 12 ||
-                      kind == 13 || kind == 15 || kind == 16;
+    const bool text = kind == 1 || kind == 2 || kind == 3 || kind == 6 || kind == 10 || kind == 12 || kind == 13 ||
+                      kind == 15 || kind == 16;
     EXPECT_EQ(PopupTakesText(kind), text) << kind;
   }
   // Without a text the buffer keeps its last contents.

@@ -93,7 +93,10 @@ TEST_F(GameClientTest, ThrottleIsJudgedByTheIntervalOfEachCall) {
     bool sent;
   };
   const Case cases[] = {
-      {5000, 2000, 1000, true}, {1000, 2000, 5000, false}, {1000, 1000, 1000, false}, {1000, 1001, 1000, true},
+      {5000, 2000, 1000, true},
+      {1000, 2000, 5000, false},
+      {1000, 1000, 1000, false},
+      {1000, 1001, 1000, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " after " << c.wait);
@@ -144,7 +147,7 @@ TEST_F(GameClientTest, SilenceBringsKeepAlivesThenTheNetworkErrorNotice) {
   EXPECT_EQ(events.Notices().back().first, POPUP_CODE_DISCONNECT_ALT);
   Advance(15001);
   client->Process();
-  EXPECT_EQ(CountNotices(kNetworkError), 2);  // repeated every 15 s of silence
+  EXPECT_EQ(CountNotices(kNetworkError), 2);   // repeated every 15 s of silence
   EXPECT_TRUE(client->GetRequests().empty());  // keep-alives await nothing
 }
 

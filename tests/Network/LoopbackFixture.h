@@ -41,10 +41,12 @@ class LoopbackClientTest : public ::testing::Test {
   bool ConnectClient(int index = 0) { return client->Connect(nullptr, index, &servers, &ports); }
   // Runs the client's frames until cond holds.
   bool Pump(const std::function<bool()>& cond, int ms = 5000) {
-    return WaitUntil([&] {
-      client->Process();
-      return cond();
-    }, ms);
+    return WaitUntil(
+        [&] {
+          client->Process();
+          return cond();
+        },
+        ms);
   }
 
   plat::ManualClock clock;

@@ -131,7 +131,8 @@ TEST_F(NetworkThread, LogsInThroughTheKeyExchangeReadsChannelsAndStaysAlive) {
     EXPECT_EQ(r.message.tableStart, expected) << srv::MessageName(r.message.opcode);
     expected = uint32_t((expected + r.message.frameSize - 2) % 744);
     if (r.message.opcode == REQ_ACCOUNT_LOGIN) {
-      EXPECT_EQ(r.message.payload, (std::vector<uint8_t>{'p', 'l', 'a', 'y', 'e', 'r', 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
+      EXPECT_EQ(r.message.payload,
+                (std::vector<uint8_t>{'p', 'l', 'a', 'y', 'e', 'r', 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
     }
   }
   EXPECT_EQ(received[0].message.frameSize, 42u);
@@ -267,14 +268,13 @@ std::vector<uint8_t> UnterminatedAnnounce() {
   return srv::EncodeServerMessage(EVT_ANNOUNCE, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, HostileServer,
-    ::testing::Values(HostileCase{"length_below_header", {2, 0, 0x10, 0x27, 0, 0, 0, 0}, true},
-                      HostileCase{"length_zero", {0, 0, 0, 0}, true},
-                      HostileCase{"length_above_8192", {0x01, 0x20, 0xEB, 0x03, 1, 2, 3}, true},
-                      HostileCase{"huge_channel_count", HugeChannelList(), false},
-                      HostileCase{"unterminated_strings", UnterminatedAnnounce(), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, HostileServer,
+                         ::testing::Values(HostileCase{"length_below_header", {2, 0, 0x10, 0x27, 0, 0, 0, 0}, true},
+                                           HostileCase{"length_zero", {0, 0, 0, 0}, true},
+                                           HostileCase{"length_above_8192", {0x01, 0x20, 0xEB, 0x03, 1, 2, 3}, true},
+                                           HostileCase{"huge_channel_count", HugeChannelList(), false},
+                                           HostileCase{"unterminated_strings", UnterminatedAnnounce(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkThread, ServerClosingWithin20SecondsBeforeLoginMeansFull) {
   srv::ServerOptions options;

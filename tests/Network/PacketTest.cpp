@@ -181,12 +181,12 @@ TEST_P(Framing, MessagesComeOutWholeAndInOrder) {
   EXPECT_EQ(area.GetFill(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, Framing,
-                         ::testing::Values(FramingCase{"merged", {}}, FramingCase{"inside_header", {1, 3}},
-                                           FramingCase{"inside_payload", {6}},
-                                           FramingCase{"at_boundaries", {9, 16}},
-                                           FramingCase{"byte_by_byte", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, Framing,
+    ::testing::Values(FramingCase{"merged", {}}, FramingCase{"inside_header", {1, 3}},
+                      FramingCase{"inside_payload", {6}}, FramingCase{"at_boundaries", {9, 16}},
+                      FramingCase{"byte_by_byte", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Framing, LengthWordsOutsideFourTo8192CannotBeFramed) {
   for (uint16_t length : {0, 1, 3, 8193, 0xFFFF}) {

@@ -20,7 +20,8 @@ class TestCatalogue : public ItemCatalogue {
     auto it = m_Items.find(id);
     return it == m_Items.end() ? -1 : it->second;
   }
-  std::map<uint32_t, int> m_Items{{35, 5}, {36, 5}, {548, 5}, {549, 5}, {579, 5}, {600, 6}, {601, 6}, {650, 16}, {700, 11}, {900, 40}};
+  std::map<uint32_t, int> m_Items{{35, 5},  {36, 5},  {548, 5},  {549, 5},  {579, 5},
+                                  {600, 6}, {601, 6}, {650, 16}, {700, 11}, {900, 40}};
 };
 
 class PlayerInfoTest : public ::testing::Test {
@@ -55,8 +56,11 @@ TEST_F(PlayerInfoTest, ConstructedRecordHoldsTheDefaults) {
 }
 
 TEST_F(PlayerInfoTest, LifeStaysWithinItsRange) {
-  const struct { uint16_t life; int n; uint16_t want; } cases[] = {
-      {30, -50, 0}, {980, 50, 1000}, {500, -100, 400}, {1000, 0, 1000}, {0, -1, 0}, {999, 1, 1000}};
+  const struct {
+    uint16_t life;
+    int n;
+    uint16_t want;
+  } cases[] = {{30, -50, 0}, {980, 50, 1000}, {500, -100, 400}, {1000, 0, 1000}, {0, -1, 0}, {999, 1, 1000}};
   for (auto c : cases) {
     PlayerInfo p;
     p.SetLife(c.life);
@@ -79,7 +83,7 @@ TEST_F(PlayerInfoTest, SongsKeepIdAndFlagsApartAndRemoveTheFirstOccurrence) {
   EXPECT_EQ(p.m_aSongId[1], 0x123u);  // the second occurrence stays
   EXPECT_EQ(p.m_aSongFlag[1], 2u);
   EXPECT_EQ(p.m_aSongId[2], 0u);
-  p.RemoveSong(77);                    // absent: nothing changes
+  p.RemoveSong(77);  // absent: nothing changes
   EXPECT_EQ(p.m_nSongCount, 2);
   p.RemoveSong(5);
   p.RemoveSong(0x123);
@@ -92,21 +96,25 @@ TEST_F(PlayerInfoTest, SongsKeepIdAndFlagsApartAndRemoveTheFirstOccurrence) {
 }
 
 TEST_F(PlayerInfoTest, SpecialBodiesChooseTheirHeadItems) {
-  const struct { bool idOnly; uint32_t body; bool special; } cases[] = {
-      {false, 548, true}, {false, 579, true}, {false, 549, false}, {false, 35, false},
-      {true, 548, true},  {true, 549, true},  {true, 579, false},  {true, 36, false}};
+  const struct {
+    bool idOnly;
+    uint32_t body;
+    bool special;
+  } cases[] = {{false, 548, true}, {false, 579, true}, {false, 549, false}, {false, 35, false},
+               {true, 548, true},  {true, 549, true},  {true, 579, false},  {true, 36, false}};
   for (auto c : cases) {
     PlayerInfo p;
     if (c.idOnly)
       p.SetEquipId(5, c.body);
     else
       p.SetEquip(5, c.body, 9);
-    const uint32_t want[4] = {c.special ? 544u : 30u, c.special ? 545u : 31u, c.special ? 547u : 33u, c.special ? 546u : 32u};
+    const uint32_t want[4] = {c.special ? 544u : 30u, c.special ? 545u : 31u, c.special ? 547u : 33u,
+                              c.special ? 546u : 32u};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(p.GetEquip(i).m_nId, want[i]) << c.body << " " << c.idOnly;
     EXPECT_EQ(p.GetEquip(5).m_nId, c.body);
   }
   PlayerInfo p;
-  p.SetEquip(25, 1, 1);   // no such category: nothing written
+  p.SetEquip(25, 1, 1);  // no such category: nothing written
   p.SetEquipId(-1, 1);
   EXPECT_EQ(p.GetEquip(25).m_nId, 0u);
 }
@@ -120,10 +128,10 @@ TEST_F(PlayerInfoTest, EquipItemSwapsTheActiveItem) {
   EXPECT_EQ(g_MyInfo.m_nActiveItem.m_nId, 600u);  // the local record follows a preview copy
 
   EXPECT_EQ(preview.EquipItem(700, 0), 1);
-  EXPECT_TRUE(preview.GetEquip(6).IsEmpty());     // the former active item came off
+  EXPECT_TRUE(preview.GetEquip(6).IsEmpty());  // the former active item came off
   EXPECT_EQ(preview.GetEquip(11).m_nId, 700u);
 
-  EXPECT_EQ(preview.EquipItem(0, 0), 1);          // takes the active item off
+  EXPECT_EQ(preview.EquipItem(0, 0), 1);  // takes the active item off
   EXPECT_TRUE(preview.GetEquip(11).IsEmpty());
   EXPECT_EQ(preview.m_nActiveItem.m_nId, 0u);
   EXPECT_EQ(g_MyInfo.m_nActiveItem.m_nId, 700u);  // untouched by a take-off
@@ -137,13 +145,18 @@ TEST_F(PlayerInfoTest, EquipItemSwapsTheActiveItem) {
 }
 
 TEST_F(PlayerInfoTest, ReadEquipmentValidatesTheBody) {
-  const struct { uint32_t body; uint8_t model; int result; uint32_t wantBody; uint8_t wantModel; uint32_t head; } cases[] = {
-      {0, 2, 0, 36, 0, 30},     // no body: the model kind's default, kind 0
-      {0, 1, 0, 35, 1, 30},
-      {548, 1, 1, 548, 1, 544}, // a special body and its head items
-      {549, 0, 1, 549, 0, 544},
-      {600, 1, 0, 35, 1, 30},   // known, but no body
-      {34, 0, 0, 36, 0, 30},    // below 35
+  const struct {
+    uint32_t body;
+    uint8_t model;
+    int result;
+    uint32_t wantBody;
+    uint8_t wantModel;
+    uint32_t head;
+  } cases[] = {
+      {0, 2, 0, 36, 0, 30},                                // no body: the model kind's default, kind 0
+      {0, 1, 0, 35, 1, 30},     {548, 1, 1, 548, 1, 544},  // a special body and its head items
+      {549, 0, 1, 549, 0, 544}, {600, 1, 0, 35, 1, 30},    // known, but no body
+      {34, 0, 0, 36, 0, 30},                               // below 35
   };
   for (auto c : cases) {
     srv::MessageWriter w;
@@ -213,8 +226,8 @@ TEST_F(PlayerInfoTest, ResetsClearWhatTheyName) {
   EXPECT_EQ(reset.m_byRank, 255);
   EXPECT_TRUE(reset.GetEquip(6).IsEmpty());
   EXPECT_EQ(reset.GetEquip(5).m_nId, 36u);
-  EXPECT_EQ(reset.m_nSongCount, 1);   // songs survive a reset
-  EXPECT_EQ(reset.m_wJamTotal, 4);    // the JAM total is no count of COOL to maximum JAM
+  EXPECT_EQ(reset.m_nSongCount, 1);  // songs survive a reset
+  EXPECT_EQ(reset.m_wJamTotal, 4);   // the JAM total is no count of COOL to maximum JAM
 
   PlayerInfo cleared = p;
   cleared.Clear();

@@ -46,7 +46,8 @@ TEST_F(LobbyOverLoopback, EntersTheLobbyCreatesListsAndJoinsRooms) {
   bool createdSeen = false;
   client->SetHandler(ACK_ROOM_CREATE, [&](Packet& p) { createdSeen = ReadRoomCreateReply(p, created); });
   bool listed = false;
-  client->SetHandler(ACK_ROOM_LIST, [&](Packet& p) { listed = ReadRoomList(p, g_GameData.m_Rooms, g_GameData.m_nRoomCount); });
+  client->SetHandler(ACK_ROOM_LIST,
+                     [&](Packet& p) { listed = ReadRoomList(p, g_GameData.m_Rooms, g_GameData.m_nRoomCount); });
   std::vector<RoomJoinReply> joins;
   client->SetHandler(ACK_ROOM_JOIN, [&](Packet& p) {
     joins.emplace_back();

@@ -199,9 +199,9 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          srv::Result r{1, 2, 3, 4, 5, 6, 70000, 8, 9, 10, 1};
          w.U8(0).U32(1);
          srv::WriteResult(w, r);
-         w.U8(4);             // mission byte
-         w.U8(2).U32(0);      // absent
-         w.U8(9).U32(0);      // a slot of 8 or more carries a result but no mission byte
+         w.U8(4);         // mission byte
+         w.U8(2).U32(0);  // absent
+         w.U8(9).U32(0);  // a slot of 8 or more carries a result but no mission byte
          srv::WriteResult(w, r);
          return w.Data();
        },
@@ -268,7 +268,8 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          ASSERT_TRUE(ReadRoomRings(p, r));
          EXPECT_TRUE(r.m_vRings.empty());
        }},
-      {"music list", ACK_MUSIC_LIST, [] { return srv::MessageWriter().U16(1).U16(42).U16(100).U16(200).U16(300).U32(9).Data(); },
+      {"music list", ACK_MUSIC_LIST,
+       [] { return srv::MessageWriter().U16(1).U16(42).U16(100).U16(200).U16(300).U32(9).Data(); },
        [](Packet& p) {
          std::vector<MusicListEntry> m;
          ASSERT_TRUE(ReadMusicList(p, m));
@@ -365,7 +366,8 @@ struct ClientCase {
 
 TEST(ProtocolMessages, ClientRequestsReadAsTheServerExpectsThem) {
   const std::vector<ClientCase> cases = {
-      {"room create without password", [](Packet& p) { MakeRoomCreate(p, "Hall", 1, 0, "typed", 2, 40); }, REQ_ROOM_CREATE,
+      {"room create without password", [](Packet& p) { MakeRoomCreate(p, "Hall", 1, 0, "typed", 2, 40); },
+       REQ_ROOM_CREATE,
        [](srv::MessageReader& in) {
          EXPECT_EQ(in.Str(), "Hall");
          EXPECT_EQ(in.U8(), 1);
@@ -486,7 +488,8 @@ TEST(ProtocolMessages, ClientRequestsReadAsTheServerExpectsThem) {
 }
 
 TEST(ProtocolMessages, LifePercentCoversTheWholeRange) {
-  const std::pair<uint16_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {5, 1}, {10, 1}, {11, 2}, {500, 50}, {995, 100}, {1000, 100}};
+  const std::pair<uint16_t, uint8_t> cases[] = {{0, 0},  {1, 1},    {5, 1},     {10, 1},
+                                                {11, 2}, {500, 50}, {995, 100}, {1000, 100}};
   for (auto [life, percent] : cases) EXPECT_EQ(LifePercent(life), percent) << life;
 }
 
@@ -560,40 +563,183 @@ TEST(ProtocolMessages, TextsAreCutToTheirFields) {
 TEST(ProtocolMessages, HostilePayloadsAreRefusedSafely) {
   static RoomEntry rows[ROOM_ROWS];
   const std::vector<std::pair<const char*, std::function<bool(Packet&)>>> readers = {
-      {"lobby entry", [](Packet& p) { LobbyEnterReply r; bool ok = ReadLobbyEnterReply(p, r); return ok && r.m_szName[23] == 0; }},
-      {"room list", [](Packet& p) { uint32_t n = 0; bool ok = ReadRoomList(p, rows, n); EXPECT_LE(n, uint32_t(ROOM_ROWS)); return ok; }},
-      {"room added", [](Packet& p) { RoomAdded r; return ReadRoomAdded(p, r); }},
-      {"room create", [](Packet& p) { RoomCreateReply r; return ReadRoomCreateReply(p, r); }},
-      {"retitled", [](Packet& p) { RoomRetitled r; return ReadRoomRetitled(p, r); }},
-      {"update", [](Packet& p) { RoomUpdate r; return ReadRoomUpdate(p, r); }},
-      {"users", [](Packet& p) { std::vector<ChannelUser> u; return ReadUserList(p, u); }},
-      {"chat", [](Packet& p) { ChatLine c; return ReadChatLine(p, c); }},
-      {"banner", [](Packet& p) { char t[1024]; return ReadBanner(p, t); }},
-      {"whisper", [](Packet& p) { WhisperReply w; return ReadWhisperReply(p, w); }},
-      {"room state", [](Packet& p) { RoomStateChange r; return ReadRoomState(p, r); }},
-      {"room song change", [](Packet& p) { RoomSongChange r; return ReadRoomSongChange(p, r); }},
-      {"row values", [](Packet& p) { RoomRowValues r; return ReadRoomRowValues(p, r); }},
-      {"room join", [](Packet& p) { RoomJoinReply r; return ReadRoomJoinReply(p, r); }},
-      {"room title", [](Packet& p) { char t[64]; return ReadRoomTitle(p, t); }},
-      {"joined", [](Packet& p) { PlayerJoined j; return ReadPlayerJoined(p, j); }},
-      {"left", [](Packet& p) { PlayerLeft l; return ReadPlayerLeft(p, l); }},
-      {"slot value", [](Packet& p) { SlotValue s; return ReadSlotValue(p, s); }},
-      {"room song", [](Packet& p) { RoomSong s; return ReadRoomSong(p, s); }},
-      {"item", [](Packet& p) { PlayerItem i; return ReadPlayerItem(p, i); }},
-      {"start", [](Packet& p) { GameStartReply r; return ReadGameStartReply(p, r); }},
-      {"sync", [](Packet& p) { PlayerSync s; return ReadPlayerSync(p, s); }},
-      {"result", [](Packet& p) { std::vector<GameResultEntry> e; return ReadGameResult(p, e); }},
-      {"back", [](Packet& p) { BackToRoom b; return ReadBackToRoom(p, b); }},
-      {"rings", [](Packet& p) { RoomRings r; return ReadRoomRings(p, r); }},
-      {"music", [](Packet& p) { std::vector<MusicListEntry> m; return ReadMusicList(p, m); }},
-      {"transfers", [](Packet& p) { std::vector<TransferRecord> t; return ReadTransferList(p, t); }},
-      {"cash", [](Packet& p) { CashReply c; return ReadCashReply(p, c); }},
-      {"item move", [](Packet& p) { ItemMoveReply r; return ReadItemMoveReply(p, r); }},
-      {"pay", [](Packet& p) { PayReply r; return ReadPayReply(p, r); }},
-      {"gifts", [](Packet& p) { int32_t r; std::vector<GiftRecord> g; return ReadGiftList(p, r, g); }},
-      {"pass", [](Packet& p) { PassInfo i; return ReadPassInfo(p, i); }},
-      {"player songs", [](Packet& p) { PlayerSongs s; return ReadPlayerSongs(p, s); }},
-      {"record", [](Packet& p) { PlayerInfo i; i.ReadName(p); i.ReadEquipment(p); i.ReadSongList(p); return !p.IsReadShort(); }},
+      {"lobby entry",
+       [](Packet& p) {
+         LobbyEnterReply r;
+         bool ok = ReadLobbyEnterReply(p, r);
+         return ok && r.m_szName[23] == 0;
+       }},
+      {"room list",
+       [](Packet& p) {
+         uint32_t n = 0;
+         bool ok = ReadRoomList(p, rows, n);
+         EXPECT_LE(n, uint32_t(ROOM_ROWS));
+         return ok;
+       }},
+      {"room added",
+       [](Packet& p) {
+         RoomAdded r;
+         return ReadRoomAdded(p, r);
+       }},
+      {"room create",
+       [](Packet& p) {
+         RoomCreateReply r;
+         return ReadRoomCreateReply(p, r);
+       }},
+      {"retitled",
+       [](Packet& p) {
+         RoomRetitled r;
+         return ReadRoomRetitled(p, r);
+       }},
+      {"update",
+       [](Packet& p) {
+         RoomUpdate r;
+         return ReadRoomUpdate(p, r);
+       }},
+      {"users",
+       [](Packet& p) {
+         std::vector<ChannelUser> u;
+         return ReadUserList(p, u);
+       }},
+      {"chat",
+       [](Packet& p) {
+         ChatLine c;
+         return ReadChatLine(p, c);
+       }},
+      {"banner",
+       [](Packet& p) {
+         char t[1024];
+         return ReadBanner(p, t);
+       }},
+      {"whisper",
+       [](Packet& p) {
+         WhisperReply w;
+         return ReadWhisperReply(p, w);
+       }},
+      {"room state",
+       [](Packet& p) {
+         RoomStateChange r;
+         return ReadRoomState(p, r);
+       }},
+      {"room song change",
+       [](Packet& p) {
+         RoomSongChange r;
+         return ReadRoomSongChange(p, r);
+       }},
+      {"row values",
+       [](Packet& p) {
+         RoomRowValues r;
+         return ReadRoomRowValues(p, r);
+       }},
+      {"room join",
+       [](Packet& p) {
+         RoomJoinReply r;
+         return ReadRoomJoinReply(p, r);
+       }},
+      {"room title",
+       [](Packet& p) {
+         char t[64];
+         return ReadRoomTitle(p, t);
+       }},
+      {"joined",
+       [](Packet& p) {
+         PlayerJoined j;
+         return ReadPlayerJoined(p, j);
+       }},
+      {"left",
+       [](Packet& p) {
+         PlayerLeft l;
+         return ReadPlayerLeft(p, l);
+       }},
+      {"slot value",
+       [](Packet& p) {
+         SlotValue s;
+         return ReadSlotValue(p, s);
+       }},
+      {"room song",
+       [](Packet& p) {
+         RoomSong s;
+         return ReadRoomSong(p, s);
+       }},
+      {"item",
+       [](Packet& p) {
+         PlayerItem i;
+         return ReadPlayerItem(p, i);
+       }},
+      {"start",
+       [](Packet& p) {
+         GameStartReply r;
+         return ReadGameStartReply(p, r);
+       }},
+      {"sync",
+       [](Packet& p) {
+         PlayerSync s;
+         return ReadPlayerSync(p, s);
+       }},
+      {"result",
+       [](Packet& p) {
+         std::vector<GameResultEntry> e;
+         return ReadGameResult(p, e);
+       }},
+      {"back",
+       [](Packet& p) {
+         BackToRoom b;
+         return ReadBackToRoom(p, b);
+       }},
+      {"rings",
+       [](Packet& p) {
+         RoomRings r;
+         return ReadRoomRings(p, r);
+       }},
+      {"music",
+       [](Packet& p) {
+         std::vector<MusicListEntry> m;
+         return ReadMusicList(p, m);
+       }},
+      {"transfers",
+       [](Packet& p) {
+         std::vector<TransferRecord> t;
+         return ReadTransferList(p, t);
+       }},
+      {"cash",
+       [](Packet& p) {
+         CashReply c;
+         return ReadCashReply(p, c);
+       }},
+      {"item move",
+       [](Packet& p) {
+         ItemMoveReply r;
+         return ReadItemMoveReply(p, r);
+       }},
+      {"pay",
+       [](Packet& p) {
+         PayReply r;
+         return ReadPayReply(p, r);
+       }},
+      {"gifts",
+       [](Packet& p) {
+         int32_t r;
+         std::vector<GiftRecord> g;
+         return ReadGiftList(p, r, g);
+       }},
+      {"pass",
+       [](Packet& p) {
+         PassInfo i;
+         return ReadPassInfo(p, i);
+       }},
+      {"player songs",
+       [](Packet& p) {
+         PlayerSongs s;
+         return ReadPlayerSongs(p, s);
+       }},
+      {"record",
+       [](Packet& p) {
+         PlayerInfo i;
+         i.ReadName(p);
+         i.ReadEquipment(p);
+         i.ReadSongList(p);
+         return !p.IsReadShort();
+       }},
   };
   // Only the empty payload must be refused by every reader; the others must merely be survived.
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> payloads = {
@@ -601,7 +747,12 @@ TEST(ProtocolMessages, HostilePayloadsAreRefusedSafely) {
       {"huge counts", {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"all ones", std::vector<uint8_t>(64, 0xFF)},
       {"unended text", std::vector<uint8_t>(8188, 'A')},
-      {"result 0 then text", [] { std::vector<uint8_t> v(4, 0); v.insert(v.end(), 8000, 'B'); return v; }()},
+      {"result 0 then text",
+       [] {
+         std::vector<uint8_t> v(4, 0);
+         v.insert(v.end(), 8000, 'B');
+         return v;
+       }()},
   };
   for (const auto& [payloadName, bytes] : payloads) {
     for (const auto& [readerName, read] : readers) {

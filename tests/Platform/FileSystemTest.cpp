@@ -110,7 +110,7 @@ TEST_F(FileSystemTest, MoveNeverReplacesTheTarget) {
   EXPECT_EQ(m_dir.ReadFile("b.txt"), "new");
   EXPECT_FALSE(std::filesystem::exists(m_dir.Join("Temp/a.txt")));
   EXPECT_FALSE(plat::MoveFile(m_dir.Join("Temp/a.txt"), m_dir.Join("c.txt")));  // source gone
-  EXPECT_TRUE(plat::MoveFile(m_dir.Join("temp"), m_dir.Join("Moved")));          // folders move too
+  EXPECT_TRUE(plat::MoveFile(m_dir.Join("temp"), m_dir.Join("Moved")));         // folders move too
   EXPECT_TRUE(plat::FolderExists(m_dir.Join("moved")));
 }
 
@@ -138,7 +138,8 @@ TEST_F(FileSystemTest, ReadOnlyFileCannotBeDeletedOrWrittenUntilMadeNormal) {
 TEST_F(FileSystemTest, FoldersAreCreatedListedInNameOrderAndRemovedWhenEmpty) {
   ASSERT_TRUE(plat::CreateFolder(m_dir.Join("Temp")));
   EXPECT_FALSE(plat::CreateFolder(m_dir.Join("TEMP")));  // exists already
-  for (const char* name : {"b.vqi", "A_2.vqi", "a_1.vqi", "C", ".hidden"}) m_dir.WriteFile(std::string("Temp/") + name, "");
+  for (const char* name : {"b.vqi", "A_2.vqi", "a_1.vqi", "C", ".hidden"})
+    m_dir.WriteFile(std::string("Temp/") + name, "");
   std::vector<std::string> expected = {".", "..", ".hidden", "a_1.vqi", "A_2.vqi", "b.vqi", "C"};
   EXPECT_EQ(plat::ListFolder(m_dir.Join("temp")), expected);
   EXPECT_TRUE(plat::ListFolder(m_dir.Join("nowhere")).empty());
@@ -157,8 +158,14 @@ TEST(FileNameTest, PlainFileNames) {
     std::string_view name;
     bool plain;
   } cases[] = {
-      {"Interface1.vqi", true}, {"..x", true},     {"", false},          {".", false},
-      {"..", false},            {"a/b", false},    {"a\\b", false},      {"C:x", false},
+      {"Interface1.vqi", true},
+      {"..x", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"C:x", false},
       {std::string_view("a\0b", 3), false},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::IsPlainFileName(c.name), c.plain) << c.name;

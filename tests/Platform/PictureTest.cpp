@@ -118,9 +118,9 @@ struct BmpSpec {
   int width = 2, height = 2, bits = 24;
   uint32_t compression = 0;
   uint32_t coloursUsed = 0;
-  std::vector<uint32_t> masks;     // bit fields after the header
-  std::vector<uint32_t> palette;   // 0x00RRGGBB entries
-  std::vector<uint8_t> rows;       // the pixel data as stored, padding included
+  std::vector<uint32_t> masks;    // bit fields after the header
+  std::vector<uint32_t> palette;  // 0x00RRGGBB entries
+  std::vector<uint8_t> rows;      // the pixel data as stored, padding included
 };
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -164,24 +164,16 @@ TEST(Bmp, DecodesEveryDepthItTakes) {
       {"24-bit bottom-up with row padding",
        {2, 2, 24, 0, 0, {}, {}, {/*bottom*/ 1, 2, 3, 4, 5, 6, 0, 0, /*top*/ 7, 8, 9, 10, 11, 12, 0, 0}},
        {9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}},
-      {"24-bit top-down",
-       {1, -2, 24, 0, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}},
-       {3, 2, 1, 6, 5, 4}},
+      {"24-bit top-down", {1, -2, 24, 0, 0, {}, {}, {1, 2, 3, 0, 4, 5, 6, 0}}, {3, 2, 1, 6, 5, 4}},
       {"8-bit palette; an index past the palette is black",
        {3, 1, 8, 0, 2, {}, {0x00FF8000, 0x000010FF}, {1, 0, 7, 0}},
        {0x00, 0x10, 0xFF, 0xFF, 0x80, 0x00, 0, 0, 0}},
-      {"16-bit RGB555",
-       {2, 1, 16, 0, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}},
-       {255, 0, 0, 0, 0, 255}},
+      {"16-bit RGB555", {2, 1, 16, 0, 0, {}, {}, {0x00, 0x7C, 0x1F, 0x00}}, {255, 0, 0, 0, 0, 255}},
       {"16-bit bit fields RGB565",
        {2, 1, 16, 3, 0, {0xF800, 0x07E0, 0x001F}, {}, {0xE0, 0x07, 0x10, 0x84}},
        {0, 255, 0, 132, 130, 132}},
-      {"32-bit BGRX",
-       {1, 1, 32, 0, 0, {}, {}, {10, 20, 30, 99}},
-       {30, 20, 10}},
-      {"32-bit bit fields",
-       {1, 1, 32, 3, 0, {0x000000FF, 0x0000FF00, 0x00FF0000}, {}, {10, 20, 30, 99}},
-       {10, 20, 30}},
+      {"32-bit BGRX", {1, 1, 32, 0, 0, {}, {}, {10, 20, 30, 99}}, {30, 20, 10}},
+      {"32-bit bit fields", {1, 1, 32, 3, 0, {0x000000FF, 0x0000FF00, 0x00FF0000}, {}, {10, 20, 30, 99}}, {10, 20, 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -207,8 +207,9 @@ TEST_P(RasterTest, TheGamesQuadMapsTexelsOntoPixelsOneToOne) {
     bool blend;
     BlendFactor src, dest;
   };
-  for (const Case& c : {Case{false, BlendFactor::One, BlendFactor::Zero}, Case{true, BlendFactor::One, BlendFactor::One},
-                        Case{true, BlendFactor::Zero, BlendFactor::SrcColor}}) {
+  for (const Case& c :
+       {Case{false, BlendFactor::One, BlendFactor::Zero}, Case{true, BlendFactor::One, BlendFactor::One},
+        Case{true, BlendFactor::Zero, BlendFactor::SrcColor}}) {
     m_target->ColorFill(nullptr, back);
     m_d3d->SetAlphaBlendEnable(c.blend);
     m_d3d->SetBlend(c.src, c.dest);
@@ -256,13 +257,19 @@ TEST_P(RasterTest, TextureStagesCombineAsTheirOperationsSay) {
       {"select diffuse", TextureOp::SelectArg2, TextureArg::Texture, TextureArg::Diffuse, TextureOp::Disable,
        [](Rgb8, Rgb8, Rgb8 d) { return d; }},
       {"modulate", TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse, TextureOp::Disable,
-       [](Rgb8 a, Rgb8, Rgb8 d) { return Rgb8{Mul(a.r, d.r), Mul(a.g, d.g), Mul(a.b, d.b)}; }},
+       [](Rgb8 a, Rgb8, Rgb8 d) {
+         return Rgb8{Mul(a.r, d.r), Mul(a.g, d.g), Mul(a.b, d.b)};
+       }},
       {"disabled stage 0 shows the diffuse colour", TextureOp::Disable, TextureArg::Texture, TextureArg::Diffuse,
        TextureOp::Modulate, [](Rgb8, Rgb8, Rgb8 d) { return d; }},
       {"second stage subtracts", TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse, TextureOp::Subtract,
-       [](Rgb8 a, Rgb8 b, Rgb8) { return Rgb8{std::max(b.r - a.r, 0), std::max(b.g - a.g, 0), std::max(b.b - a.b, 0)}; }},
+       [](Rgb8 a, Rgb8 b, Rgb8) {
+         return Rgb8{std::max(b.r - a.r, 0), std::max(b.g - a.g, 0), std::max(b.b - a.b, 0)};
+       }},
       {"second stage modulates", TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse, TextureOp::Modulate,
-       [](Rgb8 a, Rgb8 b, Rgb8) { return Rgb8{Mul(a.r, b.r), Mul(a.g, b.g), Mul(a.b, b.b)}; }},
+       [](Rgb8 a, Rgb8 b, Rgb8) {
+         return Rgb8{Mul(a.r, b.r), Mul(a.g, b.g), Mul(a.b, b.b)};
+       }},
   };
   m_d3d->SetTexture(0, first);
   m_d3d->SetTexture(1, second);

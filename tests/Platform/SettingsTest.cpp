@@ -41,7 +41,10 @@ TEST(SettingsFolder, ComesFromTheEnvironmentAndIsCreated) {
   EXPECT_EQ(plat::GetSettingsFolder(), dir.Join("override"));
   plat::SetSettingsFolder("");
 
-  if (savedXdg) setenv("XDG_CONFIG_HOME", savedXdgValue.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (savedXdg)
+    setenv("XDG_CONFIG_HOME", savedXdgValue.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   if (saved) setenv("RIVVA_SETTINGS_DIR", savedValue.c_str(), 1);
 }
 
@@ -72,7 +75,7 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFileAndAnotherProcess) {
 
   EXPECT_TRUE(plat::RegReadDword("Sub", "EQ", d));
   EXPECT_EQ(d, 5u);
-  EXPECT_FALSE(plat::RegReadFloat("", "EQ", f));     // another type
+  EXPECT_FALSE(plat::RegReadFloat("", "EQ", f));  // another type
   EXPECT_FALSE(plat::RegReadDword("", "3DEffectLevel", d));
   EXPECT_FALSE(plat::RegReadDword("Other", "EQ", d));
   ASSERT_TRUE(plat::RegWriteFloat("", "Tiny", std::numeric_limits<float>::denorm_min()));
@@ -88,8 +91,7 @@ TEST_F(RegistryTest, DamagedLinesAreRefusedAndKept) {
   EXPECT_FALSE(plat::RegReadDword("", "Big", d));
   EXPECT_EQ(d, 3u);
   ASSERT_TRUE(plat::RegWriteDword("", "Mouse_Cursor", 1));
-  EXPECT_EQ(m_dir.ReadFile("registry.ini"),
-            "EQ=dword:12abc\nMouse_Cursor=dword:1\nBig=dword:4294967296\nnonsense\n");
+  EXPECT_EQ(m_dir.ReadFile("registry.ini"), "EQ=dword:12abc\nMouse_Cursor=dword:1\nBig=dword:4294967296\nnonsense\n");
   EXPECT_FALSE(plat::RegWriteDword("", "bad=name", 1));
 }
 
@@ -103,11 +105,20 @@ TEST_F(ProfileTest, GetProfileIntReadsTheLeadingDecimalNumber) {
     int32_t def;
     uint32_t expected;
   } cases[] = {
-      {"Key", "KEY_1", 0, 31},      {"KEY", "key_2", 0, 32},        {"key", "KEY_3", 0, static_cast<uint32_t>(-5)},
-      {"Key", "KEY_4", 0, 12},      {"Key", "KEY_5", 9, 0},         {"Key", "KEY_6", 9, 0},
-      {"Key", "KEY_7", 0, 7},       {"Key", "Huge", 0, 2147483647u}, {"Key", "NegHuge", 0, 0x80000000u},
-      {"Key", "KEY_8", 38, 38},     {"Sound", "BGVolume", 255, 200}, {"Sound", "KEY_1", 255, 255},
-      {"NOTE", "NoteType", 0, 0},   {"Key", "BGVolume", -1, 0xFFFFFFFFu},
+      {"Key", "KEY_1", 0, 31},
+      {"KEY", "key_2", 0, 32},
+      {"key", "KEY_3", 0, static_cast<uint32_t>(-5)},
+      {"Key", "KEY_4", 0, 12},
+      {"Key", "KEY_5", 9, 0},
+      {"Key", "KEY_6", 9, 0},
+      {"Key", "KEY_7", 0, 7},
+      {"Key", "Huge", 0, 2147483647u},
+      {"Key", "NegHuge", 0, 0x80000000u},
+      {"Key", "KEY_8", 38, 38},
+      {"Sound", "BGVolume", 255, 200},
+      {"Sound", "KEY_1", 255, 255},
+      {"NOTE", "NoteType", 0, 0},
+      {"Key", "BGVolume", -1, 0xFFFFFFFFu},
   };
   for (const Case& c : cases)
     EXPECT_EQ(plat::GetProfileInt(c.section, c.key, c.def, "option.ini"), c.expected) << c.section << "/" << c.key;
@@ -148,8 +159,7 @@ TEST_F(ProfileTest, WriteProfileStringCreatesAndKeepsOtherLines) {
   ASSERT_TRUE(plat::WriteProfileString("SOUND", "bgvolume", "150", "option.ini"));
   ASSERT_TRUE(plat::WriteProfileString("Sound", "NoteKeyVolume", "255", "option.ini"));
   ASSERT_TRUE(plat::WriteProfileString("Key", "KEY_1", "31", "option.ini"));
-  EXPECT_EQ(m_dir.ReadFile("option.ini"),
-            "[Sound]\r\nbgvolume=150\r\nNoteKeyVolume=255\r\n[Key]\r\nKEY_1=31\r\n");
+  EXPECT_EQ(m_dir.ReadFile("option.ini"), "[Sound]\r\nbgvolume=150\r\nNoteKeyVolume=255\r\n[Key]\r\nKEY_1=31\r\n");
   EXPECT_EQ(plat::GetProfileInt("sound", "BGVOLUME", 0, "option.ini"), 150u);
   EXPECT_EQ(plat::GetProfileInt("Key", "KEY_1", 0, "Option.ini"), 31u);  // one file whatever the case
   ASSERT_TRUE(plat::WriteProfileString("Key", "KEY_2", "32", "OPTION.INI"));

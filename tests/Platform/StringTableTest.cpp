@@ -17,9 +17,8 @@ class StringTableTest : public ::testing::Test {
 };
 
 TEST_F(StringTableTest, EntriesAreTheirTextsInEveryTable) {
-  for (plat::Language language : {plat::Language::TraditionalChinese, plat::Language::Japanese,
-                                  plat::Language::Korean, plat::Language::SimplifiedChinese,
-                                  plat::Language::English}) {
+  for (plat::Language language : {plat::Language::TraditionalChinese, plat::Language::Japanese, plat::Language::Korean,
+                                  plat::Language::SimplifiedChinese, plat::Language::English}) {
     plat::SetLanguage(language);
     EXPECT_EQ(plat::GetLanguage(), language);
     char buffer[256];

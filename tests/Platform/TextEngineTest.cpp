@@ -14,8 +14,8 @@
 namespace plat {
 namespace {
 
-constexpr uint16_t kBack = 0x1234;   // what the buffer holds before drawing
-constexpr int kGuard = 8;            // untouchable pixels around the view
+constexpr uint16_t kBack = 0x1234;  // what the buffer holds before drawing
+constexpr int kGuard = 8;           // untouchable pixels around the view
 
 std::string Str(const Rect& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -26,7 +26,8 @@ std::string Str(const Rect& r) {
 class Canvas {
  public:
   Canvas(int width, int height, PixelFormat format = PixelFormat::Rgb565)
-      : m_pitch(width + 2 * kGuard), m_rows(height + 2 * kGuard),
+      : m_pitch(width + 2 * kGuard),
+        m_rows(height + 2 * kGuard),
         m_buffer(static_cast<size_t>(m_pitch) * m_rows, kBack) {
     dc.view = SurfaceView{m_buffer.data() + kGuard * m_pitch + kGuard, m_pitch, width, height, format};
     dc.font = m_font.get();
@@ -52,7 +53,8 @@ class Canvas {
     Rect r{dc.view.width, dc.view.height, 0, 0};
     for (int y = 0; y < dc.view.height; ++y)
       for (int x = 0; x < dc.view.width; ++x)
-        if (Inked(x, y)) r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+        if (Inked(x, y))
+          r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
     return r.IsEmpty() ? Rect{} : r;
   }
 
@@ -201,16 +203,16 @@ TEST(TextLayout, WordBreakWrapsAtBlanksAndBetweenDoubleByteCharacters) {
     std::vector<std::string> lines;
   } cases[] = {
       {"aaa bbb", 30, {"nnn", "nnn"}},
-      {"aaa bbb", 42, {"nnn nnn"}},                 // exactly as wide as the rectangle
-      {"aaa   bbb", 30, {"nnn", "nnn"}},            // the blanks at a wrap are dropped
-      {"aaaaaaaa", 30, {"nnnnn", "nnn"}},           // a word wider than the line is cut
+      {"aaa bbb", 42, {"nnn nnn"}},        // exactly as wide as the rectangle
+      {"aaa   bbb", 30, {"nnn", "nnn"}},   // the blanks at a wrap are dropped
+      {"aaaaaaaa", 30, {"nnnnn", "nnn"}},  // a word wider than the line is cut
       {w1 + w1 + w1 + w1, 30, {"WW", "WW"}},
       {"ab" + w1 + w2 + "cd", 36, {"nnWW", "nn"}},  // a break next to a double-byte character
       {"ab cdefgh", 36, {"nn", "nnnnnn"}},
       {"a\nb\r\nc", 60, {"n", "n", "n"}},
       {"a\n\nb", 60, {"n", "", "n"}},
-      {" a", 60, {" n"}},                           // a paragraph keeps its leading blanks
-      {"abc", 3, {"n", "n", "n"}},                  // every line takes at least one character
+      {" a", 60, {" n"}},           // a paragraph keeps its leading blanks
+      {"abc", 3, {"n", "n", "n"}},  // every line takes at least one character
   };
   for (const Case& c : cases) {
     Canvas canvas(80, 64);
@@ -259,9 +261,9 @@ TEST(TextLayout, SingleLineAlignmentAndVerticalCentre) {
     int inkX, inkY, result;
   } cases[] = {
       {DT_SINGLELINE, 1, 2, 12},
-      {DT_SINGLELINE | DT_CENTER, 45, 2, 12},                // (0 + 100 - 12) / 2 = 44
-      {DT_SINGLELINE | DT_RIGHT, 89, 2, 12},                 // 100 - 12 = 88
-      {DT_SINGLELINE | DT_VCENTER, 1, 16, 26},               // 40 / 2 - 12 / 2 = 14; 14 + 12
+      {DT_SINGLELINE | DT_CENTER, 45, 2, 12},   // (0 + 100 - 12) / 2 = 44
+      {DT_SINGLELINE | DT_RIGHT, 89, 2, 12},    // 100 - 12 = 88
+      {DT_SINGLELINE | DT_VCENTER, 1, 16, 26},  // 40 / 2 - 12 / 2 = 14; 14 + 12
       {DT_SINGLELINE | DT_CENTER | DT_VCENTER, 45, 16, 26},
   };
   for (const Case& c : cases) {
@@ -314,13 +316,13 @@ TEST(TextLines, LinesLeaveOutTheirEndPoint) {
   canvas.dc.penColor = 0x0000FF;
   const uint16_t pen = ColorToPixel(0x0000FF, PixelFormat::Rgb565);
   MoveTo(canvas.dc, 2, 3);
-  LineTo(canvas.dc, 7, 3);   // right
-  LineTo(canvas.dc, 7, 0);   // up
-  LineTo(canvas.dc, 3, 4);   // down-left diagonal
+  LineTo(canvas.dc, 7, 3);  // right
+  LineTo(canvas.dc, 7, 0);  // up
+  LineTo(canvas.dc, 3, 4);  // down-left diagonal
   EXPECT_EQ(canvas.dc.posX, 3);
   EXPECT_EQ(canvas.dc.posY, 4);
-  std::vector<std::pair<int, int>> expected = {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {7, 2},
-                                               {7, 1}, {7, 0}, {6, 1}, {5, 2}, {4, 3}};
+  std::vector<std::pair<int, int>> expected = {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3},
+                                               {7, 2}, {7, 1}, {7, 0}, {6, 1}, {5, 2}, {4, 3}};
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
       const bool want = std::find(expected.begin(), expected.end(), std::make_pair(x, y)) != expected.end();
@@ -377,7 +379,7 @@ TEST(TextRectangles, OutlineInPenAndInsideInBrushOnBothFormats) {
         EXPECT_EQ(canvas.At(x, y), edge ? pen : inside ? brush : kBack) << x << "," << y;
       }
     DrawRectangle(canvas.dc, Rect{std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 4});
-    EXPECT_EQ(canvas.At(0, 3), pen);    // the bottom edge, the rest of it far outside the view
+    EXPECT_EQ(canvas.At(0, 3), pen);  // the bottom edge, the rest of it far outside the view
     EXPECT_EQ(canvas.At(15, 1), brush);
     DrawRectangle(canvas.dc, Rect{-5, -5, 100, 100});
     DrawRectangle(canvas.dc, Rect{5, 5, 5, 9});  // no width: nothing

@@ -16,7 +16,7 @@ TEST(TextTest, ConvertsBothWays) {
       {"abc 123", "abc 123"},
       {"要结束游戏吗?", "\xD2\xAA\xBD\xE1\xCA\xF8\xD3\xCE\xCF\xB7\xC2\xF0?"},
       {"\xE2\x82\xAC", "\xA2\xE3"},  // the euro sign, a two-byte GB18030 code
-      {"한", "\x83\x36\x84\x33"},      // Hangul lies in the four-byte area
+      {"한", "\x83\x36\x84\x33"},    // Hangul lies in the four-byte area
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -33,7 +33,9 @@ TEST(TextTest, KoreanTextRoundTrips) {
 }
 
 TEST(TextTest, UndecodableBytesAreSkipped) {
-  EXPECT_EQ(plat::Cp936ToUtf8("a\xFF" "b"), "ab");
+  EXPECT_EQ(plat::Cp936ToUtf8("a\xFF"
+                              "b"),
+            "ab");
   EXPECT_EQ(plat::Cp936ToUtf8("ab\xD2"), "ab");  // a lead byte cut off at the end
   EXPECT_EQ(plat::Utf8ToCp936("a\xC3(b"), "a(b");
   EXPECT_EQ(plat::Cp936ToUtf16("x\xFFy", 10), u"xy");

@@ -95,8 +95,10 @@ TEST_P(VideoTest, UnscaledBlitsClipToTargetAndSource) {
     Rect src;
   };
   const Case cases[] = {
-      {2, 3, {0, 0, 10, 6}},      {-4, -2, {0, 0, 10, 6}},   {15, 9, {0, 0, 10, 6}},  {-20, 0, {0, 0, 10, 6}},
-      {3, 2, {-3, -2, 12, 9}},    {0, 0, {8, 4, 30, 30}},    {19, 11, {0, 0, 10, 6}}, {5, 5, {4, 4, 4, 6}},
+      {2, 3, {0, 0, 10, 6}},           {-4, -2, {0, 0, 10, 6}},
+      {15, 9, {0, 0, 10, 6}},          {-20, 0, {0, 0, 10, 6}},
+      {3, 2, {-3, -2, 12, 9}},         {0, 0, {8, 4, 30, 30}},
+      {19, 11, {0, 0, 10, 6}},         {5, 5, {4, 4, 4, 6}},
       {-2147483000, 0, {0, 0, 10, 6}}, {2147483000, 2147483000, {0, 0, 10, 6}},
   };
   SurfacePtr src = Make(10, 6);
@@ -187,8 +189,8 @@ TEST_P(VideoTest, StretchTakesThePixelUnderEachCentreAndClips) {
   // Off the target's edges and with a source rectangle reaching past the source: only the
   // destination pixels over real source pixels change.
   dst->ColorFill(nullptr, 0);
-  const Rect dr{-2, -2, 6, 2};     // 8 x 4 onto the top-left, half of it off the surface
-  const Rect sr{-1, 0, 3, 2};      // 4 x 2, a column left of the source
+  const Rect dr{-2, -2, 6, 2};  // 8 x 4 onto the top-left, half of it off the surface
+  const Rect sr{-1, 0, 3, 2};   // 4 x 2, a column left of the source
   ASSERT_EQ(dst->Blt(&dr, *src, &sr, BlitKey::None), DD_OK);
   d = Pixels(*dst);
   for (int y = 0; y < 4; ++y)
@@ -519,7 +521,8 @@ TEST_P(VideoTest, CapabilitySetsAreWhatTheTestChose) {
   req.format = &alpha;
   SurfacePtr tex;
   EXPECT_EQ(m_device->CreateSurface(req, tex), DDERR_INVALIDPIXELFORMAT);
-  const PixelFormatDesc other = PixelFormatDesc::Of(GetParam() == PixelFormat::Rgb555 ? PixelFormat::Rgb565 : PixelFormat::Rgb555);
+  const PixelFormatDesc other =
+      PixelFormatDesc::Of(GetParam() == PixelFormat::Rgb555 ? PixelFormat::Rgb565 : PixelFormat::Rgb555);
   req.format = &other;
   ASSERT_EQ(m_device->CreateSurface(req, tex), DD_OK);
   EXPECT_NE(tex->GetFormat(), GetParam());

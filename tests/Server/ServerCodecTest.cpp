@@ -41,8 +41,8 @@ TEST(ServerCodec, ServerMessagesCarryTheirLengthAndOpcode) {
 }
 
 TEST(ServerCodec, DecoderFollowsTheTableAcrossFramesAndSplits) {
-  std::vector<uint8_t> a = Frame({0xF1, 0x03}, 0);                       // REQ_ACCOUNT_KEY, 42 bytes
-  std::vector<uint8_t> b = Frame({0xC3, 0x0B, 'h', 'i', 0}, 40);         // REQ_ROOM_CHAT
+  std::vector<uint8_t> a = Frame({0xF1, 0x03}, 0);                // REQ_ACCOUNT_KEY, 42 bytes
+  std::vector<uint8_t> b = Frame({0xC3, 0x0B, 'h', 'i', 0}, 40);  // REQ_ROOM_CHAT
   std::vector<uint8_t> stream = a;
   stream.insert(stream.end(), b.begin(), b.end());
   srv::ClientStreamDecoder decoder;
@@ -82,9 +82,10 @@ TEST(ServerCodec, DecoderRefusesBrokenFrames) {
 TEST(ServerScript, ReadsEveryStepAndRefusesBadLines) {
   std::vector<srv::ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(srv::ParseScript("# login\nconnect\nexpect 1009\nsend 1010 00 00 00 5a\nexpect 0x3EF 61 00\n"
-                               "raw 04 00 70 17\nsleep 10\nclose\n",
-                               steps, error))
+  ASSERT_TRUE(
+      srv::ParseScript("# login\nconnect\nexpect 1009\nsend 1010 00 00 00 5a\nexpect 0x3EF 61 00\n"
+                       "raw 04 00 70 17\nsleep 10\nclose\n",
+                       steps, error))
       << error;
   ASSERT_EQ(steps.size(), 7u);
   EXPECT_EQ(steps[1].kind, srv::ScriptStep::Expect);

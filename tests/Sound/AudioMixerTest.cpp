@@ -212,8 +212,9 @@ TEST_F(MixerTest, PlayedSamplesAreTheFirstChannelBeforeTheCursor) {
       pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
     }
   }
-  ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), static_cast<uint32_t>(pcm.size()), plat::WaveFormat::Pcm(2, 44100, 16)),
-            plat::AUDIO_OK);
+  ASSERT_EQ(
+      b.CreateStatic(&m_sound, pcm.data(), static_cast<uint32_t>(pcm.size()), plat::WaveFormat::Pcm(2, 44100, 16)),
+      plat::AUDIO_OK);
   int16_t got[1024];
   b.Play(0);
   m_device->Pull(1000);

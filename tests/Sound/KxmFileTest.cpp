@@ -43,8 +43,8 @@ class KxmFileTest : public ::testing::Test {
 
 TEST_F(KxmFileTest, M30ReadsBackEveryCodecUnderEveryFlagSet) {
   const Bytes pcm = Pattern(1000, 3);
-  const Bytes raw = Pattern(37, 9);    // not a multiple of 16 or 17
-  const Bytes tiny = Pattern(10, 1);   // smaller than the block count: read straight
+  const Bytes raw = Pattern(37, 9);   // not a multiple of 16 or 17
+  const Bytes tiny = Pattern(10, 1);  // smaller than the block count: read straight
   const auto tone = assets::MakeTone(440.0, 4410, 44100, 1, 12000.0);
   const Bytes ogg = assets::EncodeOggVorbis(tone, 1, 44100);
   ASSERT_FALSE(ogg.empty());
@@ -89,8 +89,9 @@ TEST_F(KxmFileTest, M30ReadsBackEveryCodecUnderEveryFlagSet) {
 TEST_F(KxmFileTest, OggSamplesDecodeToTheWrittenTone) {
   const auto tone = assets::MakeTone(440.0, 22050, 44100, 2, 12000.0);
   const Bytes ogg = assets::EncodeOggVorbis(tone, 2, 44100, 0.5f);
-  std::vector<assets::KxmSample> samples = {{"tone", KXM_CODEC_OGG + 3, 0, 0, 0, ogg},
-                                            {"sized", KXM_CODEC_OGG, 0, 1, static_cast<uint32_t>(tone.size() * 2), ogg}};
+  std::vector<assets::KxmSample> samples = {
+      {"tone", KXM_CODEC_OGG + 3, 0, 0, 0, ogg},
+      {"sized", KXM_CODEC_OGG, 0, 1, static_cast<uint32_t>(tone.size() * 2), ogg}};
   KxmFile f;
   ASSERT_EQ(f.Open(Write(assets::BuildKxmM30(samples, 0x1F)).c_str(), 0.0f), 1);
   for (const KxmSampleInfo* s = f.FirstSample(); s; s = f.NextSample()) {
@@ -159,8 +160,8 @@ TEST_F(KxmFileTest, ChartVersionDecidesWhetherAFileOpens) {
   EXPECT_EQ(f.Open(other.c_str(), 2.0f), 1);  // the tag is not looked at for a song's chart
   // A file written for 2.8 read as a file of its own (version 0.0) comes out scrambled.
   const Bytes plain = Pattern(64, 2);
-  const std::string scrambled = Write(
-      assets::BuildKxmOld("KXM", {{"a", m_mono, plain}}, {}, assets::KxmFlagsForVersion(0x20008)), "s.kxm");
+  const std::string scrambled =
+      Write(assets::BuildKxmOld("KXM", {{"a", m_mono, plain}}, {}, assets::KxmFlagsForVersion(0x20008)), "s.kxm");
   ASSERT_EQ(f.Open(scrambled.c_str(), 0.0f), 1);
   ASSERT_NE(f.FirstSample(), nullptr);
   EXPECT_NE(Read(f), plain);
@@ -173,12 +174,13 @@ TEST_F(KxmFileTest, ChartVersionDecidesWhetherAFileOpens) {
 // The inversion state runs from one WAV sample to the next; a skipped sample still advances it.
 TEST_F(KxmFileTest, SkippedWavSamplesKeepTheInversionStateRunning) {
   std::vector<assets::KxmWavEntry> wavs;
-  for (int i = 0; i < 4; ++i) wavs.push_back({"w" + std::to_string(i), m_mono, Pattern(50 + 13 * i, static_cast<uint8_t>(i))});
+  for (int i = 0; i < 4; ++i)
+    wavs.push_back({"w" + std::to_string(i), m_mono, Pattern(50 + 13 * i, static_cast<uint8_t>(i))});
   const std::string path = Write(assets::BuildKxmOld("OMC", wavs, {}, assets::KxmFlagsForVersion(0x20009)));
   KxmFile f;
   ASSERT_EQ(f.Open(path.c_str(), 0.0f), 1);
-  ASSERT_NE(f.FirstSample(), nullptr);          // w0 skipped by NextSample
-  ASSERT_NE(f.NextSample(), nullptr);           // w1 skipped explicitly
+  ASSERT_NE(f.FirstSample(), nullptr);  // w0 skipped by NextSample
+  ASSERT_NE(f.NextSample(), nullptr);   // w1 skipped explicitly
   EXPECT_EQ(f.SkipSample(), 1);
   const KxmSampleInfo* s = f.NextSample();
   ASSERT_NE(s, nullptr);
@@ -197,10 +199,10 @@ TEST_F(KxmFileTest, HandScrambledRecordDecodes) {
   Bytes file = {'M', '3', '0', 0, 0, 0, 3, 0, 0x1D, 0, 0, 0, 1, 0, 0, 0, 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes record(52, 0);
   std::memcpy(record.data(), "hand", 4);
-  record[32] = 18;           // stored size
-  record[36] = 0x02;         // codec 0x10002
+  record[32] = 18;    // stored size
+  record[36] = 0x02;  // codec 0x10002
   record[38] = 0x01;
-  record[48] = 18;           // decoded size
+  record[48] = 18;  // decoded size
   file.insert(file.end(), record.begin(), record.end());
   file.insert(file.end(), stored, stored + 18);
   KxmFile f;
@@ -238,8 +240,8 @@ TEST_F(KxmFileTest, EmptySampleSucceedsWhateverItsCodec) {
   const struct {
     uint32_t codec;
     uint32_t decodedSize;
-  } cases[] = {{KXM_CODEC_PCM, 0}, {KXM_CODEC_RAW_PCM, 0}, {KXM_CODEC_OGG, 0}, {0x2FFFF, 100},
-               {0x30000, 0},       {0, 0},                 {0x10003, 0xFFFFFFF0}};
+  } cases[] = {{KXM_CODEC_PCM, 0},   {KXM_CODEC_RAW_PCM, 0}, {KXM_CODEC_OGG, 0}, {0x2FFFF, 100}, {0x30000, 0}, {0, 0},
+               {0x10003, 0xFFFFFFF0}};
   for (const auto& c : cases) {
     std::vector<assets::KxmSample> samples = {{"empty", c.codec, 0, 0, c.decodedSize, {}},
                                               {"next", KXM_CODEC_RAW_PCM, 0, 1, 0, Pattern(20, 5)}};
@@ -269,8 +271,8 @@ TEST_F(KxmFileTest, SizesAndOffsetsAreBoundedByTheFile) {
   KxmFile f;
   // The header itself.
   EXPECT_EQ(f.Open(Write(Bytes(good.begin(), good.begin() + 20)).c_str(), 0.0f), 0);
-  EXPECT_EQ(f.Open(Write(patched(4, 0x2FFFF)).c_str(), 0.0f), 0);       // M30 version below 0x30000
-  EXPECT_EQ(f.Open(Write(patched(16, 0x7FFFFFF0)).c_str(), 0.0f), 0);   // records beyond the end
+  EXPECT_EQ(f.Open(Write(patched(4, 0x2FFFF)).c_str(), 0.0f), 0);      // M30 version below 0x30000
+  EXPECT_EQ(f.Open(Write(patched(16, 0x7FFFFFF0)).c_str(), 0.0f), 0);  // records beyond the end
   // A stored size past the end ends the walk.
   ASSERT_EQ(f.Open(Write(patched(28 + 32, 41)).c_str(), 0.0f), 1);
   EXPECT_EQ(f.FirstSample(), nullptr);

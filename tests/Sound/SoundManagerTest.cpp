@@ -20,14 +20,28 @@ TEST(SoundVolumeTest, ConversionsMatchTheirFormulas) {
   struct Case {
     int32_t got, expected;
   } cases[] = {
-      {VolumeDbTable(0), -10000},      {VolumeDbTable(100), -936},     {VolumeDbTable(200), -243},
-      {VolumeDbTable(255), 0},         {VolumeDbTable(-5), -10000},    {VolumeDbTable(300), 0},
-      {VolumeDbTable(1), -5541},       {SettingVolume(0), -3000},      {SettingVolume(255), 0},
-      {SettingVolume(128), -1495},     {KeySoundVolume(255, 16), 0},   {KeySoundVolume(255, 0), -3000},
-      {KeySoundVolume(0, 16), -3000},  {KeySoundVolume(255, 8), -1500}, {KeySoundPan(0), -3000},
-      {KeySoundPan(8), 0},             {KeySoundPan(16), 3000},        {KeySoundPan(4), -1500},
+      {VolumeDbTable(0), -10000},
+      {VolumeDbTable(100), -936},
+      {VolumeDbTable(200), -243},
+      {VolumeDbTable(255), 0},
+      {VolumeDbTable(-5), -10000},
+      {VolumeDbTable(300), 0},
+      {VolumeDbTable(1), -5541},
+      {SettingVolume(0), -3000},
+      {SettingVolume(255), 0},
+      {SettingVolume(128), -1495},
+      {KeySoundVolume(255, 16), 0},
+      {KeySoundVolume(255, 0), -3000},
+      {KeySoundVolume(0, 16), -3000},
+      {KeySoundVolume(255, 8), -1500},
+      {KeySoundPan(0), -3000},
+      {KeySoundPan(8), 0},
+      {KeySoundPan(16), 3000},
+      {KeySoundPan(4), -1500},
       // Values from charts and option.ini beyond their ranges stay within what the buffers take.
-      {KeySoundVolume(255, 200), 0},   {KeySoundPan(255), 3000},       {SettingVolume(100000), 0},
+      {KeySoundVolume(255, 200), 0},
+      {KeySoundPan(255), 3000},
+      {SettingVolume(100000), 0},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
 }
@@ -99,9 +113,8 @@ TEST_F(SoundManagerTest, EffectsPlayAtTheBgVolume) {
   auto pcm = ConstantPcm16(10000, 4410);
   // Slot 38 comes from a file normally; a song sample is enough to check the levels here.
   std::filesystem::create_directories(Install() + "/Music");
-  ASSERT_TRUE(assets::WriteHostFile(
-      Install() + "/Music/BGEffect.kxm",
-      assets::BuildKxmOld("KXM", {{"e0", m_mono, {pcm.begin(), pcm.end()}}}, {}, 0)));
+  ASSERT_TRUE(assets::WriteHostFile(Install() + "/Music/BGEffect.kxm",
+                                    assets::BuildKxmOld("KXM", {{"e0", m_mono, {pcm.begin(), pcm.end()}}}, {}, 0)));
   ASSERT_EQ(m_manager->LoadEffectFile(0), 1);
   for (int setting : {255, 100, 0}) {
     m_manager->SetBgVolume(setting, 0);

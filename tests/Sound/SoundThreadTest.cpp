@@ -30,7 +30,7 @@ bool WaitFor(F condition) {
   return true;
 }
 
-constexpr uint32_t kHalfFrames = BgmStreamer::kHalfSize / 4;   // 16,384 stereo frames
+constexpr uint32_t kHalfFrames = BgmStreamer::kHalfSize / 4;  // 16,384 stereo frames
 constexpr uint32_t kBufferFrames = BgmStreamer::kBufferSize / 4;
 
 class StreamerTest : public soundtest::SoundInstallTest {
@@ -57,7 +57,8 @@ class StreamerTest : public soundtest::SoundInstallTest {
     std::vector<int16_t> out;
     while (frames > 0) {
       uint32_t inRound = m_cursor % kBufferFrames;
-      uint32_t next = inRound <= kHalfFrames ? kHalfFrames : (inRound <= kBufferFrames - 1 ? kBufferFrames - 1 : kBufferFrames);
+      uint32_t next =
+          inRound <= kHalfFrames ? kHalfFrames : (inRound <= kBufferFrames - 1 ? kBufferFrames - 1 : kBufferFrames);
       uint32_t n = std::min(frames, next - inRound + 1);
       const bool playing = m_streamer.IsBufferPlaying();  // a stopped buffer notifies nothing
       auto part = m_device->Pull(n);
@@ -229,8 +230,10 @@ TEST_F(AnalyzerTest, SineShowsInItsBand) {
     m_device->Pull(2048);
     Settle();
     for (int k = 0; k < SpectrumAnalyzer::kBands; ++k) {
-      if (k == c.band) EXPECT_NEAR(m_bands[k].load(), 64, 2) << "bin " << c.bin;
-      else EXPECT_LT(m_bands[k].load(), 2) << "bin " << c.bin << " band " << k;
+      if (k == c.band)
+        EXPECT_NEAR(m_bands[k].load(), 64, 2) << "bin " << c.bin;
+      else
+        EXPECT_LT(m_bands[k].load(), 2) << "bin " << c.bin << " band " << k;
     }
     m_manager->StopKeySound(c.bin, 5);
   }

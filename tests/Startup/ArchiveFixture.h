@@ -23,8 +23,8 @@ struct FixtureEntry {
 
 // Builds an archive with the assets library's writer: each entry's data padded to its reserved
 // space, in the order given (so the last entry given is the table), then the directory.
-inline std::string BuildArchive(const std::vector<FixtureEntry>& entries, uint32_t word0 = 0x11,
-                                uint32_t word2 = 0x22, uint32_t word3 = 0x33) {
+inline std::string BuildArchive(const std::vector<FixtureEntry>& entries, uint32_t word0 = 0x11, uint32_t word2 = 0x22,
+                                uint32_t word3 = 0x33) {
   assets::ArchiveWriter writer;
   writer.SetHeaderWords(word0, word2, word3);
   for (const FixtureEntry& f : entries) {
@@ -75,9 +75,7 @@ void EditEntry(std::string& bytes, size_t index, Edit edit) {
   std::memcpy(bytes.data() + at, &e, sizeof(e));
 }
 
-inline std::string NameOf(const PackEntry& e) {
-  return std::string(e.name, strnlen(e.name, sizeof(e.name)));
-}
+inline std::string NameOf(const PackEntry& e) { return std::string(e.name, strnlen(e.name, sizeof(e.name))); }
 
 inline std::string DataOf(const std::string& bytes, const PackEntry& e) {
   if (uint64_t(e.offset) + e.size > bytes.size()) return "<outside>";

@@ -19,8 +19,8 @@ class MergeArchiveTest : public testing::Test {
   MergeArchiveTest() : m_current(m_dir.Path()) {}
 
   // Writes both archives, merges, and returns the installed archive's bytes afterwards.
-  std::string Merge(const std::string& patch, const std::string& installed,
-                    const std::string& patchName = "update.vqi", int* result = nullptr) {
+  std::string Merge(const std::string& patch, const std::string& installed, const std::string& patchName = "update.vqi",
+                    int* result = nullptr) {
     m_dir.WriteFile("Image/Temp/" + patchName, patch);
     m_dir.WriteFile("Image/Interface1.vqi", installed);
     const int r = MergeArchive(("Image\\Temp\\" + patchName).c_str(), "Image\\Interface1.vqi");
@@ -90,8 +90,7 @@ TEST_F(MergeArchiveTest, GrowingEntryLeavesFreeSlotAndTakesFittingOne) {
 
 TEST_F(MergeArchiveTest, NewAndOversizedEntriesAreAppendedBeforeTheTable) {
   const std::string before = BuildArchive(kInstalled);
-  const std::string after =
-      Merge(BuildArchive({{"new.kxi", "NEWDATA"}, {"b.kxi", "longer than six"}}), before);
+  const std::string after = Merge(BuildArchive({{"new.kxi", "NEWDATA"}, {"b.kxi", "longer than six"}}), before);
   const ParsedArchive in = ParseArchive(before), out = ParseArchive(after);
   ASSERT_TRUE(out.valid);
   ASSERT_EQ(out.header.count, 5u);
@@ -114,13 +113,16 @@ TEST_F(MergeArchiveTest, NewAndOversizedEntriesAreAppendedBeforeTheTable) {
 
 // The patch brings a new table only when its last entry is the archive kind's table file.
 TEST_F(MergeArchiveTest, TableEntryStaysLastWhetherReplacedOrKept) {
-  struct Row { const char* patchName; const char* lastName; bool newTable; };
+  struct Row {
+    const char* patchName;
+    const char* lastName;
+    bool newTable;
+  };
   for (Row row : {Row{"update.vqi", "layout.txt", true}, Row{"UPDATE.VQI", "Layout.TXT", true},
                   Row{"update.vqa", "items.DAT", true}, Row{"update.vqi", "items.dat", false},
                   Row{"update.vqa", "layout.txt", false}, Row{"update.vqi", "pic.kxi", false}}) {
     SCOPED_TRACE(std::string(row.patchName) + " " + row.lastName);
-    const std::string patch =
-        BuildArchive({{"a.kxi", "XY"}, {row.lastName, "NEW TABLE TEXT, LONGER", 30}});
+    const std::string patch = BuildArchive({{"a.kxi", "XY"}, {row.lastName, "NEW TABLE TEXT, LONGER", 30}});
     const std::string after = Merge(patch, BuildArchive(kInstalled), row.patchName);
     fs::remove(m_dir.Path() / "Image/Temp" / row.patchName);
     const ParsedArchive out = ParseArchive(after);
@@ -144,8 +146,8 @@ TEST_F(MergeArchiveTest, TableEntryStaysLastWhetherReplacedOrKept) {
 
 // A live file of size 0 is not a free slot: its entry keeps its name.
 TEST_F(MergeArchiveTest, EmptyLiveFileIsNotTakenAsFreeSlot) {
-  const std::string after = Merge(BuildArchive({{"new.kxi", "1234567"}}),
-                                  BuildArchive({{"empty.kxi", "", 10}, {"layout.txt", "SCRIPT"}}));
+  const std::string after =
+      Merge(BuildArchive({{"new.kxi", "1234567"}}), BuildArchive({{"empty.kxi", "", 10}, {"layout.txt", "SCRIPT"}}));
   const ParsedArchive out = ParseArchive(after);
   ASSERT_TRUE(out.valid);
   ASSERT_EQ(out.entries.size(), 3u);
@@ -170,8 +172,7 @@ TEST_F(MergeArchiveTest, ReservedSpaceCountsOnlyUpToTheTable) {
 }
 
 TEST_F(MergeArchiveTest, EmptyNamesAndFreeSlotsOfThePatchAreIgnored) {
-  const std::string after =
-      Merge(BuildArchive({{"", "nameless"}, {"b.kxi", "dead", 0, 0}}), BuildArchive(kInstalled));
+  const std::string after = Merge(BuildArchive({{"", "nameless"}, {"b.kxi", "dead", 0, 0}}), BuildArchive(kInstalled));
   const ParsedArchive out = ParseArchive(after);
   ASSERT_TRUE(out.valid);
   ASSERT_EQ(out.entries.size(), 3u);
@@ -194,16 +195,20 @@ TEST_F(MergeArchiveTest, DamagedArchivesLeaveInstalledArchiveUnchanged) {
   std::string overHeader = BuildArchive(lateLayout);
   EditEntry(overHeader, 0, [](PackEntry& e) { e.offset = 2; });
 
-  struct Row { const char* what; std::string patch; std::string installed; };
+  struct Row {
+    const char* what;
+    std::string patch;
+    std::string installed;
+  };
   const std::string good = BuildArchive({{"a.kxi", "XY"}, {"new.kxi", "N"}});
-  for (const Row& row : {Row{"patch shorter than a header", "tiny", BuildArchive(kInstalled)},
-                         Row{"patch directory beyond its file", hugeCount, BuildArchive(kInstalled)},
-                         Row{"installed archive empty", good, ""},
-                         Row{"installed without entries", good, BuildArchive({})},
-                         Row{"installed table outside its file", good, tableOutside},
-                         Row{"installed data after the table", good, dataAfterTable},
-                         Row{"installed data overlapping the table", good, overlapsTable},
-                         Row{"installed data over the header", good, overHeader}}) {
+  for (const Row& row :
+       {Row{"patch shorter than a header", "tiny", BuildArchive(kInstalled)},
+        Row{"patch directory beyond its file", hugeCount, BuildArchive(kInstalled)},
+        Row{"installed archive empty", good, ""}, Row{"installed without entries", good, BuildArchive({})},
+        Row{"installed table outside its file", good, tableOutside},
+        Row{"installed data after the table", good, dataAfterTable},
+        Row{"installed data overlapping the table", good, overlapsTable},
+        Row{"installed data over the header", good, overHeader}}) {
     SCOPED_TRACE(row.what);
     int result = 1;
     EXPECT_EQ(Merge(row.patch, row.installed, "update.vqi", &result), row.installed);
@@ -234,8 +239,7 @@ TEST_F(MergeArchiveTest, MissingArchivesChangeNothing) {
 // An appended entry is given only the space its data take, so a later replacement that is larger
 // cannot run over the entry appended after it.
 TEST_F(MergeArchiveTest, AppendedEntryReservesOnlyItsData) {
-  std::string after = Merge(BuildArchive({{"new.kxi", "abcd", 100}, {"next.kxi", "wxyz"}}),
-                            BuildArchive(kInstalled));
+  std::string after = Merge(BuildArchive({{"new.kxi", "abcd", 100}, {"next.kxi", "wxyz"}}), BuildArchive(kInstalled));
   ParsedArchive out = ParseArchive(after);
   ASSERT_TRUE(out.valid);
   ASSERT_EQ(NameOf(out.entries[2]), "new.kxi");

@@ -42,14 +42,12 @@ class UpdateFilesTest : public testing::Test {
     m_current.reset();
   }
 
-  void Write(const std::string& relative, const std::string& bytes) {
-    m_root.WriteFile("install/" + relative, bytes);
-  }
+  void Write(const std::string& relative, const std::string& bytes) { m_root.WriteFile("install/" + relative, bytes); }
   std::string Read(const std::string& relative) { return m_root.ReadFile("install/" + relative); }
   bool Exists(const std::string& relative) { return fs::exists(m_install / relative); }
   void MakeReadOnly(const std::string& relative) {
-    fs::permissions(m_install / relative, fs::perms::owner_write | fs::perms::group_write |
-                                              fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(m_install / relative, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
   }
 
   testsupport::TempDir m_root;
@@ -67,9 +65,9 @@ TEST_F(UpdateFilesTest, NoTempFolderReportsDone) {
 TEST_F(UpdateFilesTest, TempFilesReplaceInstalledCopiesAndRecordExitReason) {
   Write("Game.dll", "old");
   MakeReadOnly("Game.dll");
-  Write("Temp/game.DLL", "new");   // letter case of the installed file does not matter
+  Write("Temp/game.DLL", "new");  // letter case of the installed file does not matter
   Write("Temp/Added.txt", "added");
-  Write("Temp/.hidden", "dot");    // names starting with '.' are not moved
+  Write("Temp/.hidden", "dot");  // names starting with '.' are not moved
 
   EXPECT_EQ(ApplyTempFolder(1), 0);  // ".hidden" keeps the folder
   EXPECT_EQ(m_services.codes, (std::vector<int>{1, 1}));
@@ -83,9 +81,13 @@ TEST_F(UpdateFilesTest, TempFilesReplaceInstalledCopiesAndRecordExitReason) {
 // The result is the remove flag AND whether "Temp" is gone; the folder is removed either way
 // when it is empty, and kept when a file could not be moved.
 TEST_F(UpdateFilesTest, TempFolderRemovedOnlyWhenEmpty) {
-  struct Row { int flag; bool blocked; int result; bool tempGone; };
-  for (Row row : {Row{1, false, 1, true}, Row{0, false, 0, true}, Row{1, true, 0, false},
-                  Row{0, true, 0, false}}) {
+  struct Row {
+    int flag;
+    bool blocked;
+    int result;
+    bool tempGone;
+  };
+  for (Row row : {Row{1, false, 1, true}, Row{0, false, 0, true}, Row{1, true, 0, false}, Row{0, true, 0, false}}) {
     SCOPED_TRACE(testing::Message() << "flag " << row.flag << " blocked " << row.blocked);
     m_current.reset();
     fs::remove_all(m_install);
@@ -126,14 +128,17 @@ TEST_F(UpdateFilesTest, UnsafeTempNamesAreLeftInPlace) {
 }
 
 TEST(UpdateTargetName, FollowsUnderscoreAndDotRule) {
-  struct Row { const char* name; const char* target; };
+  struct Row {
+    const char* name;
+    const char* target;
+  };
   for (Row row : {Row{"Interface1_0203.vqi", "Interface1.vqi"},
-                  Row{"Avatar_v2.1.vqa", "Avatar.vqa"},           // extension after the last dot
-                  Row{"_patch.vqi", ".vqi"},                       // leading underscore
-                  Row{"a_b.vqi", "a_b.vqi"},                       // underscore second
-                  Row{"a.b_c.vqi", "a.b_c.vqi"},                   // dot second
-                  Row{"KXNList.dat", "KXNList.dat"},               // no underscore
-                  Row{"Playing1_x", "Playing1_x"},                 // no dot
+                  Row{"Avatar_v2.1.vqa", "Avatar.vqa"},  // extension after the last dot
+                  Row{"_patch.vqi", ".vqi"},             // leading underscore
+                  Row{"a_b.vqi", "a_b.vqi"},             // underscore second
+                  Row{"a.b_c.vqi", "a.b_c.vqi"},         // dot second
+                  Row{"KXNList.dat", "KXNList.dat"},     // no underscore
+                  Row{"Playing1_x", "Playing1_x"},       // no dot
                   Row{"", ""}}) {
     EXPECT_EQ(UpdateTargetName(row.name), row.target) << row.name;
   }

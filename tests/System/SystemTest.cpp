@@ -84,9 +84,7 @@ class SystemTest : public ::testing::Test {
     system.Frame();
   }
 
-  static void Key(System& system, uint32_t vk) {
-    plat::SendMessage(system.GetWindowHandle(), plat::WM_KEYDOWN, vk, 0);
-  }
+  static void Key(System& system, uint32_t vk) { plat::SendMessage(system.GetWindowHandle(), plat::WM_KEYDOWN, vk, 0); }
 
   testsupport::TempDir m_Install;
   testsupport::TempDir m_Settings;

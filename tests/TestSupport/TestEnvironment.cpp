@@ -24,9 +24,8 @@ struct TestEnvironment {
     setenv("RIVVA_TEST", "1", 1);
     if (!std::getenv("RIVVA_SETTINGS_DIR")) {
       std::error_code ec;
-      g_SettingsFolder = (std::filesystem::temp_directory_path(ec) /
-                          ("rivva-test-settings-" + std::to_string(getpid())))
-                             .string();
+      g_SettingsFolder =
+          (std::filesystem::temp_directory_path(ec) / ("rivva-test-settings-" + std::to_string(getpid()))).string();
       std::filesystem::create_directories(g_SettingsFolder, ec);
       setenv("RIVVA_SETTINGS_DIR", g_SettingsFolder.c_str(), 1);
       std::atexit(RemoveSettingsFolder);

@@ -52,9 +52,9 @@ TEST_F(AbuseFilterTest, FindsWordsAnywhereExceptTheLastOne) {
     int contains;
   } cases[] = {
       {"a bad thing", 1},
-      {"embadded", 1},          // inside a longer word
+      {"embadded", 1},  // inside a longer word
       {"你是坏蛋吗", 1},
-      {"so UGLY", 0},           // letter case counts
+      {"so UGLY", 0},             // letter case counts
       {"this is the marker", 0},  // the last word takes no part
       {"", 0},
       {"good", 0},
@@ -66,7 +66,7 @@ TEST_F(AbuseFilterTest, FindsWordsAnywhereExceptTheLastOne) {
 TEST_F(AbuseFilterTest, WordsMatchWholeCharactersOnly) {
   // A word whose bytes occur across the halves of two double-byte characters does not match.
   std::string textUtf8 = "昂凹";  // B0 BA B0 BC in code page 936
-  std::string straddle;         // BA B0: the trail byte of one character and the lead of the next
+  std::string straddle;           // BA B0: the trail byte of one character and the lead of the next
   straddle += static_cast<char>(0xBA);
   straddle += static_cast<char>(0xB0);
   assets::Bytes list;

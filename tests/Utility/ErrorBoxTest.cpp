@@ -36,9 +36,7 @@ class ErrorBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetAppServices(nullptr);
-    plat::SetMessageBoxHook([this](const char* caption, const char* text) {
-      m_Boxes.push_back({caption, text});
-    });
+    plat::SetMessageBoxHook([this](const char* caption, const char* text) { m_Boxes.push_back({caption, text}); });
   }
   void TearDown() override {
     SetAppServices(nullptr);
@@ -125,10 +123,10 @@ TEST(DxErrorTextTest, KnownCodesAndTheDefault) {
 
 TEST(DxErrorTextTest, ExactlyTheListedCodesHaveATextOfTheirOwn) {
   std::set<uint32_t> expected = {0x80004001u, 0x80004005u, 0x8007000Eu, 0x80070057u};
-  for (uint32_t n : {5, 10, 20, 40, 55, 90, 95, 100, 110, 120, 130, 145, 150, 160, 170, 180, 205, 210, 212, 215,
-                     220, 225, 230, 240, 250, 255, 260, 280, 290, 310, 316, 317, 320, 330, 335, 340, 350, 360, 380,
-                     382, 384, 387, 400, 410, 420, 430, 440, 450, 460, 470, 480, 490, 510, 520, 537, 540, 2078,
-                     2081, 2086})
+  for (uint32_t n :
+       {5,   10,  20,  40,  55,  90,  95,  100, 110, 120, 130, 145, 150, 160, 170, 180, 205,  210,  212, 215,
+        220, 225, 230, 240, 250, 255, 260, 280, 290, 310, 316, 317, 320, 330, 335, 340, 350,  360,  380, 382,
+        384, 387, 400, 410, 420, 430, 440, 450, 460, 470, 480, 490, 510, 520, 537, 540, 2078, 2081, 2086})
     expected.insert(0x88760000u + n);
   for (uint32_t n = 560; n <= 589; ++n) expected.insert(0x88760000u + n);
   for (uint32_t n = 3000; n <= 3035; ++n) expected.insert(0xC8770000u + n);

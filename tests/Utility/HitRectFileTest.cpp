@@ -26,7 +26,8 @@ TEST(HitRectFileTest, ParsesIntoAGivenOrANewTable) {
   EXPECT_EQ(table[2].right, 300);
 
   Rect* fresh = nullptr;
-  EXPECT_EQ(HitRectFile::Parse(bytes.data(), static_cast<uint32_t>(bytes.size()), &fresh, 0, &count), HitRectFile::kLoaded);
+  EXPECT_EQ(HitRectFile::Parse(bytes.data(), static_cast<uint32_t>(bytes.size()), &fresh, 0, &count),
+            HitRectFile::kLoaded);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh[0].right, 800);
   delete[] fresh;
@@ -36,7 +37,8 @@ TEST(HitRectFileTest, ParsesIntoAGivenOrANewTable) {
   EXPECT_EQ(HitRectFile::Parse(bytes.data(), static_cast<uint32_t>(bytes.size()), &p, 4, &count), HitRectFile::kLoaded);
   assets::Bytes none = assets::WriteHitRects({});
   Rect* empty = nullptr;
-  EXPECT_EQ(HitRectFile::Parse(none.data(), static_cast<uint32_t>(none.size()), &empty, 0, &count), HitRectFile::kLoaded);
+  EXPECT_EQ(HitRectFile::Parse(none.data(), static_cast<uint32_t>(none.size()), &empty, 0, &count),
+            HitRectFile::kLoaded);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(empty, nullptr);
 }
@@ -62,7 +64,8 @@ TEST(HitRectFileTest, RefusesWithoutTouchingTheTable) {
     Rect* p = c.tableSize <= 2 ? table : big.data();
     Rect* given = p;
     uint16_t count = 7;
-    EXPECT_EQ(HitRectFile::Parse(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &p, c.tableSize, &count), c.result);
+    EXPECT_EQ(HitRectFile::Parse(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &p, c.tableSize, &count),
+              c.result);
     EXPECT_EQ(p, given);
     EXPECT_EQ(count, 7);
     EXPECT_EQ(given[0].left, 1);

@@ -30,7 +30,8 @@ class InterfaceScriptTest : public FileTest {
     return script.LoadFromText(text.data(), static_cast<uint32_t>(text.size()), screens, kScreenLayoutCount, popups);
   }
   void ExpectFormatError() {
-    EXPECT_EQ(TakeBox(), std::make_pair(std::string("주의"), std::string("파일 포맷이 맞지 않아 로딩되지 못했습니다.")));
+    EXPECT_EQ(TakeBox(),
+              std::make_pair(std::string("주의"), std::string("파일 포맷이 맞지 않아 로딩되지 못했습니다.")));
   }
 
   InterfaceScript script;
@@ -99,7 +100,7 @@ TEST_F(InterfaceScriptTest, HandWrittenScriptWithCommentsCountZeroAndLooseGroups
       "// layout of the test\r\n"
       "x\r\n"
       "NUMBER_OF_STATE 3  // three records\r\n"
-      "EMPTY 0 2\r\n"            // one line, counts kept
+      "EMPTY 0 2\r\n"  // one line, counts kept
       "\r\n"
       "REC 2 3\r\n"
       "{\r\n"
@@ -108,10 +109,10 @@ TEST_F(InterfaceScriptTest, HandWrittenScriptWithCommentsCountZeroAndLooseGroups
       "DEF 12100001 \"file name.kxs\"\r\n"
       "SET 1 1000\r\n"
       "{\r\n"
-      "SET 12300001 inner\r\n"   // inside a group: an ordinary definition
+      "SET 12300001 inner\r\n"  // inside a group: an ordinary definition
       "}\r\n"
       "DEF 12100002\r\n"
-      "skipped line\r\n"         // counts towards the groups
+      "skipped line\r\n"  // counts towards the groups
       "SET 0 2000\r\n"
       "}\r\n"
       "REC2 1 0\r\n"
@@ -179,10 +180,8 @@ TEST_F(InterfaceScriptTest, TopLevelLineEndingTheTextIsNotLookedAt) {
     bool formatError;
     uint32_t childCount;  // of the first screen record
   } cases[] = {
-      {"NUMBER_OF_STATE 1\n", 1, false, 0},
-      {"// layouts\nNUMBER_OF_STATE 1\n", 1, false, 0},
-      {"NUMBER_OF_STATE 1\nREC 0 3\n", 1, false, 3},
-      {"NUMBER_OF_STATE 1\n\n  \nREC 0 2\n", 1, false, 2},
+      {"NUMBER_OF_STATE 1\n", 1, false, 0},          {"// layouts\nNUMBER_OF_STATE 1\n", 1, false, 0},
+      {"NUMBER_OF_STATE 1\nREC 0 3\n", 1, false, 3}, {"NUMBER_OF_STATE 1\n\n  \nREC 0 2\n", 1, false, 2},
       {"NUMBER_OF_STATE 1\nREC 0 3", 0, true, 0},
   };
   for (const auto& c : cases) {
@@ -200,7 +199,7 @@ TEST_F(InterfaceScriptTest, TopLevelLineEndingTheTextIsNotLookedAt) {
 TEST_F(InterfaceScriptTest, CountsBeyondTheLimitOrTheTextAreRefused) {
   const char* scripts[] = {
       "NUMBER_OF_STATE 1\nREC FFFFFFFF 0\n{\nNAME n\nKEY 1\n}\n",
-      "NUMBER_OF_STATE 1\nREC 1001 0\n",                      // more definitions than lines left
+      "NUMBER_OF_STATE 1\nREC 1001 0\n",  // more definitions than lines left
       "NUMBER_OF_STATE 1\nREC 1 FFFF\n{\nNAME n\nKEY 1\nDEF 1 a\n}\n",
       "NUMBER_OF_STATE 1\nREC 0 10000\n",
       "NUMBER_OF_STATE 1\nREC 1 1\n{\nNAME n\nKEY 1\nSET 7FFFFFFF 1\n{\n}\n}\n",
@@ -244,7 +243,8 @@ TEST_F(InterfaceScriptTest, LongTextsAreCutToTheirFields) {
 
 TEST_F(InterfaceScriptTest, DialogsWithoutAPopupTableAreIgnored) {
   UiNode table[8];
-  std::string text = "NUMBER_OF_DIALOG 1\r\nD 1 0\r\n{\r\nNAME d\r\nKEY 1\r\nDEF 1 a\r\n}\r\nNUMBER_OF_STATE 1\r\nS 0 0\r\n";
+  std::string text =
+      "NUMBER_OF_DIALOG 1\r\nD 1 0\r\n{\r\nNAME d\r\nKEY 1\r\nDEF 1 a\r\n}\r\nNUMBER_OF_STATE 1\r\nS 0 0\r\n";
   EXPECT_EQ(script.LoadFromText(text.data(), static_cast<uint32_t>(text.size()), table, 8, nullptr), 1);
   EXPECT_EQ(table[0].m_nRecordCount, 0u);
   EXPECT_STREQ(table[0].m_szName, "");

@@ -18,7 +18,7 @@ class PackingFileTest : public FileTest {
     assets::ArchiveWriter writer;
     writer.SetHeaderWords(0x11, 0x22, 0x33);
     writer.AddFile("Button_Ok.kxi", std::string("BUTTON-DATA"));
-    writer.AddFreeSlot(64, "Twice.kxs");            // a free slot that keeps an old name
+    writer.AddFreeSlot(64, "Twice.kxs");  // a free slot that keeps an old name
     writer.AddFile("Twice.kxs", std::string("LIVE"));
     writer.AddFile("Back.kxs", std::string("BACKGROUND"), 100);
     writer.SetTable("layout.txt", std::string("NUMBER_OF_STATE 0\r\n"));
@@ -170,7 +170,8 @@ TEST_F(PackingFileTest, MissingArchiveRecordsItsExitReasonAndRequestsTheQuitScre
   struct Case {
     const char* path;
     int code;  // 0: no reason recorded
-  } cases[] = {{"Image/Avatar.vqa", 2}, {"Image\\INTERFACE1.VQI", 3}, {"Image/playing1.vqi", 4}, {"Image/other.vqi", 0}};
+  } cases[] = {
+      {"Image/Avatar.vqa", 2}, {"Image\\INTERFACE1.VQI", 3}, {"Image/playing1.vqi", 4}, {"Image/other.vqi", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     services.exitCodes.clear();

@@ -36,9 +36,9 @@ TEST(ParserBaseTest, ReadLineSkipsCommentsAndBlankLines) {
       {"// whole line\nabc\n", {"abc"}},
       {"ab // after text\n", {"ab "}},
       {"ab//c//d\nnext\n", {"ab", "next"}},
-      {"x\nyz\n", {"yz"}},               // one character is a blank line
-      {"a//\nyz\n", {"yz"}},             // one character left before the comment
-      {"  \t\r\n\n\nok\n", {"ok"}},      // no word
+      {"x\nyz\n", {"yz"}},                 // one character is a blank line
+      {"a//\nyz\n", {"yz"}},               // one character left before the comment
+      {"  \t\r\n\n\nok\n", {"ok"}},        // no word
       {"ab\r\ncd\r\n", {"ab\r", "cd\r"}},  // carriage returns stay in the line
       {"a/b\n", {"a/b"}},
       {"", {}},

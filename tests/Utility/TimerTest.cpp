@@ -18,9 +18,7 @@ class TimerTest : public ::testing::Test {
   void SetUp() override {
     SetAppServices(nullptr);
     plat::InstallManualClock(&m_Clock);
-    plat::SetMessageBoxHook([this](const char* caption, const char* text) {
-      m_Boxes.push_back({caption, text});
-    });
+    plat::SetMessageBoxHook([this](const char* caption, const char* text) { m_Boxes.push_back({caption, text}); });
   }
   void TearDown() override {
     plat::SetMessageBoxHook(nullptr);
@@ -113,8 +111,8 @@ TEST_F(TimerTest, SystemTimerWithoutFrequencyReportsAndStaysAtZero) {
     bool fail;
     const char* text;
   };
-  for (const Case c : {Case{true, "QueryPerformanceFrequency 처리 에러"},
-                       Case{false, "m_TicksPerSecond 값을 얻지 못했습니다."}}) {
+  for (const Case c :
+       {Case{true, "QueryPerformanceFrequency 처리 에러"}, Case{false, "m_TicksPerSecond 값을 얻지 못했습니다."}}) {
     SCOPED_TRACE(c.text);
     m_Boxes.clear();
     m_Clock.failFrequency = c.fail;

@@ -34,8 +34,8 @@ inline void InstallQuiet() {
 // A folder under the system's temporary folder, made once per run.
 inline const std::filesystem::path& RunFolder(const char* tag) {
   static const std::filesystem::path folder = [tag] {
-    std::filesystem::path p =
-        std::filesystem::temp_directory_path() / (std::string("rivva-fuzz-") + tag + "-" + std::to_string(std::random_device()()));
+    std::filesystem::path p = std::filesystem::temp_directory_path() /
+                              (std::string("rivva-fuzz-") + tag + "-" + std::to_string(std::random_device()()));
     std::filesystem::create_directories(p);
     return p;
   }();

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t i = 0; i < image.frames.size(); ++i) {
         size_t count = 0;
         const auto& runs = image.pixels[i];
-        if (!runs.empty() && !DXSprite::ValidateRuns(runs.data(), runs.size(), image.frames[i].width,
-                                                     image.frames[i].height, &count))
+        if (!runs.empty() &&
+            !DXSprite::ValidateRuns(runs.data(), runs.size(), image.frames[i].width, image.frames[i].height, &count))
           __builtin_trap();
       }
     }

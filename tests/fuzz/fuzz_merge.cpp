@@ -27,8 +27,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
 // One installation folder for the whole run, made the current folder once.
 const std::filesystem::path& InstallFolder() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("rivva-fuzz-merge-" + std::to_string(getpid()));
+    std::filesystem::path p = std::filesystem::temp_directory_path() / ("rivva-fuzz-merge-" + std::to_string(getpid()));
     std::filesystem::create_directories(p / "Image" / "Temp");
     std::filesystem::current_path(p);
     std::atexit([] {
@@ -55,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteBytes(folder / "Image" / "Temp" / patchName, patch);
   WriteBytes(folder / "Image" / "Installed.vqi", installed);
 
-  const int merged = MergeArchive((std::string("Image\\Temp\\") + patchName).c_str(),
-                                  "Image\\Installed.vqi");
+  const int merged = MergeArchive((std::string("Image\\Temp\\") + patchName).c_str(), "Image\\Installed.vqi");
   const std::string after = ReadBytes(folder / "Image" / "Installed.vqi");
   if (std::filesystem::exists(folder / "Image" / "Installed.vqi.merge")) std::abort();
   if (!merged) {
@@ -69,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The table entry is still last and its data lie last, before the directory.
   const PackEntry& table = out.entries.back();
   for (size_t k = 0; k + 1 < out.entries.size(); ++k)
-    if (out.entries[k].size > 0 && uint64_t(out.entries[k].offset) + out.entries[k].size > table.offset)
-      std::abort();
+    if (out.entries[k].size > 0 && uint64_t(out.entries[k].offset) + out.entries[k].size > table.offset) std::abort();
   if (table.reserved < table.size) std::abort();
   if (out.header.word0 != before.header.word0 || out.header.word2 != before.header.word2 ||
       out.header.word3 != before.header.word3)

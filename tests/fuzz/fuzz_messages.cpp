@@ -28,23 +28,79 @@ void CheckText(const char (&text)[N]) {
 // Every reader of the lobby, room and shop messages on the same bytes.
 void ReadEverything(const Packet& p) {
   static RoomEntry rows[ROOM_ROWS];
-  OnCopy(p, [](Packet& q) { LobbyEnterReply r; ReadLobbyEnterReply(q, r); CheckText(r.m_szName);
-                            if (r.m_vOwnedSongs.size() > PLAYER_SONGS_MAX) __builtin_trap(); });
-  OnCopy(p, [](Packet& q) { uint32_t n = 0; ReadRoomList(q, rows, n); if (n > ROOM_ROWS) __builtin_trap();
-                            for (const RoomEntry& r : rows) CheckText(r.m_szTitle); });
-  OnCopy(p, [](Packet& q) { RoomAdded r; ReadRoomAdded(q, r); CheckText(r.m_szTitle); });
-  OnCopy(p, [](Packet& q) { RoomCreateReply r; ReadRoomCreateReply(q, r); });
-  OnCopy(p, [](Packet& q) { RoomRetitled r; ReadRoomRetitled(q, r); CheckText(r.m_szTitle); });
-  OnCopy(p, [](Packet& q) { RoomUpdate r; ReadRoomUpdate(q, r); });
-  OnCopy(p, [](Packet& q) { std::vector<ChannelUser> u; ReadUserList(q, u);
-                            for (const ChannelUser& x : u) { CheckText(x.m_szName); CheckText(x.m_szUserId); } });
-  OnCopy(p, [](Packet& q) { ChatLine c; ReadChatLine(q, c); CheckText(c.m_szName); CheckText(c.m_szText); });
-  OnCopy(p, [](Packet& q) { char t[1024]; ReadBanner(q, t); CheckText(t); });
-  OnCopy(p, [](Packet& q) { WhisperReply w; ReadWhisperReply(q, w); CheckText(w.m_szTarget); CheckText(w.m_szText); });
-  OnCopy(p, [](Packet& q) { RoomStateChange r; ReadRoomState(q, r); });
-  OnCopy(p, [](Packet& q) { RoomSongChange r; ReadRoomSongChange(q, r); });
-  OnCopy(p, [](Packet& q) { RoomRowValues r; ReadRoomRowValues(q, r); });
-  OnCopy(p, [](Packet& q) { int32_t v; ReadResult32(q, v); uint32_t u; ReadValue32(q, u); });
+  OnCopy(p, [](Packet& q) {
+    LobbyEnterReply r;
+    ReadLobbyEnterReply(q, r);
+    CheckText(r.m_szName);
+    if (r.m_vOwnedSongs.size() > PLAYER_SONGS_MAX) __builtin_trap();
+  });
+  OnCopy(p, [](Packet& q) {
+    uint32_t n = 0;
+    ReadRoomList(q, rows, n);
+    if (n > ROOM_ROWS) __builtin_trap();
+    for (const RoomEntry& r : rows) CheckText(r.m_szTitle);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomAdded r;
+    ReadRoomAdded(q, r);
+    CheckText(r.m_szTitle);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomCreateReply r;
+    ReadRoomCreateReply(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomRetitled r;
+    ReadRoomRetitled(q, r);
+    CheckText(r.m_szTitle);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomUpdate r;
+    ReadRoomUpdate(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    std::vector<ChannelUser> u;
+    ReadUserList(q, u);
+    for (const ChannelUser& x : u) {
+      CheckText(x.m_szName);
+      CheckText(x.m_szUserId);
+    }
+  });
+  OnCopy(p, [](Packet& q) {
+    ChatLine c;
+    ReadChatLine(q, c);
+    CheckText(c.m_szName);
+    CheckText(c.m_szText);
+  });
+  OnCopy(p, [](Packet& q) {
+    char t[1024];
+    ReadBanner(q, t);
+    CheckText(t);
+  });
+  OnCopy(p, [](Packet& q) {
+    WhisperReply w;
+    ReadWhisperReply(q, w);
+    CheckText(w.m_szTarget);
+    CheckText(w.m_szText);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomStateChange r;
+    ReadRoomState(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomSongChange r;
+    ReadRoomSongChange(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomRowValues r;
+    ReadRoomRowValues(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    int32_t v;
+    ReadResult32(q, v);
+    uint32_t u;
+    ReadValue32(q, u);
+  });
   OnCopy(p, [](Packet& q) {
     RoomJoinReply r;
     ReadRoomJoinReply(q, r);
@@ -54,27 +110,101 @@ void ReadEverything(const Packet& p) {
     PlayerInfo info;
     for (int i = 0; i < r.m_nSlots; ++i) ApplyRoomPlayer(info, r.m_Slots[i].m_Player);
   });
-  OnCopy(p, [](Packet& q) { char t[64]; ReadRoomTitle(q, t); CheckText(t); });
-  OnCopy(p, [](Packet& q) { PlayerJoined j; ReadPlayerJoined(q, j); PlayerInfo info; ApplyRoomPlayer(info, j.m_Player);
-                            if (info.m_nSongCount < 0 || info.m_nSongCount > PLAYER_SONGS_MAX) __builtin_trap(); });
-  OnCopy(p, [](Packet& q) { PlayerLeft l; ReadPlayerLeft(q, l); });
-  OnCopy(p, [](Packet& q) { SlotValue s; ReadSlotValue(q, s); uint8_t slot; ReadSlot(q, slot); });
-  OnCopy(p, [](Packet& q) { RoomSong s; ReadRoomSong(q, s); PlayerItem i; ReadPlayerItem(q, i); });
-  OnCopy(p, [](Packet& q) { GameStartReply r; ReadGameStartReply(q, r); });
-  OnCopy(p, [](Packet& q) { PlayerSync s; ReadPlayerSync(q, s); });
-  OnCopy(p, [](Packet& q) { std::vector<GameResultEntry> e; ReadGameResult(q, e); });
-  OnCopy(p, [](Packet& q) { BackToRoom b; ReadBackToRoom(q, b); });
-  OnCopy(p, [](Packet& q) { RoomRings r; ReadRoomRings(q, r); });
-  OnCopy(p, [](Packet& q) { std::vector<MusicListEntry> m; ReadMusicList(q, m); if (m.size() > PLAYER_SONGS_MAX) __builtin_trap(); });
-  OnCopy(p, [](Packet& q) { std::vector<TransferRecord> t; ReadTransferList(q, t); for (auto& r : t) CheckText(r.m_szName); });
-  OnCopy(p, [](Packet& q) { CashReply c; ReadCashReply(q, c); });
-  OnCopy(p, [](Packet& q) { ResultValue r; ReadResultValue(q, r); ItemMoveReply m; ReadItemMoveReply(q, m); });
-  OnCopy(p, [](Packet& q) { PayReply r; ReadPayReply(q, r); if (r.m_vSongIds.size() > PLAYER_SONGS_MAX) __builtin_trap(); });
-  OnCopy(p, [](Packet& q) { int32_t r; std::vector<GiftRecord> g; ReadGiftList(q, r, g);
-                            for (auto& x : g) { CheckText(x.m_szText1); CheckText(x.m_szText4); } });
-  OnCopy(p, [](Packet& q) { TransferReply r; ReadTransferReply(q, r); });
-  OnCopy(p, [](Packet& q) { PassInfo i; ReadPassInfo(q, i); CheckText(i.m_szPassText); });
-  OnCopy(p, [](Packet& q) { PlayerSongs s; ReadPlayerSongs(q, s); });
+  OnCopy(p, [](Packet& q) {
+    char t[64];
+    ReadRoomTitle(q, t);
+    CheckText(t);
+  });
+  OnCopy(p, [](Packet& q) {
+    PlayerJoined j;
+    ReadPlayerJoined(q, j);
+    PlayerInfo info;
+    ApplyRoomPlayer(info, j.m_Player);
+    if (info.m_nSongCount < 0 || info.m_nSongCount > PLAYER_SONGS_MAX) __builtin_trap();
+  });
+  OnCopy(p, [](Packet& q) {
+    PlayerLeft l;
+    ReadPlayerLeft(q, l);
+  });
+  OnCopy(p, [](Packet& q) {
+    SlotValue s;
+    ReadSlotValue(q, s);
+    uint8_t slot;
+    ReadSlot(q, slot);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomSong s;
+    ReadRoomSong(q, s);
+    PlayerItem i;
+    ReadPlayerItem(q, i);
+  });
+  OnCopy(p, [](Packet& q) {
+    GameStartReply r;
+    ReadGameStartReply(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    PlayerSync s;
+    ReadPlayerSync(q, s);
+  });
+  OnCopy(p, [](Packet& q) {
+    std::vector<GameResultEntry> e;
+    ReadGameResult(q, e);
+  });
+  OnCopy(p, [](Packet& q) {
+    BackToRoom b;
+    ReadBackToRoom(q, b);
+  });
+  OnCopy(p, [](Packet& q) {
+    RoomRings r;
+    ReadRoomRings(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    std::vector<MusicListEntry> m;
+    ReadMusicList(q, m);
+    if (m.size() > PLAYER_SONGS_MAX) __builtin_trap();
+  });
+  OnCopy(p, [](Packet& q) {
+    std::vector<TransferRecord> t;
+    ReadTransferList(q, t);
+    for (auto& r : t) CheckText(r.m_szName);
+  });
+  OnCopy(p, [](Packet& q) {
+    CashReply c;
+    ReadCashReply(q, c);
+  });
+  OnCopy(p, [](Packet& q) {
+    ResultValue r;
+    ReadResultValue(q, r);
+    ItemMoveReply m;
+    ReadItemMoveReply(q, m);
+  });
+  OnCopy(p, [](Packet& q) {
+    PayReply r;
+    ReadPayReply(q, r);
+    if (r.m_vSongIds.size() > PLAYER_SONGS_MAX) __builtin_trap();
+  });
+  OnCopy(p, [](Packet& q) {
+    int32_t r;
+    std::vector<GiftRecord> g;
+    ReadGiftList(q, r, g);
+    for (auto& x : g) {
+      CheckText(x.m_szText1);
+      CheckText(x.m_szText4);
+    }
+  });
+  OnCopy(p, [](Packet& q) {
+    TransferReply r;
+    ReadTransferReply(q, r);
+  });
+  OnCopy(p, [](Packet& q) {
+    PassInfo i;
+    ReadPassInfo(q, i);
+    CheckText(i.m_szPassText);
+  });
+  OnCopy(p, [](Packet& q) {
+    PlayerSongs s;
+    ReadPlayerSongs(q, s);
+  });
   OnCopy(p, [](Packet& q) {
     PlayerInfo info;
     info.ReadSlot(q);
@@ -109,13 +239,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    client.SetHandler(ACK_ACCOUNT_KEY, [](Packet& q) { KeyReply k; ReadKeyReply(q, k); StoreKeyReply(k); });
-    client.SetHandler(ACK_GAME_KEY, [](Packet& q) { KeyReply k; ReadKeyReply(q, k); StoreKeyReply(k); });
-    client.SetHandler(ACK_ACCOUNT_LOGIN, [](Packet& q) { AccountLoginReply r; ReadAccountLoginReply(q, r); });
-    client.SetHandler(ACK_GAME_LOGIN, [](Packet& q) { int32_t r; ReadGameLoginReply(q, r); });
+    client.SetHandler(ACK_ACCOUNT_KEY, [](Packet& q) {
+      KeyReply k;
+      ReadKeyReply(q, k);
+      StoreKeyReply(k);
+    });
+    client.SetHandler(ACK_GAME_KEY, [](Packet& q) {
+      KeyReply k;
+      ReadKeyReply(q, k);
+      StoreKeyReply(k);
+    });
+    client.SetHandler(ACK_ACCOUNT_LOGIN, [](Packet& q) {
+      AccountLoginReply r;
+      ReadAccountLoginReply(q, r);
+    });
+    client.SetHandler(ACK_GAME_LOGIN, [](Packet& q) {
+      int32_t r;
+      ReadGameLoginReply(q, r);
+    });
     client.SetHandler(ACK_CHANNEL_LIST, [](Packet& q) { ReadChannelList(q, g_GameData.m_Channels); });
-    client.SetHandler(ACK_CHANNEL_ENTER, [](Packet& q) { ChannelEnterReply r; ReadChannelEnterReply(q, r); });
-    client.SetHandler(EVT_ANNOUNCE, [](Packet& q) { Announcement a; ReadAnnounce(q, a); });
+    client.SetHandler(ACK_CHANNEL_ENTER, [](Packet& q) {
+      ChannelEnterReply r;
+      ReadChannelEnterReply(q, r);
+    });
+    client.SetHandler(EVT_ANNOUNCE, [](Packet& q) {
+      Announcement a;
+      ReadAnnounce(q, a);
+    });
   }
   // Every reader on the same bytes, whatever the opcode says.
   {

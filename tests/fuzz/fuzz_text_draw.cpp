@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dc.transparent = (data[0] & 4) != 0;
   dc.textColor = 0x10E0F0;
   plat::Rect rect{Coordinate(data + 1), Coordinate(data + 2), Coordinate(data + 3), Coordinate(data + 4)};
-  const uint32_t format = (data[5] & (plat::DT_CENTER | plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_WORDBREAK |
-                                      plat::DT_SINGLELINE)) |
-                          ((data[6] & 1) ? plat::DT_CALCRECT : 0);
+  const uint32_t format =
+      (data[5] & (plat::DT_CENTER | plat::DT_RIGHT | plat::DT_VCENTER | plat::DT_WORDBREAK | plat::DT_SINGLELINE)) |
+      ((data[6] & 1) ? plat::DT_CALCRECT : 0);
   const std::string_view text(reinterpret_cast<const char*>(data + 8), size - 8);
   plat::DrawTextInRect(dc, text, rect, format);
   plat::DrawTextAt(dc, Coordinate(data + 6), Coordinate(data + 7), text);

@@ -13,10 +13,10 @@ namespace assets {
 
 // One directory entry with its data, as the writer lays it out.
 struct ArchiveEntry {
-  uint32_t kind = 1;          // 1 live file, 0 free slot
-  std::string name;           // cut to the 128-byte field; a 128-byte name is stored without terminator
-  Bytes data;                 // the entry's size is the data's size
-  uint32_t reserved = 0;      // space set aside; never less than the data's size
+  uint32_t kind = 1;           // 1 live file, 0 free slot
+  std::string name;            // cut to the 128-byte field; a 128-byte name is stored without terminator
+  Bytes data;                  // the entry's size is the data's size
+  uint32_t reserved = 0;       // space set aside; never less than the data's size
   uint32_t extra[2] = {0, 0};  // the two words carried unchanged
 };
 
@@ -48,7 +48,7 @@ class ArchiveWriter {
 
 // An archive taken apart: the header words and the directory with each entry's data.
 struct ArchiveImage {
-  uint32_t words[4] = {0, 0, 0, 0};  // word0, count, word2, word3
+  uint32_t words[4] = {0, 0, 0, 0};   // word0, count, word2, word3
   std::vector<ArchiveEntry> entries;  // in directory order; data is the entry's size in bytes
   std::vector<uint32_t> offsets;      // each entry's stored offset
 };

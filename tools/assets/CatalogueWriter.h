@@ -12,8 +12,8 @@ namespace assets {
 
 struct CatalogueMark {
   uint32_t songId = 0;
-  int32_t newSong = 0;   // non-zero opens the song to the new-songs pass
-  int32_t weekly = 0;    // 1 this week, 2 or more Best 50
+  int32_t newSong = 0;  // non-zero opens the song to the new-songs pass
+  int32_t weekly = 0;   // 1 this week, 2 or more Best 50
   int32_t lastWeek = 0;
 };
 

@@ -39,7 +39,8 @@ Bytes DemoSampleFile(double root) {
   loop.codec = 0x20000;
   loop.bank = 0x80000000u;
   loop.index = 0;
-  const std::vector<int16_t> music = MakeJingle({root / 2, root * 3 / 4, root * 2 / 3, root / 2}, kRate / 2, kRate, 2, 0.3);
+  const std::vector<int16_t> music =
+      MakeJingle({root / 2, root * 3 / 4, root * 2 / 3, root / 2}, kRate / 2, kRate, 2, 0.3);
   loop.decodedSize = static_cast<uint32_t>(music.size() * 2);
   loop.data = EncodeOggVorbis(music, 2, kRate);
   samples.push_back(std::move(loop));

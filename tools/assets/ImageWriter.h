@@ -22,10 +22,10 @@ struct ImageFrame {
 };
 
 struct ImageOptions {
-  bool alphaPlane = false;                // tag 0x555A
-  uint16_t colorKey = 0;                  // RGB555; 0 = none
-  std::optional<uint16_t> tag;            // another tag (damaged files for tests)
-  std::optional<uint16_t> frameCount;     // another stored count
+  bool alphaPlane = false;             // tag 0x555A
+  uint16_t colorKey = 0;               // RGB555; 0 = none
+  std::optional<uint16_t> tag;         // another tag (damaged files for tests)
+  std::optional<uint16_t> frameCount;  // another stored count
 };
 
 // The raw-frame image file: header, 20-byte frame table, each frame's pixels (and alpha plane).
@@ -45,7 +45,7 @@ struct SpriteFrame {
 };
 
 struct SpriteOptions {
-  bool alphaPlane = false;             // tag 0x555A
+  bool alphaPlane = false;  // tag 0x555A
   std::optional<uint16_t> tag;
   std::optional<uint16_t> frameCount;
 };

@@ -12,18 +12,17 @@ namespace assets {
 namespace {
 
 const char* const kScreenNames[18] = {
-    "SCREEN_LOGIN",   "SCREEN_PLANET",  "SCREEN_LOBBY",      "SCREEN_ITEM_SHOP", "SCREEN_MY_ITEMS",
-    "SCREEN_WAITING", "SCREEN_RESULT",  "SCREEN_INTRO",      "SCREEN_CHANNEL",   "SCREEN_MUSIC_SHOP",
-    "SCREEN_PLAY",    "SCREEN_TUTORIAL", "SCREEN_PAYMENT",   "SCREEN_COMMUNITY", "SCREEN_FREEPASS_PAYMENT",
+    "SCREEN_LOGIN",      "SCREEN_PLANET",      "SCREEN_LOBBY",   "SCREEN_ITEM_SHOP", "SCREEN_MY_ITEMS",
+    "SCREEN_WAITING",    "SCREEN_RESULT",      "SCREEN_INTRO",   "SCREEN_CHANNEL",   "SCREEN_MUSIC_SHOP",
+    "SCREEN_PLAY",       "SCREEN_TUTORIAL",    "SCREEN_PAYMENT", "SCREEN_COMMUNITY", "SCREEN_FREEPASS_PAYMENT",
     "SCREEN_PLAY_ALBUM", "SCREEN_PLAY_COUPLE", "SCREEN_SONORATH"};
 
 const char* const kPopupNames[22] = {
-    "POPUP_MESSAGE",        "POPUP_CONFIRM",      "POPUP_CONFIRM_ALT",   "POPUP_ALBUM_BROWSER",
-    "POPUP_CREATE_ROOM",    "POPUP_CONFIRM_TEXT", "POPUP_KEY_CONFIG",    "POPUP_SOUND_OPTION",
-    "POPUP_SELECT_MUSIC",   "POPUP_ROOM_PASSWORD", "POPUP_INFO_PANEL",   "POPUP_WHISPER_TARGET",
-    "POPUP_ALBUM_INFO",     "POPUP_SELECT_ALBUM", "POPUP_WAIT",          "POPUP_ROOM_NAME",
-    "POPUP_PAGE_VIEWER",    "POPUP_RECORD_LIST",  "POPUP_ITEM_INFO",     "POPUP_DISPLAY_OPTION",
-    "POPUP_ANNOUNCER",      "POPUP_NOTE_SPEED"};
+    "POPUP_MESSAGE",      "POPUP_CONFIRM",        "POPUP_CONFIRM_ALT",  "POPUP_ALBUM_BROWSER", "POPUP_CREATE_ROOM",
+    "POPUP_CONFIRM_TEXT", "POPUP_KEY_CONFIG",     "POPUP_SOUND_OPTION", "POPUP_SELECT_MUSIC",  "POPUP_ROOM_PASSWORD",
+    "POPUP_INFO_PANEL",   "POPUP_WHISPER_TARGET", "POPUP_ALBUM_INFO",   "POPUP_SELECT_ALBUM",  "POPUP_WAIT",
+    "POPUP_ROOM_NAME",    "POPUP_PAGE_VIEWER",    "POPUP_RECORD_LIST",  "POPUP_ITEM_INFO",     "POPUP_DISPLAY_OPTION",
+    "POPUP_ANNOUNCER",    "POPUP_NOTE_SPEED"};
 
 // A record with one placeholder definition: the owner's background image, rectangle 1.
 LayoutRecord ScreenRecord(int screen) {
@@ -31,7 +30,8 @@ LayoutRecord ScreenRecord(int screen) {
   record.label = "STATE";
   record.name = kScreenNames[screen - 1];
   record.key = static_cast<uint32_t>(screen);
-  const uint32_t owner = screen == 18 ? 0x51u : (screen >= 11 && screen != 13 && screen != 14 && screen != 15 ? 0x1Bu : 0x10u + screen);
+  const uint32_t owner =
+      screen == 18 ? 0x51u : (screen >= 11 && screen != 13 && screen != 14 && screen != 15 ? 0x1Bu : 0x10u + screen);
   record.defs.push_back({owner << 24 | 0x100000u | 1u, "Background.kxs"});
   return record;
 }

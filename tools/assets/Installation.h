@@ -8,9 +8,9 @@
 namespace assets {
 
 struct InstallationOptions {
-  bool interfaceArchive = true;  // Image\Interface1.vqi
-  bool playArchive = true;       // Image\Playing1.vqi
-  bool avatarArchive = true;     // Image\Avatar.vqa
+  bool interfaceArchive = true;                                         // Image\Interface1.vqi
+  bool playArchive = true;                                              // Image\Playing1.vqi
+  bool avatarArchive = true;                                            // Image\Avatar.vqa
   std::vector<std::string> abuseWords = {"badword", "worse", "//end"};  // UTF-8; the last one is a marker
 };
 

@@ -66,8 +66,10 @@ Bytes KxmScrambler::Scramble(const Bytes& plain) {
 
 uint32_t KxmFlagsForVersion(uint32_t version) {
   uint32_t flags = 0;
-  if (version >= 0x20008) flags = kxm::kScrambleBlocks17;
-  else if (version >= 0x20006) flags = kxm::kScrambleBlocks16;
+  if (version >= 0x20008)
+    flags = kxm::kScrambleBlocks17;
+  else if (version >= 0x20006)
+    flags = kxm::kScrambleBlocks16;
   if (version >= 0x20005) flags |= kxm::kScrambleInvert;
   return flags;
 }
@@ -95,8 +97,8 @@ Bytes BuildKxmM30(const std::vector<KxmSample>& samples, uint32_t flags) {
   return out;
 }
 
-Bytes BuildKxmOld(const std::string& tag, const std::vector<KxmWavEntry>& wavs,
-                  const std::vector<KxmOggEntry>& oggs, uint32_t flags) {
+Bytes BuildKxmOld(const std::string& tag, const std::vector<KxmWavEntry>& wavs, const std::vector<KxmOggEntry>& oggs,
+                  uint32_t flags) {
   Bytes out;
   for (size_t i = 0; i < 4; ++i) out.push_back(i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
   PutHalf(out, static_cast<uint16_t>(wavs.size()));
@@ -146,8 +148,8 @@ std::vector<int16_t> MakeTone(double frequency, uint32_t frames, uint32_t rate, 
   return out;
 }
 
-std::vector<int16_t> MakeJingle(const std::vector<double>& notes, uint32_t framesPerNote, uint32_t rate,
-                                int channels, double amplitude) {
+std::vector<int16_t> MakeJingle(const std::vector<double>& notes, uint32_t framesPerNote, uint32_t rate, int channels,
+                                double amplitude) {
   std::vector<int16_t> out;
   for (double f : notes) {
     auto tone = MakeTone(f, framesPerNote, rate, channels, amplitude);

@@ -28,7 +28,8 @@ std::vector<KxnPackage> PackEvents(std::vector<KxnEvent> events) {
   size_t i = 0;
   while (i < events.size()) {
     size_t end = i;
-    while (end < events.size() && events[end].measure == events[i].measure && events[end].channel == events[i].channel) ++end;
+    while (end < events.size() && events[end].measure == events[i].measure && events[end].channel == events[i].channel)
+      ++end;
     // Layers: the first event at each tick in layer 0, a second one at the same tick in layer 1...
     std::vector<std::map<uint32_t, uint32_t>> layers;
     for (size_t k = i; k < end; ++k) {

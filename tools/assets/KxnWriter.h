@@ -40,7 +40,7 @@ struct KxnDifficulty {
   uint32_t noteCount = 0;     // as written; CountLaneNotes gives the usual value
   uint32_t measureCount = 0;  // as written; highest measure + 1 is the usual value
   uint16_t level = 1;
-  uint32_t playTime = 60;     // seconds
+  uint32_t playTime = 60;  // seconds
 };
 
 // Lane events (channels 2 to 8) whose value is not 0.
@@ -55,8 +55,8 @@ struct KxnSpec {
   uint16_t genre = 0;
   float bpm = 120.0f;
   std::string title, artist, maker;
-  std::string sampleFile;   // cut to 32 bytes; a name of 32 bytes or more has no terminator
-  uint32_t checkWord = 0;   // as written; MarkingCheckWord gives the form that refuses the chart
+  std::string sampleFile;  // cut to 32 bytes; a name of 32 bytes or more has no terminator
+  uint32_t checkWord = 0;  // as written; MarkingCheckWord gives the form that refuses the chart
   std::array<KxnDifficulty, 3> difficulties;
   Bytes cover, preview;
 };

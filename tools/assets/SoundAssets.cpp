@@ -76,9 +76,9 @@ bool WriteDemoSoundFiles(const std::string& installFolder) {
   npc.push_back(M30Music(0, 246.94));
   npc.push_back(M30Music(1, 261.63));
   for (size_t i = 0; i < 7; ++i) npc[i].name = "npc" + std::to_string(i);
-  ok = WriteHostFile(music + "RvPlanetNPC.kxm",
-                     BuildKxmM30(npc, kxm::kScrambleBlocks16 | kxm::kScrambleInvert | kxm::kScrambleSubstitute |
-                                          kxm::kScrambleKey)) && ok;
+  ok = WriteHostFile(music + "RvPlanetNPC.kxm", BuildKxmM30(npc, kxm::kScrambleBlocks16 | kxm::kScrambleInvert |
+                                                                     kxm::kScrambleSubstitute | kxm::kScrambleKey)) &&
+       ok;
 
   // BG2006: the older form tagged KXM (plain), effects 47 to 50; slot 50 is the music preview.
   std::vector<KxmWavEntry> bg;
@@ -93,7 +93,8 @@ bool WriteDemoSoundFiles(const std::string& installFolder) {
   ok = WriteHostFile(music + "Planet.kxm", BuildKxmM30({M30Music(0, 329.63)}, kxm::kScrambleBlocks17)) && ok;
   // BGMWinter: tracks 13 and 14.
   ok = WriteHostFile(music + "BGMWinter.kxm",
-                     BuildKxmM30({M30Music(0, 349.23), M30Music(1, 392.0)}, kxm::kScrambleKey)) && ok;
+                     BuildKxmM30({M30Music(0, 349.23), M30Music(1, 392.0)}, kxm::kScrambleKey)) &&
+       ok;
   return ok;
 }
 

@@ -15,44 +15,120 @@ namespace srv {
 namespace {
 
 constexpr MessageInfo kMessages[] = {
-    {1000, "REQ_GAME_LOGIN", true}, {1001, "ACK_GAME_LOGIN", false}, {1002, "REQ_CHANNEL_LIST", true},
-    {1003, "ACK_CHANNEL_LIST", false}, {1004, "REQ_CHANNEL_ENTER", true}, {1005, "ACK_CHANNEL_ENTER", false},
-    {1007, "REQ_ACCOUNT_LOGIN", true}, {1008, "ACK_ACCOUNT_LOGIN", false}, {1009, "REQ_ACCOUNT_KEY", true},
-    {1010, "ACK_ACCOUNT_KEY", false}, {1011, "REQ_GAME_KEY", true}, {1012, "ACK_GAME_KEY", false},
-    {1013, "EVT_ANNOUNCE", false}, {2000, "REQ_LOBBY_ENTER", true}, {2001, "ACK_LOBBY_ENTER", false},
-    {2002, "REQ_ROOM_LIST", true}, {2003, "ACK_ROOM_LIST", false}, {2004, "REQ_ROOM_CREATE", true},
-    {2005, "EVT_ROOM_ADDED", false}, {2006, "ACK_ROOM_CREATE", false}, {2007, "EVT_ROOM_REMOVED", false},
-    {2008, "EVT_ROOM_RETITLED", false}, {2009, "EVT_ROOM_UPDATE", false}, {2010, "REQ_USER_LIST", true},
-    {2011, "ACK_USER_LIST", false}, {2012, "REQ_LOBBY_CHAT", true}, {2013, "EVT_LOBBY_CHAT", false},
-    {2014, "EVT_LOBBY_CHAT2", false}, {2015, "REQ_BANNER", true}, {2016, "EVT_BANNER", false},
-    {2017, "REQ_WHISPER", true}, {2018, "ACK_WHISPER", false}, {2019, "EVT_WHISPER", false},
-    {2020, "EVT_ROOM_STATE", false}, {2021, "REQ_LOBBY_LEAVE", true}, {2022, "ACK_LOBBY_LEAVE", false},
-    {2023, "EVT_ROOM_2023", false}, {2024, "REQ_SONG_LIST", true}, {2025, "EVT_ROOM_ROW_VALUES", false},
-    {2026, "REQ_MEGAPHONE", true}, {2027, "ACK_MEGAPHONE", false}, {3000, "REQ_ROOM_TITLE", true},
-    {3001, "EVT_ROOM_TITLE", false}, {3002, "REQ_ROOM_JOIN", true}, {3003, "ACK_ROOM_JOIN", false},
-    {3004, "EVT_PLAYER_JOINED", false}, {3005, "REQ_ROOM_LEAVE", true}, {3006, "ACK_ROOM_LEAVE", false},
-    {3007, "EVT_PLAYER_LEFT", false}, {3008, "REQ_ROOM_KICK", true}, {3009, "EVT_SLOT_CHANGED", false},
-    {3010, "EVT_ROOM_EXPELLED", false}, {3011, "REQ_ROOM_CHAT", true}, {3012, "EVT_ROOM_CHAT", false},
-    {3013, "EVT_ROOM_CHAT2", false}, {3014, "EVT_ROOM_GONE", false}, {4000, "REQ_ROOM_SONG", true},
-    {4001, "EVT_ROOM_SONG", false}, {4002, "REQ_ROOM_4002", true}, {4003, "EVT_ROOM_4003", false},
-    {4004, "REQ_ROOM_TEAM", true}, {4005, "EVT_PLAYER_TEAM", false}, {4006, "REQ_ROOM_ITEM", true},
-    {4007, "EVT_PLAYER_ITEM", false}, {4008, "REQ_ROOM_READY", true}, {4009, "EVT_PLAYER_READY", false},
-    {4010, "REQ_GAME_START", true}, {4011, "ACK_GAME_START", false}, {4012, "REQ_GAME_LOADED", true},
-    {4013, "EVT_PLAYER_LOADED", false}, {4014, "REQ_GAME_SYNC", true}, {4015, "EVT_PLAYER_SYNC", false},
-    {4016, "REQ_GAME_RESULT", true}, {4017, "EVT_4017", false}, {4018, "EVT_GAME_RESULT", false},
-    {4021, "REQ_GAME_EXIT", true}, {4022, "EVT_BACK_TO_ROOM", false}, {4023, "REQ_ROOM_4023", true},
-    {4024, "EVT_ROOM_4024", false}, {4025, "REQ_SONG_CHECK", true}, {4026, "EVT_PLAYER_SONG_UNAVAILABLE", false},
-    {4027, "REQ_ROOM_4027", true}, {4028, "EVT_ROOM_4028", false}, {4029, "EVT_GAME_RESULT2", false},
-    {4030, "REQ_MUSIC_LIST", true}, {4031, "ACK_MUSIC_LIST", false}, {4032, "EVT_MISSION_CLEAR", false},
-    {5000, "REQ_CASH", true}, {5001, "ACK_CASH", false}, {5002, "REQ_ITEM_5002", true},
-    {5003, "ACK_ITEM_5002", false}, {5004, "REQ_ITEM_5004", true}, {5005, "ACK_ITEM_5004", false},
-    {5006, "REQ_SHOP_5006", true}, {5007, "REQ_SHOP_5007", true}, {5010, "REQ_PAY_5010", true},
-    {5011, "ACK_PAY_5010", false}, {5012, "REQ_SONG_DOWNLOADED", true}, {5013, "REQ_PAY_5013", true},
-    {5014, "ACK_PAY_5013", false}, {5015, "REQ_SHOP_5015", true}, {5016, "ACK_SHOP_5015", false},
-    {5017, "REQ_GIFT_LIST", true}, {5018, "ACK_GIFT_LIST", false}, {5019, "REQ_SHOP_5019", true},
-    {5023, "REQ_ITEM_5023", true}, {5024, "ACK_ITEM_5023", false}, {5025, "REQ_PASS_INFO", true},
-    {5026, "ACK_PASS_INFO", false}, {5027, "EVT_PLAYER_SONGS", false}, {5028, "REQ_SHOP_5028", true},
-    {5029, "ACK_SHOP_5028", false}, {6000, "EVT_PING", true}, {6001, "REQ_KEEPALIVE", true},
+    {1000, "REQ_GAME_LOGIN", true},
+    {1001, "ACK_GAME_LOGIN", false},
+    {1002, "REQ_CHANNEL_LIST", true},
+    {1003, "ACK_CHANNEL_LIST", false},
+    {1004, "REQ_CHANNEL_ENTER", true},
+    {1005, "ACK_CHANNEL_ENTER", false},
+    {1007, "REQ_ACCOUNT_LOGIN", true},
+    {1008, "ACK_ACCOUNT_LOGIN", false},
+    {1009, "REQ_ACCOUNT_KEY", true},
+    {1010, "ACK_ACCOUNT_KEY", false},
+    {1011, "REQ_GAME_KEY", true},
+    {1012, "ACK_GAME_KEY", false},
+    {1013, "EVT_ANNOUNCE", false},
+    {2000, "REQ_LOBBY_ENTER", true},
+    {2001, "ACK_LOBBY_ENTER", false},
+    {2002, "REQ_ROOM_LIST", true},
+    {2003, "ACK_ROOM_LIST", false},
+    {2004, "REQ_ROOM_CREATE", true},
+    {2005, "EVT_ROOM_ADDED", false},
+    {2006, "ACK_ROOM_CREATE", false},
+    {2007, "EVT_ROOM_REMOVED", false},
+    {2008, "EVT_ROOM_RETITLED", false},
+    {2009, "EVT_ROOM_UPDATE", false},
+    {2010, "REQ_USER_LIST", true},
+    {2011, "ACK_USER_LIST", false},
+    {2012, "REQ_LOBBY_CHAT", true},
+    {2013, "EVT_LOBBY_CHAT", false},
+    {2014, "EVT_LOBBY_CHAT2", false},
+    {2015, "REQ_BANNER", true},
+    {2016, "EVT_BANNER", false},
+    {2017, "REQ_WHISPER", true},
+    {2018, "ACK_WHISPER", false},
+    {2019, "EVT_WHISPER", false},
+    {2020, "EVT_ROOM_STATE", false},
+    {2021, "REQ_LOBBY_LEAVE", true},
+    {2022, "ACK_LOBBY_LEAVE", false},
+    {2023, "EVT_ROOM_2023", false},
+    {2024, "REQ_SONG_LIST", true},
+    {2025, "EVT_ROOM_ROW_VALUES", false},
+    {2026, "REQ_MEGAPHONE", true},
+    {2027, "ACK_MEGAPHONE", false},
+    {3000, "REQ_ROOM_TITLE", true},
+    {3001, "EVT_ROOM_TITLE", false},
+    {3002, "REQ_ROOM_JOIN", true},
+    {3003, "ACK_ROOM_JOIN", false},
+    {3004, "EVT_PLAYER_JOINED", false},
+    {3005, "REQ_ROOM_LEAVE", true},
+    {3006, "ACK_ROOM_LEAVE", false},
+    {3007, "EVT_PLAYER_LEFT", false},
+    {3008, "REQ_ROOM_KICK", true},
+    {3009, "EVT_SLOT_CHANGED", false},
+    {3010, "EVT_ROOM_EXPELLED", false},
+    {3011, "REQ_ROOM_CHAT", true},
+    {3012, "EVT_ROOM_CHAT", false},
+    {3013, "EVT_ROOM_CHAT2", false},
+    {3014, "EVT_ROOM_GONE", false},
+    {4000, "REQ_ROOM_SONG", true},
+    {4001, "EVT_ROOM_SONG", false},
+    {4002, "REQ_ROOM_4002", true},
+    {4003, "EVT_ROOM_4003", false},
+    {4004, "REQ_ROOM_TEAM", true},
+    {4005, "EVT_PLAYER_TEAM", false},
+    {4006, "REQ_ROOM_ITEM", true},
+    {4007, "EVT_PLAYER_ITEM", false},
+    {4008, "REQ_ROOM_READY", true},
+    {4009, "EVT_PLAYER_READY", false},
+    {4010, "REQ_GAME_START", true},
+    {4011, "ACK_GAME_START", false},
+    {4012, "REQ_GAME_LOADED", true},
+    {4013, "EVT_PLAYER_LOADED", false},
+    {4014, "REQ_GAME_SYNC", true},
+    {4015, "EVT_PLAYER_SYNC", false},
+    {4016, "REQ_GAME_RESULT", true},
+    {4017, "EVT_4017", false},
+    {4018, "EVT_GAME_RESULT", false},
+    {4021, "REQ_GAME_EXIT", true},
+    {4022, "EVT_BACK_TO_ROOM", false},
+    {4023, "REQ_ROOM_4023", true},
+    {4024, "EVT_ROOM_4024", false},
+    {4025, "REQ_SONG_CHECK", true},
+    {4026, "EVT_PLAYER_SONG_UNAVAILABLE", false},
+    {4027, "REQ_ROOM_4027", true},
+    {4028, "EVT_ROOM_4028", false},
+    {4029, "EVT_GAME_RESULT2", false},
+    {4030, "REQ_MUSIC_LIST", true},
+    {4031, "ACK_MUSIC_LIST", false},
+    {4032, "EVT_MISSION_CLEAR", false},
+    {5000, "REQ_CASH", true},
+    {5001, "ACK_CASH", false},
+    {5002, "REQ_ITEM_5002", true},
+    {5003, "ACK_ITEM_5002", false},
+    {5004, "REQ_ITEM_5004", true},
+    {5005, "ACK_ITEM_5004", false},
+    {5006, "REQ_SHOP_5006", true},
+    {5007, "REQ_SHOP_5007", true},
+    {5010, "REQ_PAY_5010", true},
+    {5011, "ACK_PAY_5010", false},
+    {5012, "REQ_SONG_DOWNLOADED", true},
+    {5013, "REQ_PAY_5013", true},
+    {5014, "ACK_PAY_5013", false},
+    {5015, "REQ_SHOP_5015", true},
+    {5016, "ACK_SHOP_5015", false},
+    {5017, "REQ_GIFT_LIST", true},
+    {5018, "ACK_GIFT_LIST", false},
+    {5019, "REQ_SHOP_5019", true},
+    {5023, "REQ_ITEM_5023", true},
+    {5024, "ACK_ITEM_5023", false},
+    {5025, "REQ_PASS_INFO", true},
+    {5026, "ACK_PASS_INFO", false},
+    {5027, "EVT_PLAYER_SONGS", false},
+    {5028, "REQ_SHOP_5028", true},
+    {5029, "ACK_SHOP_5028", false},
+    {6000, "EVT_PING", true},
+    {6001, "REQ_KEEPALIVE", true},
     {0xFFF0, "REQ_DISCONNECT", true},
 };
 
@@ -60,7 +136,9 @@ constexpr size_t kSealHeader = 32;
 constexpr size_t kMinFrame = 2 + kSealHeader + 8;
 constexpr size_t kMaxFrame = 2 + kSealHeader + 8192;
 
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t GetU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 }  // namespace
 
@@ -75,9 +153,18 @@ std::string MessageName(uint16_t opcode) {
   return m ? m->name : "opcode " + std::to_string(opcode);
 }
 
-MessageWriter& MessageWriter::U8(uint8_t v) { m_Data.push_back(v); return *this; }
-MessageWriter& MessageWriter::U16(uint16_t v) { U8(uint8_t(v)); return U8(uint8_t(v >> 8)); }
-MessageWriter& MessageWriter::U32(uint32_t v) { U16(uint16_t(v)); return U16(uint16_t(v >> 16)); }
+MessageWriter& MessageWriter::U8(uint8_t v) {
+  m_Data.push_back(v);
+  return *this;
+}
+MessageWriter& MessageWriter::U16(uint16_t v) {
+  U8(uint8_t(v));
+  return U8(uint8_t(v >> 8));
+}
+MessageWriter& MessageWriter::U32(uint32_t v) {
+  U16(uint16_t(v));
+  return U16(uint16_t(v >> 16));
+}
 MessageWriter& MessageWriter::Str(const std::string& text) {
   m_Data.insert(m_Data.end(), text.begin(), text.end());
   return U8(0);
@@ -89,15 +176,27 @@ MessageWriter& MessageWriter::Bytes(const void* data, size_t n) {
 }
 
 uint8_t MessageReader::U8() {
-  if (m_nPos >= m_Data.size()) { m_bOk = false; return 0; }
+  if (m_nPos >= m_Data.size()) {
+    m_bOk = false;
+    return 0;
+  }
   return m_Data[m_nPos++];
 }
-uint16_t MessageReader::U16() { uint16_t lo = U8(); return uint16_t(lo | U8() << 8); }
-uint32_t MessageReader::U32() { uint32_t lo = U16(); return lo | uint32_t(U16()) << 16; }
+uint16_t MessageReader::U16() {
+  uint16_t lo = U8();
+  return uint16_t(lo | U8() << 8);
+}
+uint32_t MessageReader::U32() {
+  uint32_t lo = U16();
+  return lo | uint32_t(U16()) << 16;
+}
 std::string MessageReader::Str() {
   std::string text;
   for (;;) {
-    if (m_nPos >= m_Data.size()) { m_bOk = false; return text; }
+    if (m_nPos >= m_Data.size()) {
+      m_bOk = false;
+      return text;
+    }
     char c = static_cast<char>(m_Data[m_nPos++]);
     if (c == 0) return text;
     text.push_back(c);
@@ -117,13 +216,25 @@ void UnmaskLogin(std::vector<uint8_t>& payload, uint8_t maskByte) {
 }
 
 bool Unseal(const uint8_t* sealed, size_t size, std::vector<uint8_t>& plain, std::string& error) {
-  if (size < kSealHeader + 8) { error = "sealed message shorter than one block"; return false; }
+  if (size < kSealHeader + 8) {
+    error = "sealed message shorter than one block";
+    return false;
+  }
   uint32_t n = GetU32(sealed + 24);
   uint32_t m = GetU32(sealed + 28);
-  if (m != size - kSealHeader) { error = "padded length " + std::to_string(m) + " does not match the frame"; return false; }
-  if (m % 8 != 0 || (n + 7) / 8 * 8 != m || n < 2) { error = "plain length " + std::to_string(n) + " does not fit the padded length"; return false; }
+  if (m != size - kSealHeader) {
+    error = "padded length " + std::to_string(m) + " does not match the frame";
+    return false;
+  }
+  if (m % 8 != 0 || (n + 7) / 8 * 8 != m || n < 2) {
+    error = "plain length " + std::to_string(n) + " does not fit the padded length";
+    return false;
+  }
   const uint8_t* cipher = sealed + kSealHeader;
-  if (std::memcmp(sealed + 16, cipher + m - 8, 8) != 0) { error = "header chaining value is not the last ciphertext block"; return false; }
+  if (std::memcmp(sealed + 16, cipher + m - 8, 8) != 0) {
+    error = "header chaining value is not the last ciphertext block";
+    return false;
+  }
 
   uint8_t d[MD5_DIGEST_SIZE];
   std::memcpy(d, sealed, 16);
@@ -138,9 +249,13 @@ bool Unseal(const uint8_t* sealed, size_t size, std::vector<uint8_t>& plain, std
   des_ctx des;
   des_set_key(&des, d + 8);
   std::vector<uint8_t> body(cipher, cipher + m);
-  cbc_decrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv, m, body.data(), body.data());
+  cbc_decrypt(&des, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv, m, body.data(),
+              body.data());
   for (size_t i = n; i < m; ++i) {
-    if (body[i] != 0x4D) { error = "padding byte is not 0x4D"; return false; }
+    if (body[i] != 0x4D) {
+      error = "padding byte is not 0x4D";
+      return false;
+    }
   }
   plain.assign(body.begin(), body.begin() + n);
   return true;

@@ -60,10 +60,10 @@ void UnmaskLogin(std::vector<uint8_t>& payload, uint8_t maskByte);
 // A client message taken out of its frame.
 struct ClientMessage {
   uint16_t opcode = 0;
-  std::vector<uint8_t> payload;    // as sealed (login payloads still masked with the mask byte)
-  size_t frameSize = 0;            // the frame's length word
-  uint32_t tableStart = 0;         // send-table index of the frame's first masked byte
-  uint8_t random[16] = {};         // the seal header's random bytes
+  std::vector<uint8_t> payload;  // as sealed (login payloads still masked with the mask byte)
+  size_t frameSize = 0;          // the frame's length word
+  uint32_t tableStart = 0;       // send-table index of the frame's first masked byte
+  uint8_t random[16] = {};       // the seal header's random bytes
 };
 
 // Cuts the client's byte stream into frames, unmasks them with the send table (position kept
@@ -79,8 +79,8 @@ class ClientStreamDecoder {
  private:
   bool DecodeFrame(std::vector<uint8_t>& frame, ClientMessage& out);
 
-  std::vector<uint8_t> m_Pending;           // bytes of an incomplete frame
-  std::vector<ClientMessage> m_Ready;       // decoded, not taken yet
+  std::vector<uint8_t> m_Pending;      // bytes of an incomplete frame
+  std::vector<ClientMessage> m_Ready;  // decoded, not taken yet
   size_t m_nReadyPos = 0;
   uint32_t m_nTablePos = 0;
   std::string m_Error;

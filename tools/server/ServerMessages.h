@@ -25,7 +25,7 @@ struct RoomMember {
   uint32_t level = 1;
   uint8_t model = 1;
   uint8_t host = 0;
-  uint8_t team = 0;         // as on the wire (counted from 0)
+  uint8_t team = 0;  // as on the wire (counted from 0)
   uint8_t ready = 0;
   uint8_t unavailable = 0;
   Equipment equipment;
@@ -37,11 +37,11 @@ void WriteRoomMember(MessageWriter& w, const RoomMember& m, bool withHost);
 // A room of the lobby.
 struct Room {
   uint32_t number = 0;
-  uint8_t state = 1;        // 1 waiting
+  uint8_t state = 1;  // 1 waiting
   std::string title;
   uint8_t passwordFlag = 0;
   std::string password;
-  uint16_t song = 0;        // packed song value (album id in an album room)
+  uint16_t song = 0;  // packed song value (album id in an album room)
   uint8_t difficulty = 0, mode = 0, speed = 0, maxPlayers = 8, players = 0, levelLow = 0, levelHigh = 0;
   std::vector<uint32_t> rowValues;
   uint16_t rowWord = 0;
@@ -97,7 +97,7 @@ bool ReadRoomCreate(const std::vector<uint8_t>& payload, RoomCreateRequest& out)
 struct RoomJoinRequest {
   uint32_t room = 0;
   uint8_t unavailable = 0;
-  std::string password;     // empty for the lobby's four zero bytes
+  std::string password;  // empty for the lobby's four zero bytes
 };
 bool ReadRoomJoin(const std::vector<uint8_t>& payload, RoomJoinRequest& out);
 

@@ -22,9 +22,9 @@ namespace srv {
 namespace {
 
 uint64_t NowMs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 void RandomBytes(uint8_t* out, size_t n) {
@@ -44,10 +44,10 @@ struct TestServer::Client {
   int fd = -1;
   int id = 0;
   ClientStreamDecoder decoder;
-  std::vector<uint8_t> out;      // bytes not written yet
-  bool closing = false;          // close once out is written
+  std::vector<uint8_t> out;  // bytes not written yet
+  bool closing = false;      // close once out is written
   bool closed = false;
-  uint8_t loginKey[32] = {};     // byte 0: the login mask byte this connection was given
+  uint8_t loginKey[32] = {};  // byte 0: the login mask byte this connection was given
   uint8_t secondKey[16] = {};
 };
 
@@ -136,7 +136,8 @@ void TestServer::ThreadMain() {
     uint64_t now = NowMs();
     if (fds[1].revents) AcceptClients();
     for (size_t i = 0; i < polled.size(); ++i) {
-      if (!polled[i]->closed && m_bReading && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) ReadClient(*polled[i]);
+      if (!polled[i]->closed && m_bReading && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)))
+        ReadClient(*polled[i]);
     }
     RunScript();
     if (m_Options.pingIntervalMs != 0 && now - lastPing >= m_Options.pingIntervalMs) {
@@ -318,11 +319,16 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
           if (r.number == request.room) room = &r;
       }
       if (room != nullptr) {
-        if (room->mode == 0) result = -2;
-        else if (room->passwordFlag && room->password != request.password) result = -3;
-        else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8) result = -4;
-        else if (room->state != 1) result = -5;
-        else result = 0;
+        if (room->mode == 0)
+          result = -2;
+        else if (room->passwordFlag && room->password != request.password)
+          result = -3;
+        else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8)
+          result = -4;
+        else if (room->state != 1)
+          result = -5;
+        else
+          result = 0;
       }
       if (result == 0) {
         uint8_t slot = static_cast<uint8_t>(room->members.size());

@@ -35,7 +35,8 @@ struct ChannelInfo {
 struct ScriptStep {
   enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep } kind = Sleep;
   uint16_t opcode = 0;
-  std::vector<uint8_t> bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
+  std::vector<uint8_t>
+      bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
   bool checkPayload = false;
   uint32_t ms = 0;
 
@@ -54,30 +55,32 @@ struct ScriptStep {
     s.checkPayload = true;
     return s;
   }
-  static ScriptStep SendMessage(uint16_t op, std::vector<uint8_t> payload = {}) { return Make(Send, op, std::move(payload)); }
+  static ScriptStep SendMessage(uint16_t op, std::vector<uint8_t> payload = {}) {
+    return Make(Send, op, std::move(payload));
+  }
   static ScriptStep Raw(std::vector<uint8_t> bytes) { return Make(SendRaw, 0, std::move(bytes)); }
   static ScriptStep CloseConnection() { return Make(Close); }
   static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
 };
 
 struct ServerOptions {
-  uint16_t port = 0;             // 0: any free port (GetPort tells which)
-  uint32_t timeoutMs = 60000;    // the server stops by itself after this long
-  bool world = true;             // answer key requests, logins, channel lists, keep-alives
+  uint16_t port = 0;           // 0: any free port (GetPort tells which)
+  uint32_t timeoutMs = 60000;  // the server stops by itself after this long
+  bool world = true;           // answer key requests, logins, channel lists, keep-alives
   std::vector<ScriptStep> script;
   bool stopAfterScript = false;  // stop once the script has run to its end
   std::vector<Account> accounts{{"player", "secret"}};
   std::vector<ChannelInfo> channels;
-  uint32_t pingIntervalMs = 0;   // send EVT_PING this often (0 never)
-  bool closeAtAccept = false;    // close every connection as soon as it is accepted
-  int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
-  LobbyAccount lobbyAccount;     // what a lobby entry reports
-  std::vector<Room> rooms;       // the lobby's rooms at the start (at most 120 are listed)
+  uint32_t pingIntervalMs = 0;  // send EVT_PING this often (0 never)
+  bool closeAtAccept = false;   // close every connection as soon as it is accepted
+  int receiveBuffer = 0;        // SO_RCVBUF of the connections, 0 the system's
+  LobbyAccount lobbyAccount;    // what a lobby entry reports
+  std::vector<Room> rooms;      // the lobby's rooms at the start (at most 120 are listed)
 };
 
 // A message a client sent, as decoded (login payloads unmasked).
 struct Received {
-  int connection = 0;            // 1 for the first accepted connection
+  int connection = 0;  // 1 for the first accepted connection
   ClientMessage message;
 };
 
@@ -143,18 +146,18 @@ class TestServer {
   std::atomic<bool> m_bScriptDone{false};
   std::atomic<bool> m_bReading{true};
 
-  mutable std::mutex m_Lock;                 // guards everything below and the clients
-  mutable std::condition_variable m_Changed; // received log, connections, script progress
+  mutable std::mutex m_Lock;                  // guards everything below and the clients
+  mutable std::condition_variable m_Changed;  // received log, connections, script progress
   std::vector<Received> m_Received;
   std::vector<std::string> m_Errors;
   std::vector<std::unique_ptr<Client>> m_Clients;
-  std::map<uint32_t, std::string> m_Tickets; // login ticket -> account id
-  size_t m_nStep = 0;                        // next script step
-  size_t m_nExpectCursor = 0;                // received log index where the next Expect looks
-  int m_nConnectsSeen = 0;                   // connections consumed by WaitConnect steps
-  uint64_t m_nStepStart = 0;                 // ms when the current Sleep began
-  std::vector<Room> m_Rooms;                 // the world's rooms
-  uint32_t m_nNextRoom = 1;                  // number of the next room created
+  std::map<uint32_t, std::string> m_Tickets;  // login ticket -> account id
+  size_t m_nStep = 0;                         // next script step
+  size_t m_nExpectCursor = 0;                 // received log index where the next Expect looks
+  int m_nConnectsSeen = 0;                    // connections consumed by WaitConnect steps
+  uint64_t m_nStepStart = 0;                  // ms when the current Sleep began
+  std::vector<Room> m_Rooms;                  // the world's rooms
+  uint32_t m_nNextRoom = 1;                   // number of the next room created
 };
 
 }  // namespace srv

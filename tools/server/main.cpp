@@ -34,8 +34,9 @@ int main(int argc, char** argv) {
     const char* value = nullptr;
     if (arg == "--no-world") {
       options.world = false;
-    } else if ((arg == "--port" || arg == "--timeout" || arg == "--ping" || arg == "--channels" ||
-                arg == "--script" || arg == "--account") && (value = next()) != nullptr) {
+    } else if ((arg == "--port" || arg == "--timeout" || arg == "--ping" || arg == "--channels" || arg == "--script" ||
+                arg == "--account") &&
+               (value = next()) != nullptr) {
       if (arg == "--port") options.port = static_cast<uint16_t>(std::atoi(value));
       if (arg == "--timeout") options.timeoutMs = static_cast<uint32_t>(std::atoi(value)) * 1000u;
       if (arg == "--ping") options.pingIntervalMs = static_cast<uint32_t>(std::atoi(value));
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
         std::stringstream text;
         text << file.rdbuf();
         std::string error;
-        if (!srv::ParseScript(text.str(), options.script, error)) return std::fprintf(stderr, "%s: %s\n", value, error.c_str()), 2;
+        if (!srv::ParseScript(text.str(), options.script, error))
+          return std::fprintf(stderr, "%s: %s\n", value, error.c_str()), 2;
         options.stopAfterScript = true;
       }
     } else {
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
     }
   }
   for (int c = 0; c < channels && c < 300; ++c)
-    options.channels.push_back({static_cast<uint16_t>(c / 30), static_cast<uint16_t>(c + 1), 100, static_cast<uint32_t>(c * 7 % 100), 1});
+    options.channels.push_back(
+        {static_cast<uint16_t>(c / 30), static_cast<uint16_t>(c + 1), 100, static_cast<uint32_t>(c * 7 % 100), 1});
 
   srv::TestServer server;
   if (!server.Start(options)) {
