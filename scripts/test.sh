@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole suite: AddressSanitizer and UndefinedBehaviorSanitizer build with the
-# fuzz targets (each run briefly), a release build of the benchmarks (built, not run), then the
-# threaded tests under ThreadSanitizer.
+# Builds and runs the whole suite: the include check of the layers, AddressSanitizer and
+# UndefinedBehaviorSanitizer build with the fuzz targets (each run briefly), a release build of the
+# benchmarks (built, not run), then the threaded tests under ThreadSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -14,6 +14,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -S "$here" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1" \
   -DRIVVA_SANITIZE=ON -DRIVVA_FUZZ=ON -DRIVVA_BENCH=OFF
+# A file that includes a header of a library its library does not depend on fails here, before the
+# long build (ctest runs the same check again as layers.includes).
+cmake -DLAYERS="$build/asan/layers.cmake" -P "$here/cmake/CheckLayers.cmake"
 cmake --build "$build/asan" -j "$jobs"
 ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600
 
@@ -21,6 +24,7 @@ ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600
 # build/release-bench/bench to measure.
 cmake -S "$here" -B "$build/release-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRIVVA_TESTS=OFF -DRIVVA_BENCH=ON
+cmake -DLAYERS="$build/release-bench/layers.cmake" -P "$here/cmake/CheckLayers.cmake"  # the benchmarks' includes
 cmake --build "$build/release-bench" -j "$jobs"
 
 cmake -S "$here" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -11,11 +11,12 @@
 #include "Display/SurfaceFont.h"
 #include "Display/SurfaceManager.h"
 #include "Display/Texture.h"
-#include "Interface/StateManager.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
+#include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
+#include "Vocabulary/StateIds.h"
 
 DisplayManager* g_pDisplayManager = nullptr;
 
@@ -24,7 +25,9 @@ namespace {
 bool IsLayer(int layer) { return layer == 0 || layer == 1; }
 
 // The room, album and couple play screens present at once, without waiting for the vertical blank.
-bool PresentsAtOnce(int32_t screen) { return screen == 11 || screen == 16 || screen == 17; }
+bool PresentsAtOnce(int32_t screen) {
+  return screen == SCREEN_PLAY || screen == SCREEN_PLAY_ALBUM || screen == SCREEN_PLAY_COUPLE;
+}
 
 }  // namespace
 
@@ -116,7 +119,8 @@ int DisplayManager::RenderFrame() {
     if (drawable && drawable->IsVisible()) drawable->Update(nullptr);
   }
 
-  const int32_t screen = g_pStateManager ? g_pStateManager->GetCurrentScreenId() : 0;
+  AppServices* services = GetAppServices();
+  const int32_t screen = services ? services->GetCurrentScreen() : 0;
   if (PresentsAtOnce(screen)) {
     m_pDisplay->Present(0, 1);
   } else {

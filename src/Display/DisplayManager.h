@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Interface/ScreenHooks.h"
 #include "Platform/Video.h"
 #include "Platform/Window.h"
 #include "Utility/ProcessObject.h"
+#include "Utility/ScreenHooks.h"
 
 class Display;
 class Drawable;
@@ -24,11 +24,6 @@ constexpr uint32_t DISPLAY_MANAGER_GROUP = 0x50000000;
 
 // Below this much free video memory a trimming check has the item manager drop idle item images.
 constexpr uint32_t kLowVideoMemoryBytes = 0x280000;
-
-// The state-manager event (kind 17) that tells the screen the screenshot allowance is used up. Not
-// 103: the play screens leave the game on their exit codes 100 to 103, and a used-up allowance
-// must only tell the player, never end the game.
-constexpr int32_t EVT_SCREENSHOT_LIMIT = 110;
 
 // Something outside the surface manager that holds device surfaces (the digit renderer, the
 // tooltip, the message toast, the notice popup): told to drop them before a screen-mode change and

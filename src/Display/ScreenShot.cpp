@@ -9,10 +9,10 @@
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
-#include "Interface/StateIds.h"
-#include "Interface/StateManager.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Picture.h"
+#include "Utility/AppServices.h"
+#include "Vocabulary/StateIds.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void DisplayManager::FindScreenShotNumber() {
 
 int DisplayManager::TakeScreenShot() {
   if (m_nScreenShotsLeft <= 0) {
-    if (g_pStateManager) g_pStateManager->PostMessage(MSG_PACKET, EVT_SCREENSHOT_LIMIT, 0, 0);
+    if (AppServices* services = GetAppServices()) services->PostStateMessage(MSG_PACKET, EVT_SCREENSHOT_LIMIT, 0, 0);
     return 0;
   }
   // A file written since the scan (another run, a copy) keeps its name: the next free number is used.

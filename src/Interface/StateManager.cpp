@@ -8,12 +8,12 @@
 
 #include "Interface/Dialog.h"
 #include "Interface/ScreenFactory.h"
-#include "Interface/ScreenHooks.h"
 #include "Interface/State.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
+#include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
 
 StateManager* g_pStateManager = nullptr;
@@ -79,11 +79,6 @@ void PrepareDisplay(int32_t screen) {
 }
 
 }  // namespace
-
-bool IsPlayScreen(int32_t screen) {
-  return screen == SCREEN_PLAY || screen == SCREEN_TUTORIAL || screen == SCREEN_PLAY_ALBUM ||
-         screen == SCREEN_PLAY_COUPLE;
-}
 
 StateManager::StateManager() {
   g_pStateManager = this;

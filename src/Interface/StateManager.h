@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Interface/StateIds.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/File.h"
 #include "Utility/InterfaceScript.h"
@@ -15,6 +14,7 @@
 #include "Utility/ProcessObject.h"
 #include "Utility/ShortString.h"
 #include "Utility/UiNode.h"
+#include "Vocabulary/StateIds.h"
 
 class State;
 class Dialog;
@@ -30,9 +30,6 @@ struct StateMessage {
   intptr_t b;
   intptr_t c;
 };
-
-// True for the play screens (room, tutorial, album, couple), which several rules single out.
-bool IsPlayScreen(int32_t screen);
 
 class StateManager : public ProcessObject, public ArchiveAccess {
  public:

@@ -2,7 +2,7 @@
 // send and receive queues, the write step, receive reassembly, ping answers and reconnection.
 #pragma once
 
-#include "Interface/StateIds.h"
+#include "Vocabulary/StateIds.h"
 
 #include <atomic>
 #include <cstdint>

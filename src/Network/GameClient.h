@@ -2,7 +2,7 @@
 // send with awaited replies or throttles, one dispatched message per frame, keep-alive, time-outs.
 #pragma once
 
-#include "Interface/StateIds.h"
+#include "Vocabulary/StateIds.h"
 
 #include <atomic>
 #include <cstdint>

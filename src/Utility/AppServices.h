@@ -2,6 +2,8 @@
 // here; without it (tools, tests of one class) the utilities fall back to the plain system paths.
 #pragma once
 
+#include <cstdint>
+
 class AppServices {
  public:
   virtual ~AppServices() = default;
@@ -12,6 +14,10 @@ class AppServices {
   virtual void SetExitCode(int code) = 0;
   // A screen request to the state manager, when there is one.
   virtual void RequestScreen(int screen) = 0;
+  // The state manager's current screen number; 0 without a state manager or a screen.
+  virtual int GetCurrentScreen() { return 0; }
+  // Queues the message {kind, a, b, c} for the current screen, when there is a state manager.
+  virtual void PostStateMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) {}
   // The application's active flag (WM_ACTIVATEAPP).
   virtual bool IsActive() const = 0;
   // Sends WM_CLOSE to the main window when it exists.

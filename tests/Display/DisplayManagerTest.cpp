@@ -7,12 +7,10 @@
 
 #include "Display/Drawable.h"
 #include "DisplayCoreFixture.h"
-#include "Interface/StateIds.h"
-#include "Interface/ScreenFactory.h"
-#include "Interface/State.h"
-#include "Interface/StateManager.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Picture.h"
+#include "TestSupport/RecordingApp.h"
+#include "Vocabulary/StateIds.h"
 
 using displaytest::DisplayCoreTest;
 using displaytest::Pixel;
@@ -233,37 +231,29 @@ TEST_P(DisplayCoreTest, PrintScreenWritesNumberedJpegsThatDecodeToTheFrame) {
 }
 
 TEST_P(DisplayCoreTest, AUsedUpAllowanceWritesNothingAndTellsTheScreen) {
-  StateManager states;
+  testsupport::RecordingApp app;
   DisplayManager& manager = StartManager();
   manager.SetScreenShotLimit(1);
   EXPECT_EQ(manager.TakeScreenShot(), 1);
   EXPECT_EQ(manager.TakeScreenShot(), 0);
   EXPECT_TRUE(plat::FileExists("Save\\ScreenShot001.jpg"));
   EXPECT_FALSE(plat::FileExists("Save\\ScreenShot002.jpg"));
-  const StateMessage message = states.PopMessage(MSG_PACKET);
-  EXPECT_EQ(message.a, EVT_SCREENSHOT_LIMIT);
-  EXPECT_NE(message.a, 103);  // never a play screen's code for leaving the game
+  ASSERT_EQ(app.messages.size(), 1u);
+  EXPECT_EQ(app.messages[0].kind, MSG_PACKET);
+  EXPECT_EQ(app.messages[0].a, EVT_SCREENSHOT_LIMIT);
+  EXPECT_NE(app.messages[0].a, 103);  // never a play screen's code for leaving the game
 }
 
 // The room, album and couple play screens present at once; every other screen, the tutorial
 // included, after its 5 ms pause.
-class PlainScreen : public State {};
-
 TEST_P(DisplayCoreTest, PlayScreensPresentAtOnceAndOthersAfterThePause) {
-  StateManager states;
+  testsupport::RecordingApp app;
   DisplayManager& manager = StartManager();
-  for (int screen : {SCREEN_LOBBY, SCREEN_PLAY, SCREEN_TUTORIAL, SCREEN_PLAY_ALBUM, SCREEN_PLAY_COUPLE})
-    RegisterScreen(screen, []() -> State* { return new PlainScreen(); });
   for (int screen : {SCREEN_LOBBY, SCREEN_PLAY, SCREEN_TUTORIAL, SCREEN_PLAY_ALBUM, SCREEN_PLAY_COUPLE}) {
-    states.RequestScreen(screen);
-    states.Update();
-    ASSERT_EQ(states.GetCurrentScreenId(), screen);
+    app.currentScreen = screen;
     const uint32_t before = m_clock.ms;
     EXPECT_EQ(manager.RenderFrame(), 1);
     const bool atOnce = screen == SCREEN_PLAY || screen == SCREEN_PLAY_ALBUM || screen == SCREEN_PLAY_COUPLE;
     EXPECT_EQ(m_clock.ms - before, atOnce ? 0u : 5u) << screen;
   }
-  for (int screen : {SCREEN_LOBBY, SCREEN_PLAY, SCREEN_TUTORIAL, SCREEN_PLAY_ALBUM, SCREEN_PLAY_COUPLE})
-    RegisterScreen(screen, nullptr);
-  states.Release();
 }

@@ -13,8 +13,8 @@
 #include "Game/ChartHost.h"
 #include "Game/KxnChart.h"
 #include "Platform/Clock.h"
-#include "Sound/SoundFixture.h"
 #include "Sound/SoundManager.h"
+#include "TestSupport/SoundFixture.h"
 #include "assets/KxmWriter.h"
 #include "assets/KxnWriter.h"
 

@@ -12,7 +12,7 @@
 #include "Input/InputManager.h"
 #include "Platform/Clock.h"
 #include "Platform/InputDevice.h"
-#include "Platform/SettingsTestSupport.h"
+#include "TestSupport/SettingsTestSupport.h"
 #include "Utility/AppServices.h"
 #include "Utility/Timer.h"
 

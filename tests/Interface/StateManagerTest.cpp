@@ -11,7 +11,7 @@
 
 #include "Interface/Dialog.h"
 #include "Interface/ScreenFactory.h"
-#include "Interface/ScreenHooks.h"
+#include "Utility/ScreenHooks.h"
 #include "Interface/State.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "Platform/Instance.h"
-#include "SettingsTestSupport.h"
+#include "TestSupport/SettingsTestSupport.h"
 
 namespace {
 

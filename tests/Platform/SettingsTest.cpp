@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Platform/Settings.h"
-#include "SettingsTestSupport.h"
+#include "TestSupport/SettingsTestSupport.h"
 #include "TestSupport/TempDir.h"
 
 namespace {

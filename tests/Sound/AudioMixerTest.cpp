@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Sound/SoundDevice.h"
-#include "SoundFixture.h"
+#include "TestSupport/SoundFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Sound/KxmFile.h"
 #include "Sound/SoundManager.h"
 #include "Sound/SoundVolume.h"
-#include "SoundFixture.h"
+#include "TestSupport/SoundFixture.h"
 #include "assets/KxmWriter.h"
 #include "assets/SoundAssets.h"
 

@@ -11,7 +11,7 @@
 #include "Sound/BgmStreamer.h"
 #include "Sound/SoundManager.h"
 #include "Sound/SoundVolume.h"
-#include "SoundFixture.h"
+#include "TestSupport/SoundFixture.h"
 #include "assets/KxmWriter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "Startup/CommandLine.h"
 
 namespace {
 

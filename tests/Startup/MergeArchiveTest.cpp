@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "ArchiveFixture.h"
+#include "TestSupport/ArchiveFixture.h"
 #include "TestSupport/TempDir.h"
-#include "UpdateFiles.h"
+#include "Startup/UpdateFiles.h"
 #include "Utility/PackingFile.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "ArchiveFixture.h"
+#include "TestSupport/ArchiveFixture.h"
 #include "TestSupport/TempDir.h"
-#include "UpdateFiles.h"
+#include "Startup/UpdateFiles.h"
 #include "Utility/AppServices.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // The application object: the program entry's endings, start-up in an installation folder, the
 // frame order, the window procedure's reactions and the exit-reason boxes.
-#include "System.h"
+#include "System/System.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "Display/DisplayManager.h"
 #include "Interface/Dialog.h"
 #include "Interface/ScreenFactory.h"
 #include "Interface/State.h"
 #include "Interface/StateManager.h"
-#include "MainWindow.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/Clock.h"
@@ -24,8 +24,10 @@
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
+#include "System/MainWindow.h"
 #include "TestSupport/TempDir.h"
 #include "Utility/Timer.h"
+#include "Vocabulary/StateIds.h"
 #include "assets/Installation.h"
 
 namespace {
@@ -48,6 +50,9 @@ class LoggingScreen : public State {
     return 1;
   }
   void OnKeyDown(uint32_t vk) override { g_Log.push_back("key " + std::to_string(vk)); }
+  void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) override {
+    g_Log.push_back("packet " + std::to_string(kind) + " " + std::to_string(opcode));
+  }
 };
 
 State* MakeScreen() { return new LoggingScreen(); }
@@ -283,6 +288,32 @@ TEST_F(SystemTest, LeavingThePlayScreenForTheDesktopEndsTheGameByRoomMode) {
     Pump(system);
   }
   g_GameData.m_Room.Zero();
+  system.Shutdown();
+}
+
+// The display knows nothing of the state manager: it asks the application object for the current
+// screen (play screens present at once) and posts the used-up screenshot allowance through it.
+TEST_F(SystemTest, TheDisplayReachesTheScreenThroughTheApplication) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  for (int screen : {SCREEN_RESULT, SCREEN_PLAY}) RegisterScreen(screen, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  for (int screen : {SCREEN_RESULT, SCREEN_PLAY}) {
+    g_pStateManager->RequestScreen(screen);
+    Pump(system);
+    ASSERT_EQ(g_pStateManager->GetCurrentScreenId(), screen);
+    const uint32_t before = m_Clock.ms;
+    system.Frame();
+    EXPECT_EQ(m_Clock.ms - before, screen == SCREEN_PLAY ? 0u : 5u) << screen;
+  }
+
+  g_pStateManager->RequestScreen(SCREEN_RESULT);
+  Pump(system);
+  g_pDisplayManager->SetScreenShotLimit(0);
+  g_Log.clear();
+  plat::SendMessage(system.GetWindowHandle(), plat::WM_KEYUP, plat::VK_SNAPSHOT, 0);
+  system.Frame();
+  EXPECT_EQ(g_Log.front(), "packet " + std::to_string(MSG_PACKET) + " " + std::to_string(EVT_SCREENSHOT_LIMIT));
   system.Shutdown();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "CommandLine.h"
+#include "Startup/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // cut at the first zero

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "Startup/ArchiveFixture.h"
-#include "UpdateFiles.h"
+#include "TestSupport/ArchiveFixture.h"
+#include "Startup/UpdateFiles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/Settings.h"
-#include "System.h"
+#include "System/System.h"
 
 namespace {
 

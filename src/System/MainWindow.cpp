@@ -1,5 +1,5 @@
 // MainWindow: window creation and the Windows and sprite cursors.
-#include "MainWindow.h"
+#include "System/MainWindow.h"
 
 #include <cstring>
 

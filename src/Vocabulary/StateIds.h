@@ -1,5 +1,6 @@
-// The state manager's vocabulary: message kinds, screen numbers, popup kinds and the program-wide
-// popup codes. Everything that requests screens or popups uses these names.
+// The state manager's vocabulary: message kinds, screen numbers, popup kinds, the program-wide
+// popup codes and the program's own events for the screens. Everything that requests screens or
+// popups, or posts to them, uses these names.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ enum : int32_t {
   SCREEN_SONORATH = 18,
   SCREEN_QUIT = 19,
 };
+
+// The play screens, which several rules single out: room, tutorial, album and couple.
+constexpr bool IsPlayScreen(int32_t screen) {
+  return screen == SCREEN_PLAY || screen == SCREEN_TUTORIAL || screen == SCREEN_PLAY_ALBUM ||
+         screen == SCREEN_PLAY_COUPLE;
+}
 
 // Popup kinds.
 enum : int32_t {
@@ -65,3 +72,8 @@ enum : int32_t {
   POPUP_CODE_QUIT = 4094,
   POPUP_CODE_DISCONNECT_ALT = 4095,
 };
+
+// Program events that reach the current screen as MSG_PACKET (a: the event, b and c: 0).
+// The screenshot allowance is used up. Not 103: the play screens leave the game on their exit
+// codes 100 to 103, and a used-up allowance must only tell the player, never end the game.
+constexpr int32_t EVT_SCREENSHOT_LIMIT = 110;

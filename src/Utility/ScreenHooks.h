@@ -1,7 +1,8 @@
-// What the state manager asks of parts of the program that are built on top of it: the display
-// (preparations before a screen, the shadow copy after a popup) and the start-up and shutdown
-// services (avatar data check, download status, whisper history). Each is installed by its owner;
-// while none is installed the manager skips the call.
+// What the state manager asks of the display manager (preparations before a screen, the shadow
+// copy after a popup) and of the start-up and shutdown services (avatar data check, download
+// status, whisper history). They live here, below both sides, so that the display needs nothing of
+// the state manager. Each is installed by its owner; while none is installed the manager skips the
+// call.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The launcher's command line: words at positions given by the lengths of the words before them.
-#include "CommandLine.h"
+#include "Startup/CommandLine.h"
 
 #include <cstring>
 #include <limits>

@@ -1,5 +1,5 @@
 // The installed display and service hooks of the state manager.
-#include "Interface/ScreenHooks.h"
+#include "Utility/ScreenHooks.h"
 
 namespace {
 ScreenDisplayHooks* g_pDisplayHooks = nullptr;  // installed by the display manager

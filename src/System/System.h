@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
+#include "Network/NetEvents.h"
 #include "Platform/Instance.h"
 #include "Platform/Window.h"
-#include "Interface/ScreenHooks.h"
-#include "Network/NetEvents.h"
+#include "Startup/CommandLine.h"
 #include "Utility/AppServices.h"
+#include "Utility/ScreenHooks.h"
 
 class GameClient;
 class MainWindow;
@@ -73,8 +73,9 @@ class System : public AppServices, public NetEvents {
   int LoadString(uint32_t id, char* buffer);
   const char* GetRegistryKey() const { return m_szRegistryKey; }
 
-  // AppServices for the utilities and the state manager.
+  // AppServices for the utilities, the display and the state manager.
   void RequestScreen(int screen) override;
+  void PostStateMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) override;
   bool IsActive() const override { return m_bActive != 0; }
   void CloseMainWindow() override;
 
@@ -89,7 +90,8 @@ class System : public AppServices, public NetEvents {
   const std::vector<int32_t>& GetServerPorts(int planet) const { return m_vServerPorts[planet]; }
   const LaunchArgs& GetLaunchArgs() const { return m_LaunchArgs; }
 
-  // NetEvents: notices from the network client (also from its thread) and the current screen.
+  // NetEvents: notices from the network client (also from its thread). The current screen is
+  // asked by the network client and the display (NetEvents and AppServices).
   void RequestNotice(int code, const char* text) override;
   int GetCurrentScreen() override;
   GameClient* GetGameClient() const { return m_pGameClient; }

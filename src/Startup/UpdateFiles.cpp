@@ -1,5 +1,5 @@
 // The launcher's update files: moving "Temp" over the installation, and merging update archives.
-#include "UpdateFiles.h"
+#include "Startup/UpdateFiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // System: start-up, the message loop, the frame order, the window procedure and shutdown.
-#include "System.h"
+#include "System/System.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,25 +10,25 @@
 #include "Display/SurfaceManager.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
-#include "Interface/ScreenHooks.h"
 #include "Interface/StateManager.h"
-#include "MainWindow.h"
 #include "Network/GameClient.h"
 #include "Network/GameData.h"
 #include "Network/Packet.h"
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
-#include "Platform/MessageBox.h"
 #include "Platform/Memory.h"
+#include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
 #include "Sound/SoundManager.h"
-#include "UpdateFiles.h"
+#include "Startup/UpdateFiles.h"
+#include "System/MainWindow.h"
 #include "Utility/AbuseFilter.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/InterfaceScript.h"
+#include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
 
 System* g_pSystem = nullptr;
@@ -451,6 +451,10 @@ int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResou
 
 void System::RequestScreen(int screen) {
   if (g_pStateManager) g_pStateManager->RequestScreen(screen);
+}
+
+void System::PostStateMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) {
+  if (g_pStateManager) g_pStateManager->PostMessage(kind, a, b, c);
 }
 
 void System::CloseMainWindow() {

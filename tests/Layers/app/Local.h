@@ -1,0 +1,4 @@
+// Fixture: a program's local header is checked as part of the program.
+#pragma once
+
+#include "Hidden/Hidden.h"

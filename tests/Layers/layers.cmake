@@ -1,0 +1,17 @@
+# The layers of the fixture tree, as CMake writes them for a build: Top -> Mid -> Base publicly,
+# Mid -> Hidden privately, and the program App linking Top.
+set(LAYER_SOURCE_DIR "${FIXTURE}")
+set(LAYER_LIBRARIES "Base;Hidden;Mid;Top")
+foreach(lib IN LISTS LAYER_LIBRARIES)
+  set(LAYER_${lib}_DIR "${FIXTURE}/src/${lib}")
+  set(LAYER_${lib}_FOLDER "${lib}")
+  set(LAYER_${lib}_TEST_HEADERS "")
+  set(LAYER_${lib}_HEADERS_OF "")
+  file(GLOB LAYER_${lib}_FILES "${FIXTURE}/src/${lib}/*")
+endforeach()
+set(LAYER_Mid_PUBLIC "Base")
+set(LAYER_Mid_PRIVATE "Hidden")
+set(LAYER_Top_PUBLIC "Mid")
+set(LAYER_PROGRAMS "App")
+set(LAYER_App_PRIVATE "Top")
+set(LAYER_App_FILES "${FIXTURE}/app/Main.cpp")

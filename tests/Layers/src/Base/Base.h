@@ -1,0 +1,4 @@
+// Fixture: the lowest library reaches up to the top one.
+#pragma once
+
+#include "Top/Top.h"

@@ -1,0 +1,2 @@
+// Fixture: a library that only Mid links, privately.
+#pragma once

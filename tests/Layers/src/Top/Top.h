@@ -1,0 +1,2 @@
+// Fixture: the top library.
+#pragma once
