@@ -11,6 +11,9 @@
 #include "Sound/SoundDevice.h"
 #include "Sound/SoundSpectrum.h"
 
+// The group number the application object gives the sound device.
+constexpr uint32_t SOUND_MANAGER_GROUP = 0x60000000;
+
 class SoundManager {
  public:
   static constexpr int kEffectSlots = 51;

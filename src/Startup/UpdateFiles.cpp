@@ -10,6 +10,7 @@
 #include "Utility/File.h"
 #include "Utility/PackingFile.h"
 #include "Utility/ParserBase.h"
+#include "Vocabulary/ExitCodes.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ int ApplyTempFolder(int removeFlag) {
     plat::SetFileAttributesNormal(name);
     plat::DeleteFile(name);
     if (plat::MoveFile("Temp\\" + name, name)) {
-      if (AppServices* services = GetAppServices()) services->SetExitCode(1);
+      if (AppServices* services = GetAppServices()) services->SetExitCode(EXIT_UPDATE_INSTALLED);
     }
   }
   const bool removed = plat::RemoveFolder("Temp");

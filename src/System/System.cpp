@@ -30,6 +30,7 @@
 #include "Utility/InterfaceScript.h"
 #include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
+#include "Vocabulary/StateIds.h"
 
 System* g_pSystem = nullptr;
 
@@ -93,8 +94,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   if (!g_pInterfaceScript) g_pInterfaceScript = new InterfaceScript();
 
-  if (!g_pTickTimer) (new TickTimer())->Init(0x10000000, 0);
-  if (!g_pSystemTimer) (new SystemTimer())->Init(0x20000000, 0);
+  if (!g_pTickTimer) (new TickTimer())->Init(TICK_TIMER_GROUP, 0);
+  if (!g_pSystemTimer) (new SystemTimer())->Init(SYSTEM_TIMER_GROUP, 0);
   if (!g_pSurfaceManager) (new SurfaceManager())->Init(SURFACE_MANAGER_GROUP, 0);
 
   if (!m_pMainWindow) {
@@ -109,7 +110,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   if (!g_pSoundManager) {
     new SoundManager();
-    if (!g_pSoundManager->InitDevice(0x60000000, m_hWnd) || g_pSoundManager->Load() < 0) {
+    if (!g_pSoundManager->InitDevice(SOUND_MANAGER_GROUP, m_hWnd) || g_pSoundManager->Load() < 0) {
       plat::ShowMessageBox(plat::Lit("警告"), plat::Lit("没有找到声卡设置，请重新设置声卡驱动器."));
       return 0;
     }
@@ -128,7 +129,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   if (!g_pStateManager) {
     new StateManager();
-    if (!g_pStateManager->Init(0x70000000, 0)) return 0;
+    if (!g_pStateManager->Init(STATE_MANAGER_GROUP, 0)) return 0;
   }
 
   if (!g_pAbuseFilter) g_pAbuseFilter = new AbuseFilter();
@@ -225,12 +226,13 @@ plat::LResult System::HandleMessage(plat::WindowHandle hWnd, uint32_t msg, plat:
 void System::OnKeyDown(uint32_t vk) {
   if (!g_pStateManager) return;
   g_pStateManager->ForwardKey(vk);
+  // Only on screens 1 to 10, and not while an option dialog is open.
   int screen = g_pStateManager->GetCurrentScreenId();
-  if (screen >= 11) return;
+  if (screen > SCREEN_MUSIC_SHOP) return;
   uint32_t popupKind = g_pStateManager->GetPopupId() >> 16;
-  if (popupKind == 7 || popupKind == 8 || popupKind == 20) return;
+  if (popupKind == POPUP_KEY_CONFIG || popupKind == POPUP_SOUND_OPTION || popupKind == POPUP_DISPLAY_OPTION) return;
   if (vk == plat::VK_F8) {
-    if (screen != 7) ToggleMouseCursorSetting(1);
+    if (screen != SCREEN_RESULT) ToggleMouseCursorSetting(1);
   } else if (vk == plat::VK_F9) {
     ToggleEqSetting();
   }
@@ -242,7 +244,7 @@ void System::ConfirmClose() {
   const bool downloading = services && services->IsDownloadBusy();
   char text[256];
   LoadString(downloading ? IDS_DOWNLOAD_QUIT : IDS_QUIT, text);
-  g_pStateManager->RequestPopup(2, 4094, text, 0);
+  g_pStateManager->RequestPopup(POPUP_CONFIRM, POPUP_CODE_QUIT, text, 0);
 }
 
 void System::OnActivateApp(plat::WParam wParam) {
@@ -256,7 +258,7 @@ void System::OnActivateApp(plat::WParam wParam) {
   }
 
   int screen = g_pStateManager->GetCurrentScreenId();
-  if (screen != 11 && screen != 16 && screen != 17) {
+  if (screen != SCREEN_PLAY && screen != SCREEN_PLAY_ALBUM && screen != SCREEN_PLAY_COUPLE) {
     // Page-flip mode copies frames instead of flipping, so windows of the system (web pages,
     // text entry) stay visible over the game; they are shown again, and so is the menu music.
     if (g_pDisplayManager && g_pDisplay && g_pDisplayManager->CanRenderWindowed()) g_pDisplay->SetFlipAllowed(0);
@@ -314,8 +316,8 @@ uint32_t System::ReadEqSetting() {
 void System::ToggleEqSetting() {
   uint32_t a = ReadEqSetting();
   if (!g_pStateManager) return;
-  g_pStateManager->RequestPopup(1, 0, a ? plat::Lit("非激活平衡器,要激活请按'F9'. ) ") : plat::Lit("激活平衡器. ) "),
-                                0);
+  g_pStateManager->RequestPopup(POPUP_MESSAGE, 0,
+                                a ? plat::Lit("非激活平衡器,要激活请按'F9'. ) ") : plat::Lit("激活平衡器. ) "), 0);
   plat::RegWriteDword(m_szRegistryKey, "EQ", (~a) & 1);
 }
 
@@ -330,10 +332,11 @@ void System::ToggleMouseCursorSetting(int ask) {
   if (!g_pStateManager) return;
   if (ask) {
     if (a == 0) {
-      g_pStateManager->RequestPopup(2, 4091, plat::Lit("要换为视窗模式吗? 看不到鼠标的时候请按'F8'"), 0);
+      g_pStateManager->RequestPopup(POPUP_CONFIRM, POPUP_CODE_CURSOR_TOGGLE,
+                                    plat::Lit("要换为视窗模式吗? 看不到鼠标的时候请按'F8'"), 0);
       return;
     }
-    g_pStateManager->RequestPopup(1, 0, plat::Lit("已换为鼠标模式,要换为窗口模式时请按'F8'"), 0);
+    g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("已换为鼠标模式,要换为窗口模式时请按'F8'"), 0);
   }
   uint32_t mode = static_cast<uint32_t>(~a) & 1;
   if (plat::RegWriteDword(m_szRegistryKey, "Mouse_Cursor", mode)) SetWindowsCursorMode(static_cast<int>(mode));
@@ -366,7 +369,7 @@ int System::ConnectToPlanet(int planet) {
   if (!m_pGameClient) return 0;
   if (m_pGameClient->IsConnected()) {
     m_pGameClient->Disconnect();
-    g_GameData.m_nConnState = 1;
+    g_GameData.m_nConnState = CONN_RECONNECT;
     g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
     return 1;
   }
@@ -376,7 +379,7 @@ int System::ConnectToPlanet(int planet) {
   std::srand(plat::GetMilliseconds() & 0x3FF);
   const int index = std::rand() % static_cast<int>(m_vServerAddresses[planet].size());
   if (!m_pGameClient->Connect(m_hWnd, index, &m_vServerAddresses[planet], &m_vServerPorts[planet])) return 0;
-  g_GameData.m_nConnState = 2;
+  g_GameData.m_nConnState = CONN_CONNECTING;
   g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
   return 1;
 }
@@ -419,7 +422,7 @@ void System::ApplyPendingNotice() {
     notice = m_PendingNotice;
     m_PendingNotice.waiting = false;
   }
-  if (g_pStateManager) g_pStateManager->RequestPopup(1, static_cast<uint32_t>(notice.code), notice.text, 0);
+  if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_MESSAGE, static_cast<uint32_t>(notice.code), notice.text, 0);
 }
 
 int System::CheckLowMemory(int flag) {
@@ -432,12 +435,12 @@ int System::CheckLowMemory(int flag) {
 
 void System::SetExitCode(int code) {
   m_nExitCode = code;
-  if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(19);
+  if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(SCREEN_QUIT);
 }
 
 int System::ShowNotice(const char* text) {
   if (g_pStateManager) {
-    g_pStateManager->RequestPopup(1, 4094, text, 0);
+    g_pStateManager->RequestPopup(POPUP_MESSAGE, POPUP_CODE_QUIT, text, 0);
     return 1;
   }
   CloseMainWindow();

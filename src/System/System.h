@@ -13,18 +13,10 @@
 #include "Startup/CommandLine.h"
 #include "Utility/AppServices.h"
 #include "Utility/ScreenHooks.h"
+#include "Vocabulary/ExitCodes.h"
 
 class GameClient;
 class MainWindow;
-
-// Exit reasons, shown in a message box at shutdown.
-enum {
-  EXIT_NONE = 0,
-  EXIT_UPDATE_INSTALLED = 1,
-  EXIT_AVATAR_IMAGES = 2,
-  EXIT_INTERFACE_IMAGES = 3,
-  EXIT_PLAY_IMAGES = 4,
-};
 
 // Display flags passed to Init: full screen and page flipping.
 constexpr uint32_t DISPLAY_FULLSCREEN = 2;

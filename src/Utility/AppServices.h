@@ -10,7 +10,7 @@ class AppServices {
   // With a state manager: the notice popup with the quit code, result 1. Without one: the main
   // window is closed (when it exists), result 0.
   virtual int ShowNotice(const char* text) = 0;
-  // Records why the program must end (1 update installed, 2 avatar, 3 interface, 4 play images).
+  // Records why the program must end (EXIT_UPDATE_INSTALLED to EXIT_PLAY_IMAGES, Vocabulary/ExitCodes.h).
   virtual void SetExitCode(int code) = 0;
   // A screen request to the state manager, when there is one.
   virtual void RequestScreen(int screen) = 0;

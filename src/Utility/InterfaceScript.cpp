@@ -9,6 +9,7 @@
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
 #include "Utility/PackingFile.h"
+#include "Vocabulary/StateIds.h"
 
 InterfaceScript* g_pInterfaceScript = nullptr;
 
@@ -39,7 +40,7 @@ int InterfaceScript::Load(const char* archivePath, UiNode* screens, int screenCo
   if (!file.OpenRead(archivePath)) {
     if (AppServices* services = GetAppServices()) {
       if (int code = ArchiveExitCode(archivePath)) services->SetExitCode(code);
-      services->RequestScreen(19);
+      services->RequestScreen(SCREEN_QUIT);
     }
     return 0;
   }

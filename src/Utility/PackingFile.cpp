@@ -6,6 +6,8 @@
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
+#include "Vocabulary/ExitCodes.h"
+#include "Vocabulary/StateIds.h"
 
 namespace {
 
@@ -55,7 +57,9 @@ int ArchiveExitCode(const char* path) {
   static const struct {
     const char* name;
     int code;
-  } kArchives[] = {{"avatar.vqa", 2}, {"interface1.vqi", 3}, {"playing1.vqi", 4}};
+  } kArchives[] = {{"avatar.vqa", EXIT_AVATAR_IMAGES},
+                   {"interface1.vqi", EXIT_INTERFACE_IMAGES},
+                   {"playing1.vqi", EXIT_PLAY_IMAGES}};
   for (const auto& archive : kArchives) {
     size_t i = 0;
     while (name[i] != '\0' && archive.name[i] != '\0' &&
@@ -87,7 +91,7 @@ int PackingFile::Open() {
     // through the quit screen. The open still counts, and every read that follows finds nothing.
     if (AppServices* services = GetAppServices()) {
       if (int code = ArchiveExitCode(m_szPath)) services->SetExitCode(code);
-      services->RequestScreen(19);
+      services->RequestScreen(SCREEN_QUIT);
     }
     return 1;
   }

@@ -49,5 +49,6 @@ class PackingFile {
   char m_szPath[256] = {};
 };
 
-// The exit reason that a missing archive of this path records: 2 avatar, 3 interface, 4 play, 0 other.
+// The exit reason that a missing archive of this path records (EXIT_AVATAR_IMAGES, EXIT_INTERFACE_IMAGES,
+// EXIT_PLAY_IMAGES), 0 for any other path.
 int ArchiveExitCode(const char* path);

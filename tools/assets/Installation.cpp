@@ -5,6 +5,7 @@
 
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
+#include "Vocabulary/StateIds.h"
 #include "assets/WordListWriter.h"
 
 namespace assets {
@@ -30,8 +31,8 @@ LayoutRecord ScreenRecord(int screen) {
   record.label = "STATE";
   record.name = kScreenNames[screen - 1];
   record.key = static_cast<uint32_t>(screen);
-  const uint32_t owner =
-      screen == 18 ? 0x51u : (screen >= 11 && screen != 13 && screen != 14 && screen != 15 ? 0x1Bu : 0x10u + screen);
+  // The owner code of the control ids: every play screen shares 0x1B.
+  const uint32_t owner = screen == SCREEN_SONORATH ? 0x51u : (IsPlayScreen(screen) ? 0x1Bu : 0x10u + screen);
   record.defs.push_back({owner << 24 | 0x100000u | 1u, "Background.kxs"});
   return record;
 }
@@ -48,8 +49,12 @@ LayoutRecord PopupRecord(int kind) {
 
 }  // namespace
 
-const char* ScreenLayoutName(int screen) { return screen >= 1 && screen <= 18 ? kScreenNames[screen - 1] : ""; }
-const char* PopupLayoutName(int kind) { return kind >= 1 && kind <= 22 ? kPopupNames[kind - 1] : ""; }
+const char* ScreenLayoutName(int screen) {
+  return screen >= SCREEN_LOGIN && screen <= SCREEN_SONORATH ? kScreenNames[screen - 1] : "";
+}
+const char* PopupLayoutName(int kind) {
+  return kind >= POPUP_MESSAGE && kind <= POPUP_NOTE_SPEED ? kPopupNames[kind - 1] : "";
+}
 
 bool WriteInstallation(const std::string& folder, const InstallationOptions& options) {
   std::error_code ec;
@@ -60,8 +65,8 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
   if (options.interfaceArchive) {
     LayoutScript script;
     script.comment = "interface layouts";
-    for (int screen = 1; screen <= 18; ++screen) script.states.push_back(ScreenRecord(screen));
-    for (int kind = 1; kind <= 22; ++kind) script.dialogs.push_back(PopupRecord(kind));
+    for (int screen = SCREEN_LOGIN; screen <= SCREEN_SONORATH; ++screen) script.states.push_back(ScreenRecord(screen));
+    for (int kind = POPUP_MESSAGE; kind <= POPUP_NOTE_SPEED; ++kind) script.dialogs.push_back(PopupRecord(kind));
     ArchiveWriter archive;
     archive.AddFile("abusedata.kxs", WriteWordList(options.abuseWords));
     archive.SetTable("Interface.txt", WriteLayout(script));
@@ -72,7 +77,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     // The play archive's layouts fill the screen table from the room play screen on.
     LayoutScript script;
     script.comment = "play layouts";
-    for (int screen = 11; screen <= 12; ++screen) script.states.push_back(ScreenRecord(screen));
+    for (int screen = SCREEN_PLAY; screen <= SCREEN_TUTORIAL; ++screen) script.states.push_back(ScreenRecord(screen));
     ArchiveWriter archive;
     archive.SetTable("Playing.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
