@@ -3,6 +3,7 @@
 #include "Interface/StateManager.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -122,8 +123,8 @@ int StateManager::Init(uint32_t groupId, intptr_t arg) {
 }
 
 int StateManager::LoadLayouts() {
-  InterfaceScript local;
-  InterfaceScript* script = g_pInterfaceScript ? g_pInterfaceScript : &local;
+  std::optional<InterfaceScript> own;  // only while the application has none
+  InterfaceScript* script = g_pInterfaceScript ? g_pInterfaceScript : &own.emplace();
   script->Load(m_Archives[1].GetPath(), m_ScreenLayouts, kScreenLayoutCount, m_PopupLayouts);
   // The play archive holds the layouts of screens 11 to 18.
   script->Load(m_Archives[2].GetPath(), m_ScreenLayouts + (SCREEN_PLAY - 1), kScreenLayoutCount - (SCREEN_PLAY - 1),

@@ -92,7 +92,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   plat::SetCursorShape(plat::CursorShape::None);
 
-  if (!g_pInterfaceScript) g_pInterfaceScript = new InterfaceScript();
+  if (!g_pInterfaceScript) new InterfaceScript();
 
   if (!g_pTickTimer) (new TickTimer())->Init(TICK_TIMER_GROUP, 0);
   if (!g_pSystemTimer) (new SystemTimer())->Init(SYSTEM_TIMER_GROUP, 0);
@@ -132,7 +132,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     if (!g_pStateManager->Init(STATE_MANAGER_GROUP, 0)) return 0;
   }
 
-  if (!g_pAbuseFilter) g_pAbuseFilter = new AbuseFilter();
+  if (!g_pAbuseFilter) new AbuseFilter();
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
@@ -483,7 +483,6 @@ void System::Shutdown() {
   Disconnect();
 
   delete g_pAbuseFilter;
-  g_pAbuseFilter = nullptr;
   if (g_pStateManager) {
     g_pStateManager->Release();
     delete g_pStateManager;
@@ -513,7 +512,6 @@ void System::Shutdown() {
   delete g_pSystemTimer;
   delete g_pTickTimer;
   delete g_pInterfaceScript;
-  g_pInterfaceScript = nullptr;
 
   if (m_pGameClient) {
     m_pGameClient->ClearPending();

@@ -11,12 +11,15 @@
 AbuseFilter* g_pAbuseFilter = nullptr;
 
 AbuseFilter::AbuseFilter() {
+  g_pAbuseFilter = this;
   m_vWords.reserve(2000);
   m_vWords16.reserve(2000);
   m_bLoaded = Load();
 }
 
-AbuseFilter::~AbuseFilter() = default;
+AbuseFilter::~AbuseFilter() {
+  if (g_pAbuseFilter == this) g_pAbuseFilter = nullptr;
+}
 
 int AbuseFilter::Load() {
   ArchiveAccess* archives = GetArchiveAccess();

@@ -6,7 +6,7 @@
 
 class AbuseFilter {
  public:
-  AbuseFilter();  // loads the word list; the loaded flag tells whether it was read
+  AbuseFilter();  // sets g_pAbuseFilter; loads the word list; the loaded flag tells whether it was read
   virtual ~AbuseFilter();
   AbuseFilter(const AbuseFilter&) = delete;
   AbuseFilter& operator=(const AbuseFilter&) = delete;

@@ -31,9 +31,11 @@ uint32_t LoadWord(const uint8_t* p) {
 
 }  // namespace
 
-InterfaceScript::InterfaceScript() = default;
+InterfaceScript::InterfaceScript() { g_pInterfaceScript = this; }
 
-InterfaceScript::~InterfaceScript() = default;
+InterfaceScript::~InterfaceScript() {
+  if (g_pInterfaceScript == this) g_pInterfaceScript = nullptr;
+}
 
 int InterfaceScript::Load(const char* archivePath, UiNode* screens, int screenCount, UiNode* popups) {
   File file;

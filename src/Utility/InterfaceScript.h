@@ -13,7 +13,7 @@ class InterfaceScript : public ParserBase {
   // as a format error.
   static constexpr uint32_t kMaxCount = 4096;
 
-  InterfaceScript();
+  InterfaceScript();  // sets g_pInterfaceScript
   ~InterfaceScript() override;
 
   // screens: the table to fill from its first entry on (at most `screenCount` records);
