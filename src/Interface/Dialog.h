@@ -24,6 +24,8 @@ class Dialog : public ProcessObject, public EventListener {
   // The text kinds keep the pointer to the manager's popup text; the base ignores it.
   virtual void SetParam(const char* text) {}
   // Draws the dialog over the screen; only while the window is active.
+  // LATER: building the dialog's layout and controls, routing their notifications and drawing its
+  // frame, once controls exist.
   virtual int Render() { return 1; }
   // Every WM_KEYDOWN of the window while the dialog is open.
   virtual void OnKeyDown(uint32_t vk) {}

@@ -3,6 +3,8 @@
 
 #include "Interface/StateManager.h"
 
+// LATER: entering builds the screen's controls from its layout and loads its hit rectangles, and
+// leaving, drawing, FindControl and ResetPushButtons work on those controls, once controls exist.
 int State::Enter(int32_t screen, intptr_t arg) {
   ProcessObject::Init(static_cast<uint32_t>(screen), arg);
   return screen != 0 ? 1 : 0;
@@ -12,6 +14,7 @@ int State::Leave() { return 0; }
 
 void State::OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra) {
   if (result != 1) return;
+  // LATER: the cursor-switch code and the two leave-the-server codes, with the screen bodies.
   // The quit question: confirming it ends the program through screen 19.
   if (code == POPUP_CODE_QUIT && g_pStateManager) g_pStateManager->RequestScreen(SCREEN_QUIT);
 }

@@ -99,8 +99,9 @@ void MainWindow::CreateSpriteCursor() {
 }
 
 // The sprite is a typed image control; its frames and position live in its drawable, which the
-// display layer provides. Until the image controls exist the factory creates no sprite and these
-// have nothing to move.
+// display layer provides.
+// LATER: the typed image control, registered with the state manager's control factory, makes the
+// sprite; until then the factory creates none and these have nothing to move.
 void MainWindow::ShowSpriteFrame(int frame) {
   if (!m_pSpriteCursor) return;
   m_nSpriteFrame = frame;

@@ -136,6 +136,11 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
+  // LATER: the server-message handlers are installed on the game client, the song catalogue and
+  // the album list are loaded, and the chart loader's host is installed, once those exist.
+  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
+  // LATER: the item manager installs the display manager's trimming check and the player records'
+  // item catalogue.
   g_GameData.m_nPlanet = PLANET_NONE;
   return 1;
 }
@@ -176,6 +181,7 @@ void System::Frame() {
   if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
+  // LATER: the notice popup's and the message toast's per-frame work, once they exist.
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
 }
 
@@ -427,7 +433,7 @@ void System::ApplyPendingNotice() {
 
 int System::CheckLowMemory(int flag) {
   if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) {
-    // Idle item sprites are what can be given back; without an item manager there is nothing to free.
+    // LATER: the item manager frees its idle item sprites here and its answer is returned.
     return flag;
   }
   return flag;
@@ -448,6 +454,7 @@ int System::ShowNotice(const char* text) {
   return 0;
 }
 
+// LATER: the web browser host shows both browser windows again.
 void System::ShowBrowserWindows() {}
 
 int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResource(id, buffer, 256); }

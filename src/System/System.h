@@ -94,10 +94,12 @@ class System : public AppServices, public NetEvents {
 
  private:
   // What the state manager asks of the services around it: the whisper history of the global
-  // data block now; the avatar check and the download status join with the item and download work.
+  // data block, the avatar check and the download status.
   class StateServices : public ScreenServiceHooks {
    public:
+    // LATER: the item manager's check of the avatar archive answers here.
     int CheckAvatarData(const char* path) override { return 0; }
+    // LATER: the download status answers these two.
     bool IsDownloadBusy() override { return false; }
     void RequestDownloadCancel() override {}
     void ClearWhisperTargets() override;
