@@ -46,12 +46,12 @@ bool RegisterControlKind(uint32_t kind, ControlCreator creator) {
   return true;
 }
 
-State* CreateScreen(int screen) {
+StateBase* CreateScreen(int screen) {
   if (screen < 1 || screen > kScreenClassCount || !g_ScreenTable[screen - 1]) return nullptr;
   return g_ScreenTable[screen - 1]();
 }
 
-Dialog* CreatePopup(int kind) {
+DialogBase* CreatePopup(int kind) {
   if (kind < 1 || kind > kPopupClassCount || !g_PopupTable[kind - 1]) return nullptr;
   return g_PopupTable[kind - 1]();
 }

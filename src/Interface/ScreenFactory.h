@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-class State;
-class Dialog;
+class StateBase;
+class DialogBase;
 class Control;
 class ProcessObject;
 class EventListener;
@@ -15,8 +15,8 @@ struct ControlDef;
 constexpr int kScreenClassCount = 18;  // screens 1 to 18 (19 ends the program and has no object)
 constexpr int kPopupClassCount = 22;   // popup kinds 1 to 22
 
-using ScreenCreator = State* (*)();
-using PopupCreator = Dialog* (*)();
+using ScreenCreator = StateBase* (*)();
+using PopupCreator = DialogBase* (*)();
 // Makes the control of a definition for an owner: the control gets the empty rectangle, the owner
 // listener and its Init with the definition word and the definition.
 using ControlCreator = ProcessObject* (*)(const ControlDef& definition, EventListener* owner);
@@ -28,8 +28,8 @@ bool RegisterPopup(int kind, PopupCreator creator);
 bool RegisterControlKind(uint32_t kind, ControlCreator creator);
 
 // Creation; null for a number outside the table or without a creator.
-State* CreateScreen(int screen);
-Dialog* CreatePopup(int kind);
+StateBase* CreateScreen(int screen);
+DialogBase* CreatePopup(int kind);
 ProcessObject* CreateControlOfKind(const ControlDef& definition, EventListener* owner);
 
 // Whether popups of this kind receive the popup text through SetParam before they open.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "Interface/Dialog.h"
+#include "Interface/DialogBase.h"
 #include "Interface/ScreenFactory.h"
-#include "Interface/State.h"
+#include "Interface/StateBase.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
@@ -142,14 +142,14 @@ int StateManager::Release() {
 }
 
 void StateManager::DestroyPopup() {
-  Dialog* popup = std::exchange(m_pPopup, nullptr);
+  DialogBase* popup = std::exchange(m_pPopup, nullptr);
   if (!popup) return;
   popup->Release();
   delete popup;
 }
 
 void StateManager::DestroyScreen() {
-  State* screen = std::exchange(m_pScreen, nullptr);
+  StateBase* screen = std::exchange(m_pScreen, nullptr);
   if (!screen) return;
   screen->Leave();
   delete screen;

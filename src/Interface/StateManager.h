@@ -16,8 +16,8 @@
 #include "Utility/UiNode.h"
 #include "Vocabulary/StateIds.h"
 
-class State;
-class Dialog;
+class StateBase;
+class DialogBase;
 class Control;
 class EventListener;
 
@@ -89,8 +89,8 @@ class StateManager : public ProcessObject, public ArchiveAccess {
   UiNode* GetScreenLayout(int32_t n);
   UiNode* GetPopupLayout(int32_t kind);
 
-  State* GetScreen() const { return m_pScreen; }
-  Dialog* GetPopup() const { return m_pPopup; }
+  StateBase* GetScreen() const { return m_pScreen; }
+  DialogBase* GetPopup() const { return m_pPopup; }
   uint32_t GetPopupId() const { return m_nPopup; }
   uint32_t GetNextPopupId() const { return m_nNextPopup; }
   int32_t GetScreenNumber() const { return m_nScreen; }
@@ -124,8 +124,8 @@ class StateManager : public ProcessObject, public ArchiveAccess {
   PackingFile m_Archives[3];                // 0 avatar, 1 interface, 2 play
   ShortString m_ArchivePaths[3];
   int32_t m_nCurrentArchive = 3;               // 1 or 2, 3 when none
-  State* m_pScreen = nullptr;                  // owned
-  Dialog* m_pPopup = nullptr;                  // owned
+  StateBase* m_pScreen = nullptr;              // owned
+  DialogBase* m_pPopup = nullptr;              // owned
   UiNode m_ScreenLayouts[kScreenLayoutCount];  // screen n at n-1
   UiNode m_PopupLayouts[kPopupLayoutCount];    // popup kind n at n-1
 };

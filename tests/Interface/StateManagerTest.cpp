@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "Interface/Dialog.h"
+#include "Interface/DialogBase.h"
 #include "Interface/ScreenFactory.h"
-#include "Utility/ScreenHooks.h"
-#include "Interface/State.h"
+#include "Interface/StateBase.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "TestSupport/TempDir.h"
 #include "Utility/AppServices.h"
+#include "Utility/ScreenHooks.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
 
@@ -34,10 +34,10 @@ std::string Str(const char* format, long a = 0, long b = 0, long c = 0, long d =
 char g_FirstControl;
 Control* FirstControl() { return reinterpret_cast<Control*>(&g_FirstControl); }
 
-class TestScreen : public State {
+class TestScreen : public StateBase {
  public:
   int Enter(int32_t screen, intptr_t arg) override {
-    State::Enter(screen, arg);
+    StateBase::Enter(screen, arg);
     g_Log.push_back(Str("enter %ld", screen));
     return 1;
   }
@@ -48,7 +48,8 @@ class TestScreen : public State {
   void OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra) override {
     g_Log.push_back(Str("result %ld: %ld %ld %ld", static_cast<long>(GetGroupId()), kind, code, result) +
                     Str(" %ld", extra));
-    State::OnPopupResult(kind, code, result, extra);
+    // As the screen base answers it: confirming the quit question ends the program.
+    if (code == POPUP_CODE_QUIT && result == 1) g_pStateManager->RequestScreen(SCREEN_QUIT);
   }
   void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) override {
     g_Log.push_back(Str("packet %ld %ld %ld", opcode, data, length));
@@ -66,18 +67,19 @@ class TestScreen : public State {
   void OnKeyDown(uint32_t vk) override { g_Log.push_back(Str("screen key %ld", vk)); }
   Control* FindControl(uint32_t id) override { return id == 1 && s_bHasControl ? FirstControl() : nullptr; }
   void ResetPushButtons() override { g_Log.push_back("reset buttons"); }
+  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 
   static inline bool s_bHasControl = true;
 };
 
-class TestDialog : public Dialog {
+class TestDialog : public DialogBase {
  public:
   TestDialog() { s_pLast = this; }
   ~TestDialog() override {
     if (s_pLast == this) s_pLast = nullptr;
   }
   int Open(uint32_t popupId, intptr_t arg) override {
-    Dialog::Open(popupId, arg);
+    DialogBase::Open(popupId, arg);
     g_Log.push_back(Str("open %ld/%ld", popupId >> 16, popupId & 0xFFFF));
     return 1;
   }
@@ -87,7 +89,7 @@ class TestDialog : public Dialog {
   }
   int Release() override {
     g_Log.push_back(Str("release %ld/%ld", GetGroupId() >> 16, GetGroupId() & 0xFFFF));
-    return Dialog::Release();
+    return DialogBase::Release();
   }
   int Process() override {
     g_Log.push_back("popup process");
@@ -98,13 +100,14 @@ class TestDialog : public Dialog {
     return 1;
   }
   void OnKeyDown(uint32_t vk) override { g_Log.push_back(Str("popup key %ld", vk)); }
+  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 
   const char* m_pText = nullptr;  // the manager's popup text (text kinds)
   static inline TestDialog* s_pLast = nullptr;
 };
 
-State* MakeScreen() { return new TestScreen; }
-Dialog* MakeDialog() { return new TestDialog; }
+StateBase* MakeScreen() { return new TestScreen; }
+DialogBase* MakeDialog() { return new TestDialog; }
 
 class FakeApp : public AppServices {
  public:
@@ -256,7 +259,7 @@ TEST_F(StateManagerTest, NoticeOpenDuringScreenChangeReappearsOverTheNewScreen) 
   m_pManager->Update();
   EXPECT_EQ(Log(), (Lines{"param notice text", "open 1/12", "reset buttons", "process", "draw", "popup process",
                           "popup render"}));
-  Dialog* popup = m_pManager->GetPopup();
+  DialogBase* popup = m_pManager->GetPopup();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->GetAutoCloseMs(), 5000);
   EXPECT_EQ(popup->GetOpenTime(), 777u);
@@ -361,7 +364,7 @@ TEST_F(StateManagerTest, PopupResultPostedWhileInactiveWaitsForItsPopupChange) {
 
   g_Log.clear();
   m_App.active = true;
-  // The screen base answers the quit code with screen 19, which ends the program in this update.
+  // The screen answers the quit code with screen 19, which ends the program in this update.
   EXPECT_EQ(m_pManager->Update(), 0);
   EXPECT_EQ(Log(), (Lines{"release 2/4094", "result 3: 2 4094 1 0", "reset buttons", "leave 3"}));
   EXPECT_EQ(m_App.closes, 1);

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "Display/DisplayManager.h"
-#include "Interface/Dialog.h"
 #include "Interface/ScreenFactory.h"
-#include "Interface/State.h"
+#include "Interface/StateBase.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
@@ -38,10 +37,10 @@ std::vector<Box> g_Boxes;
 std::vector<std::string> g_Log;
 
 // The intro screen stands in for every screen: it records what reaches it.
-class LoggingScreen : public State {
+class LoggingScreen : public StateBase {
  public:
   int Enter(int32_t screen, intptr_t arg) override {
-    State::Enter(screen, arg);
+    StateBase::Enter(screen, arg);
     g_Log.push_back("enter " + std::to_string(screen));
     return 1;
   }
@@ -53,9 +52,10 @@ class LoggingScreen : public State {
   void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) override {
     g_Log.push_back("packet " + std::to_string(kind) + " " + std::to_string(opcode));
   }
+  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 };
 
-State* MakeScreen() { return new LoggingScreen(); }
+StateBase* MakeScreen() { return new LoggingScreen(); }
 
 class SystemTest : public ::testing::Test {
  protected:

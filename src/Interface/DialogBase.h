@@ -1,6 +1,7 @@
-// Dialog: the base of the popup dialogs. The state manager creates a dialog, gives it its text,
-// owner and auto-close time, opens it, runs and renders it every frame, and releases and deletes
-// it; a dialog answers its owner with (15, popup id, result, extra) and asks to be closed.
+// DialogBase: a popup dialog as the state manager drives it. The manager creates a dialog, gives
+// it its text, owner and auto-close time, opens it, runs and renders it every frame, and releases
+// and deletes it; a dialog answers its owner with (15, popup id, result, extra) and asks to be
+// closed. The dialog base Dialog (src/Screens) builds every dialog on it.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,10 @@
 #include "Utility/EventListener.h"
 #include "Utility/ProcessObject.h"
 
-class Dialog : public ProcessObject, public EventListener {
+class DialogBase : public ProcessObject, public EventListener {
  public:
-  Dialog() = default;
-  ~Dialog() override = default;
+  DialogBase() = default;
+  ~DialogBase() override = default;
 
   // Takes down what the dialog built and, unless the dialog has answered already or is silent,
   // answers its owner with its current result (0, cancel, unless the dialog set another).
@@ -24,8 +25,6 @@ class Dialog : public ProcessObject, public EventListener {
   // The text kinds keep the pointer to the manager's popup text; the base ignores it.
   virtual void SetParam(const char* text) {}
   // Draws the dialog over the screen; only while the window is active.
-  // LATER: building the dialog's layout and controls, routing their notifications and drawing its
-  // frame, once controls exist.
   virtual int Render() { return 1; }
   // Every WM_KEYDOWN of the window while the dialog is open.
   virtual void OnKeyDown(uint32_t vk) {}
@@ -52,9 +51,6 @@ class Dialog : public ProcessObject, public EventListener {
   // the answer was given already.
   void PostResult(int32_t result, intptr_t extra);
   bool HasAnswered() const { return m_bAnswered; }
-
-  // Control notifications; the dialogs built on this base route them to their buttons.
-  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 
  protected:
   EventListener* m_pOwner = nullptr;  // the screen's listener, not owned

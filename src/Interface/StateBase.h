@@ -1,5 +1,6 @@
-// State: the base of every screen. The state manager creates, enters, updates, draws, leaves and
-// deletes screens; a screen is also the listener that its controls and its popups notify.
+// StateBase: a screen as the state manager drives it: entered with its number, updated and drawn
+// every frame, handed popup results, messages and keys, and left. The screen base State
+// (src/Screens) builds every screen on it; the manager knows nothing more of a screen.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,10 @@
 
 class Control;
 
-class State : public ProcessObject, public EventListener {
+class StateBase : public ProcessObject, public EventListener {
  public:
-  State() = default;
-  ~State() override = default;
+  StateBase() = default;
+  ~StateBase() override = default;
 
   // The root base's release and initialisation are the screen's Leave and Enter.
   int Release() final { return Leave(); }
@@ -23,34 +24,24 @@ class State : public ProcessObject, public EventListener {
   // GetCurrentScreenId report); 1, or 0 for number 0.
   virtual int Enter(int32_t screen, intptr_t arg);
   // Takes down what the screen built; the manager deletes it afterwards.
-  virtual int Leave();
+  virtual int Leave() { return 0; }
   // A popup's answer: kind and code of the popup id, result 1 yes / 0 no, the dialog's extra value.
-  virtual void OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra);
-  // Draws the screen's controls; only while the window is active.
-  virtual int Draw();
-  virtual void OnCommand(uint32_t controlId) {}  // a click
-  virtual void OnPress(uint32_t controlId) {}    // a press
+  virtual void OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra) {}
+  // Draws the screen; only while the window is active.
+  virtual int Draw() { return 1; }
   // A MSG_PACKET (kind 17): an opcode or event number, a data pointer and a length.
   virtual void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) {}
-  virtual void OnHover(uint32_t controlId) {}
-  virtual void OnMove(uint32_t controlId) {}
-  virtual void OnDoubleClick(uint32_t controlId) {}
   // Every WM_KEYDOWN of the window, with the virtual-key code.
   virtual void OnKeyDown(uint32_t vk) {}
-  virtual void OnScrollForward(uint32_t controlId, intptr_t value, intptr_t delta) {}
-  virtual void OnScrollBack(uint32_t controlId, intptr_t value, intptr_t delta) {}
-
   // A top-level control by 1-based position (ids below 4096) or by id; null when none.
-  virtual Control* FindControl(uint32_t id);
+  virtual Control* FindControl(uint32_t id) { return nullptr; }
   // Returns the push buttons to their normal face after a popup took the mouse.
   virtual void ResetPushButtons() {}
 
   // The listener that this screen's controls and popups notify: the screen itself.
   EventListener* GetListener() { return this; }
 
-  // EventListener: control notifications become the operations above.
-  int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override;
-  // Kind 15 goes to the manager, which hands it back to OnPopupResult once the popup is deleted;
-  // kind 17 calls OnPacket at once; other kinds are ignored.
+  // Kind 15 (a popup's answer) goes to the manager, which hands it back to OnPopupResult once the
+  // popup is deleted; kind 17 calls OnPacket at once; other kinds are ignored.
   int OnMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) override;
 };
