@@ -14,6 +14,7 @@
 #include "Interface/StateBase.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
+#include "TestSupport/RecordingApp.h"
 #include "TestSupport/TempDir.h"
 #include "Utility/AppServices.h"
 #include "Utility/ScreenHooks.h"
@@ -109,24 +110,6 @@ class TestDialog : public DialogBase {
 StateBase* MakeScreen() { return new TestScreen; }
 DialogBase* MakeDialog() { return new TestDialog; }
 
-class FakeApp : public AppServices {
- public:
-  int ShowNotice(const char* text) override {
-    notices.push_back(text);
-    return 1;
-  }
-  void SetExitCode(int code) override { exitCodes.push_back(code); }
-  void RequestScreen(int screen) override { screens.push_back(screen); }
-  bool IsActive() const override { return active; }
-  void CloseMainWindow() override { ++closes; }
-  void SetCursorType(int type) override { cursorTypes.push_back(type); }
-
-  bool active = true;
-  int closes = 0;
-  std::vector<std::string> notices;
-  std::vector<int> exitCodes, screens, cursorTypes;
-};
-
 class FakeDisplay : public ScreenDisplayHooks {
  public:
   bool CanRenderWindowed() override { return windowed; }
@@ -209,7 +192,7 @@ class StateManagerTest : public ::testing::Test {
   static std::vector<std::string> Log() { return g_Log; }
 
   plat::ManualClock m_Clock;
-  FakeApp m_App;
+  testsupport::RecordingApp m_App;
   FakeDisplay m_Display;
   FakeServices m_Services;
   StateManager* m_pManager = nullptr;
