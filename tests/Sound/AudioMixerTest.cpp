@@ -107,6 +107,25 @@ TEST_F(MixerTest, StopRewindsAndPauseResumesWhereItWas) {
   EXPECT_EQ(m_device->Pull(1)[0], 1);
 }
 
+// Playing a paused buffer starts it afresh: it is no longer paused, so a later Resume after Stop
+// does not bring it back.
+TEST_F(MixerTest, PlayAfterPauseClearsThePause) {
+  SoundBuffer b;
+  auto pcm = Ramp(1000);
+  ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 2000, m_mono), plat::AUDIO_OK);
+  b.Play(0);
+  m_device->Pull(10);
+  b.Pause();
+  ASSERT_TRUE(b.IsPaused());
+  b.Play(0);
+  EXPECT_FALSE(b.IsPaused());
+  EXPECT_EQ(m_device->Pull(1)[0], 11);  // plays on from the current position
+  b.Stop();
+  b.Resume();
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_EQ(m_device->Pull(1)[0], 0);
+}
+
 TEST_F(MixerTest, StreamingBufferNotifiesAtHalfAndEnd) {
   int calls = 0;
   SoundBuffer b;
