@@ -25,6 +25,10 @@ class MixerCore {
     return buffer;
   }
   static void Mix(AudioBuffer& b, float* acc, uint32_t frames) { b.MixInto(acc, frames); }
+  static void Lose(AudioBuffer& b) {
+    b.m_lost = true;
+    b.m_playing = false;
+  }
 };
 
 namespace {
@@ -159,7 +163,6 @@ int32_t AudioBuffer::SetVolume(int32_t hundredthsDb) {
   if (hundredthsDb < kVolumeMin || hundredthsDb > kVolumeMax) return AUDIOERR_INVALIDPARAM;
   std::lock_guard<std::mutex> lock(m_core->m_lock);
   m_volume = hundredthsDb;
-  ++m_volumeCalls;
   UpdateGains();
   return AUDIO_OK;
 }
@@ -182,21 +185,10 @@ int32_t AudioBuffer::GetPan() const {
   return m_pan;
 }
 
-uint32_t AudioBuffer::GetVolumeCallCount() const {
-  std::lock_guard<std::mutex> lock(m_core->m_lock);
-  return m_volumeCalls;
-}
-
 int32_t AudioBuffer::Restore() {
   std::lock_guard<std::mutex> lock(m_core->m_lock);
   m_lost = false;
   return AUDIO_OK;
-}
-
-void AudioBuffer::SimulateLoss() {
-  std::lock_guard<std::mutex> lock(m_core->m_lock);
-  m_lost = true;
-  m_playing = false;
 }
 
 int32_t AudioBuffer::SetNotificationPositions(std::vector<uint32_t> positions, std::function<void()> callback) {
@@ -317,6 +309,11 @@ void AudioMixer::Mix(int16_t* out, uint32_t frames) {
     float v = std::nearbyint(acc[i]);
     out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
   }
+}
+
+void AudioMixer::LoseBuffers() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  for (AudioBuffer* b : m_core->m_buffers) MixerCore::Lose(*b);
 }
 
 size_t AudioMixer::GetBufferCount() const {

@@ -185,8 +185,9 @@ TEST_F(MixerTest, UnchangedVolumeIsCachedAndRecreationResetsTheCache) {
   auto pcm = ConstantPcm16(10000, 16);
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
   b.SetVolume(-3000);
+  b.GetShared()->SetVolume(-100);  // behind the object's back: a repeated setting must not undo it
   b.SetVolume(-3000);
-  EXPECT_EQ(b.GetShared()->GetVolumeCallCount(), 1u);
+  EXPECT_EQ(b.GetShared()->GetVolume(), -100);
   // A new buffer in the same object starts at full volume: the same setting must reach it.
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
   b.SetVolume(-3000);
@@ -214,10 +215,12 @@ TEST_F(MixerTest, LostBufferIsRestoredBeforePlayingAndWriting) {
   SoundBuffer b;
   auto pcm = ConstantPcm16(5000, 16);
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
-  b.GetShared()->SimulateLoss();
+  m_device->LoseBuffers();
+  EXPECT_TRUE(b.GetShared()->GetStatus() & plat::AUDIO_STATUS_BUFFERLOST);
   EXPECT_EQ(b.Play(0), plat::AUDIO_OK);
   EXPECT_TRUE(b.IsPlaying());
-  b.GetShared()->SimulateLoss();
+  m_device->LoseBuffers();
+  EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(b.Write(pcm.data(), 0, 32), plat::AUDIO_OK);
 }
 
