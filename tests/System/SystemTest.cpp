@@ -97,9 +97,14 @@ constexpr const char* kLauncherLine = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.
 TEST_F(SystemTest, EntryEndsWithItsNoticeWhenItCannotStart) {
   ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
 
-  {
+  // A client already running with these settings, or on this installation with settings of its own.
+  testsupport::TempDir otherSettings;
+  for (const std::string& settings : {m_Settings.Str(), otherSettings.Str()}) {
+    g_Boxes.clear();
+    plat::SetSettingsFolder(settings);
     plat::InstanceLock first;
     ASSERT_TRUE(first.Acquire("OnceMutex"));
+    plat::SetSettingsFolder(m_Settings.Str());
     EXPECT_EQ(WinMain(nullptr, nullptr, kLauncherLine, 1), 0);
     ASSERT_EQ(g_Boxes.size(), 1u);
     EXPECT_EQ(g_Boxes[0], Box("Info", "Rivva正运行中."));
