@@ -388,8 +388,7 @@ TEST_F(SystemTest, TerminatedProgramWritesItsSettingsAndTellsTheServer) {
   ASSERT_TRUE(server.Start({}));
   RegisterScreen(SCREEN_INTRO, [] { return static_cast<State*>(new SignalledScreen()); });
   g_Signal = SIGTERM;
-  const std::string line =
-      "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 " + std::to_string(server.GetPort());
+  const std::string line = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 " + std::to_string(server.GetPort());
   EXPECT_EQ(WinMain(nullptr, nullptr, line.c_str(), 1), 0);
   EXPECT_EQ(g_Log.back(), "leave 8");
   uint32_t left = 0;
