@@ -105,21 +105,11 @@ TEST_F(MixerTest, StopRewindsAndPauseResumesWhereItWas) {
   m_device->Pull(20);
   b.Play(0);  // playing again while playing restarts it
   EXPECT_EQ(m_device->Pull(1)[0], 1);
-}
-
-// Playing a paused buffer starts it afresh: it is no longer paused, so a later Resume after Stop
-// does not bring it back.
-TEST_F(MixerTest, PlayAfterPauseClearsThePause) {
-  SoundBuffer b;
-  auto pcm = Ramp(1000);
-  ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 2000, m_mono), plat::AUDIO_OK);
-  b.Play(0);
-  m_device->Pull(10);
+  // Playing a paused buffer ends the pause: a Resume after Stop does not bring it back.
   b.Pause();
-  ASSERT_TRUE(b.IsPaused());
   b.Play(0);
   EXPECT_FALSE(b.IsPaused());
-  EXPECT_EQ(m_device->Pull(1)[0], 11);  // plays on from the current position
+  EXPECT_EQ(m_device->Pull(1)[0], 2);  // on from frame 1
   b.Stop();
   b.Resume();
   EXPECT_FALSE(b.IsPlaying());
