@@ -112,6 +112,8 @@ class AudioBuffer {
 
   void UpdateGains();
   void MixInto(float* acc, uint32_t frames);  // with the mixer's lock held
+  template <bool Eight, bool Stereo>
+  void MixResampled(float* out, uint32_t n, uint64_t pos) const;
 };
 
 // The software mixer: creates buffers and mixes every playing one into the 44,100 Hz stereo output.
