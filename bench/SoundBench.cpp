@@ -1,4 +1,5 @@
-// Sound benchmarks: mixing 34 key sounds and the music against the length of audio produced, and
+// Sound benchmarks: mixing 34 key sounds (at the output rate, or resampled from 22,050 Hz 16-bit and
+// 11,025 Hz 8-bit samples) and the music against the length of audio produced, and
 // decoding a song's samples through KxmFile against decoding the same Ogg data with vorbisfile.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -19,16 +20,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One second of output mixed in SDL-sized pulls with 34 key sounds and a music buffer playing;
-// the ratio is the time taken over the second produced (the goal is below 0.01).
+// The key sounds' sample format: the output's own, the mixer's fast path, or one that sample
+// files may hold and that the mixer resamples (interpolating, and widening 8-bit samples).
+struct VoiceFormat {
+  uint32_t rate;
+  uint16_t bits;
+  const char* label;
+};
+constexpr VoiceFormat kVoiceFormats[] = {
+    {44100, 16, "44100 Hz 16-bit (output rate)"},
+    {22050, 16, "22050 Hz 16-bit (resampled)"},
+    {11025, 8, "11025 Hz 8-bit (resampled)"},
+};
+
+// One second of output mixed in SDL-sized pulls with 34 key sounds of one format and a music
+// buffer playing; the ratio is the time taken over the second produced (the goal is below 0.01).
 void BM_Mix34KeySoundsAndMusic(benchmark::State& state) {
+  const VoiceFormat& voice = kVoiceFormats[state.range(0)];
+  state.SetLabel(voice.label);
   plat::OfflineAudioDevice device;
   device.Start();
   plat::AudioMixer& mixer = device.GetMixer();
   std::vector<std::shared_ptr<plat::AudioBuffer>> buffers;
   for (int i = 0; i < 34; ++i) {
-    auto tone = assets::PcmBytes(assets::MakeTone(200.0 + 20 * i, 44100, 44100, 1, 3000.0));
-    auto b = mixer.CreateBuffer(plat::WaveFormat::Pcm(1, 44100, 16), static_cast<uint32_t>(tone.size()));
+    const auto samples = assets::MakeTone(200.0 + 20 * i, voice.rate, voice.rate, 1, 3000.0);  // one second
+    const auto tone = voice.bits == 8 ? assets::PcmBytes8(samples) : assets::PcmBytes(samples);
+    auto b = mixer.CreateBuffer(plat::WaveFormat::Pcm(1, voice.rate, voice.bits), static_cast<uint32_t>(tone.size()));
     b->Write(0, tone.data(), static_cast<uint32_t>(tone.size()));
     b->SetVolume(-300 - 10 * i);
     b->SetPan(-3000 + 180 * i);
@@ -53,7 +70,7 @@ void BM_Mix34KeySoundsAndMusic(benchmark::State& state) {
   }
   state.counters["ratio"] = seconds / rounds / 1.0;  // against one second of audio
 }
-BENCHMARK(BM_Mix34KeySoundsAndMusic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix34KeySoundsAndMusic)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A generated song's sample file: 40 key sounds of 0.4 s and a 20 s background track, all Ogg.
 struct SongFile {

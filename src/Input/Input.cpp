@@ -351,9 +351,17 @@ void Input::ReadMouse() {
     SetNormalCursor();
   }
 
+  // The reading after a move adds nothing when neither the game's cursor position nor the cursor
+  // itself has changed since (the mouse pushing against the edge of the screen): forget that move
+  // and end here. A cursor that went on moving is a move of its own, so a glide is reported in
+  // every frame and its last step is not lost.
   if (m_bMovePushed && m_pCursor != nullptr && m_pCursor->x == m_MovePos.x && m_pCursor->y == m_MovePos.y) {
-    m_bMovePushed = false;
-    return;
+    int x = 0, y = 0;
+    m_pMouse->GetPosition(x, y);
+    if (x == m_MovePos.x && y == m_MovePos.y) {
+      m_bMovePushed = false;
+      return;
+    }
   }
 
   if (m_nMouseDx == 0 && m_nMouseDy == 0) {

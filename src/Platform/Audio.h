@@ -90,11 +90,6 @@ class AudioBuffer {
   // samples. False when fewer than count frames lie between the buffer's start and the cursor.
   bool ReadPlayedSamples(int16_t* out, uint32_t count) const;
 
-  // Test hook: the buffer behaves as lost (its memory taken by another application).
-  void SimulateLoss();
-  // How many calls of SetVolume reached the buffer (tests check that unchanged values are cached).
-  uint32_t GetVolumeCallCount() const;
-
  private:
   friend class MixerCore;
   AudioBuffer(std::shared_ptr<MixerCore> core, const WaveFormat& format, uint32_t size);
@@ -112,12 +107,13 @@ class AudioBuffer {
   int32_t m_pan = 0;
   float m_gainLeft = 1.0f;
   float m_gainRight = 1.0f;
-  uint32_t m_volumeCalls = 0;
   std::vector<uint32_t> m_notify;
   std::function<void()> m_callback;
 
   void UpdateGains();
   void MixInto(float* acc, uint32_t frames);  // with the mixer's lock held
+  template <bool Eight, bool Stereo>
+  void MixResampled(float* out, uint32_t n, uint64_t pos) const;
 };
 
 // The software mixer: creates buffers and mixes every playing one into the 44,100 Hz stereo output.
@@ -135,6 +131,10 @@ class AudioMixer {
   size_t GetBufferCount() const;
 
  private:
+  friend class OfflineAudioDevice;
+  // Every buffer behaves as lost until restored: stopped, and refusing to play or be written.
+  void LoseBuffers();
+
   std::shared_ptr<MixerCore> m_core;
 };
 
@@ -161,6 +161,8 @@ class OfflineAudioDevice : public AudioDevice {
   std::vector<int16_t> Pull(uint32_t frames);
   // Start fails from now on (a machine without a usable sound card).
   void SetFailStart(bool fail) { m_failStart = fail; }
+  // Every buffer that exists is lost, as when another application takes the sound card's memory.
+  void LoseBuffers() { m_mixer.LoseBuffers(); }
 
  private:
   bool m_started = false;

@@ -25,6 +25,10 @@ class MixerCore {
     return buffer;
   }
   static void Mix(AudioBuffer& b, float* acc, uint32_t frames) { b.MixInto(acc, frames); }
+  static void Lose(AudioBuffer& b) {
+    b.m_lost = true;
+    b.m_playing = false;
+  }
 };
 
 namespace {
@@ -159,7 +163,6 @@ int32_t AudioBuffer::SetVolume(int32_t hundredthsDb) {
   if (hundredthsDb < kVolumeMin || hundredthsDb > kVolumeMax) return AUDIOERR_INVALIDPARAM;
   std::lock_guard<std::mutex> lock(m_core->m_lock);
   m_volume = hundredthsDb;
-  ++m_volumeCalls;
   UpdateGains();
   return AUDIO_OK;
 }
@@ -182,21 +185,10 @@ int32_t AudioBuffer::GetPan() const {
   return m_pan;
 }
 
-uint32_t AudioBuffer::GetVolumeCallCount() const {
-  std::lock_guard<std::mutex> lock(m_core->m_lock);
-  return m_volumeCalls;
-}
-
 int32_t AudioBuffer::Restore() {
   std::lock_guard<std::mutex> lock(m_core->m_lock);
   m_lost = false;
   return AUDIO_OK;
-}
-
-void AudioBuffer::SimulateLoss() {
-  std::lock_guard<std::mutex> lock(m_core->m_lock);
-  m_lost = true;
-  m_playing = false;
 }
 
 int32_t AudioBuffer::SetNotificationPositions(std::vector<uint32_t> positions, std::function<void()> callback) {
@@ -230,6 +222,37 @@ void AudioBuffer::UpdateGains() {
   m_gainRight = gain * (m_pan < 0 ? Attenuation(m_pan) : 1.0f);
 }
 
+// Mixes n output frames from the source position pos (32.32 frames) on, each interpolated between
+// its source frame and the next; the next of the last frame is the first when looping, else the
+// last itself. One loop for each sample format, so that nothing about the format is decided per
+// sample (resampled voices cost about three times the output-rate ones even so).
+template <bool Eight, bool Stereo>
+void AudioBuffer::MixResampled(float* out, uint32_t n, uint64_t pos) const {
+  constexpr uint32_t kChannelBytes = Eight ? 1 : 2;
+  constexpr uint32_t kFrameBytes = kChannelBytes * (Stereo ? 2 : 1);
+  const uint32_t total = m_size / kFrameBytes;
+  const uint8_t* data = m_data.data();
+  auto sample = [data](uint32_t frame, uint32_t channel) -> float {
+    const uint8_t* p = data + static_cast<size_t>(frame) * kFrameBytes + channel * kChannelBytes;
+    if constexpr (Eight) return static_cast<float>((p[0] - 128) * 256);
+    return static_cast<float>(static_cast<int16_t>(Le16(p)));
+  };
+  for (uint32_t i = 0; i < n; ++i, pos += m_step) {
+    const uint32_t f = static_cast<uint32_t>(pos >> 32);
+    const float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+    const uint32_t g = f + 1 < total ? f + 1 : (m_looping ? 0 : f);
+    const float l0 = sample(f, 0);
+    const float l = l0 + (sample(g, 0) - l0) * t;
+    float r = l;
+    if constexpr (Stereo) {
+      const float r0 = sample(f, 1);
+      r = r0 + (sample(g, 1) - r0) * t;
+    }
+    out[2 * i] += l * m_gainLeft;
+    out[2 * i + 1] += r * m_gainRight;
+  }
+}
+
 // Mixes up to frames output frames of this buffer into acc (called with the mixer's lock held).
 void AudioBuffer::MixInto(float* acc, uint32_t frames) {
   const uint32_t align = m_format.blockAlign;
@@ -238,11 +261,6 @@ void AudioBuffer::MixInto(float* acc, uint32_t frames) {
   const bool eight = m_format.bitsPerSample == 8;
   const uint8_t* data = m_data.data();
   const bool silent = m_gainLeft == 0.0f && m_gainRight == 0.0f;
-
-  auto sample = [&](uint32_t frame, int ch) -> float {
-    const uint8_t* p = data + static_cast<size_t>(frame) * align + (stereo ? ch * (eight ? 1 : 2) : 0);
-    return eight ? static_cast<float>((p[0] - 128) * 256) : static_cast<float>(static_cast<int16_t>(Le16(p)));
-  };
 
   uint32_t done = 0;
   while (done < frames && m_playing) {
@@ -262,16 +280,10 @@ void AudioBuffer::MixInto(float* acc, uint32_t frames) {
           out[2 * i] += l * m_gainLeft;
           out[2 * i + 1] += r * m_gainRight;
         }
+      } else if (eight) {
+        stereo ? MixResampled<true, true>(out, n, pos) : MixResampled<true, false>(out, n, pos);
       } else {
-        for (uint32_t i = 0; i < n; ++i, pos += m_step) {
-          uint32_t f = static_cast<uint32_t>(pos >> 32);
-          float t = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
-          uint32_t g = f + 1 < total ? f + 1 : (m_looping ? 0 : f);
-          float l = sample(f, 0) + (sample(g, 0) - sample(f, 0)) * t;
-          float r = stereo ? sample(f, 1) + (sample(g, 1) - sample(f, 1)) * t : l;
-          out[2 * i] += l * m_gainLeft;
-          out[2 * i + 1] += r * m_gainRight;
-        }
+        stereo ? MixResampled<false, true>(out, n, pos) : MixResampled<false, false>(out, n, pos);
       }
     }
     m_position += m_step * n;
@@ -317,6 +329,11 @@ void AudioMixer::Mix(int16_t* out, uint32_t frames) {
     float v = std::nearbyint(acc[i]);
     out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
   }
+}
+
+void AudioMixer::LoseBuffers() {
+  std::lock_guard<std::mutex> lock(m_core->m_lock);
+  for (AudioBuffer* b : m_core->m_buffers) MixerCore::Lose(*b);
 }
 
 size_t AudioMixer::GetBufferCount() const {

@@ -15,7 +15,7 @@ class SdlAudioDevice : public AudioDevice {
   }
 
   bool Open() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals end the process, as without SDL
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program entry handles signals itself
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     m_subsystem = true;
     SDL_AudioSpec want{};

@@ -233,7 +233,7 @@ void TranslateEvent(const SDL_Event& ev) {
   WindowSystem& s = Sys();
   switch (ev.type) {
     case SDL_QUIT: {
-      // A request from outside (a signal, the session ending) is treated as the close box.
+      // A request of the window system (the session ending) is treated as the close box.
       if (Window* window = TargetWindow(0)) Enqueue(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     }
@@ -375,8 +375,8 @@ bool InitVideo() {
   if (headless || std::getenv("RIVVA_TEST") != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   // Closing the window asks the game (SDL_WINDOWEVENT_CLOSE); SDL must not add a quit of its own.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // Interrupt and terminate signals keep their usual meaning (ending the process); only the
-  // window's close box asks the game to close.
+  // SDL installs no signal handlers: the program entry catches interrupt and terminate itself
+  // (Signals.h) and ends through its closing path; the window's close box asks the player first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

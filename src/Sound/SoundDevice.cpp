@@ -80,6 +80,7 @@ int32_t SoundBuffer::Write(const void* data, uint32_t offset, uint32_t byteCount
 int32_t SoundBuffer::Play(uint32_t flags) {
   if (!m_pBuffer) return plat::AUDIOERR_UNINITIALIZED;
   Stop();
+  m_bPaused = false;  // playing ends a pause: a later Resume must not start it again
   if (m_pBuffer->GetStatus() & plat::AUDIO_STATUS_BUFFERLOST) m_pBuffer->Restore();
   return m_pBuffer->Play(flags & plat::AUDIO_PLAY_LOOPING);
 }

@@ -44,7 +44,7 @@ class SoundBuffer {
   int32_t CreateStreaming(SoundDevice* device, uint32_t byteCount, const plat::WaveFormat& format,
                           std::function<void()> onNotify);
   int32_t Write(const void* data, uint32_t offset, uint32_t byteCount);
-  int32_t Play(uint32_t flags);  // 1 = loop; plays from the current position
+  int32_t Play(uint32_t flags);  // 1 = loop; plays from the current position and ends a pause
   int32_t Stop();                // when playing: stop and rewind to 0
   int32_t Pause();               // when playing: stop where it is
   int32_t Resume();              // when paused: play on (once) from there

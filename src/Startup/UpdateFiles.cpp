@@ -18,6 +18,7 @@ constexpr uint64_t kEntryBytes = sizeof(PackEntry);
 constexpr uint64_t kHeaderBytes = sizeof(PackHeader);
 constexpr uint64_t kLargestArchive = 0xFFFFFFFFull;  // offsets and sizes are 32-bit words
 constexpr uint32_t kCopyChunk = 1u << 20;
+constexpr std::string_view kMergeCopySuffix = ".merge";  // the merged copy beside its archive
 
 // Closes the file it holds when it goes out of scope (File itself never closes on destruction).
 struct ScopedFile {
@@ -127,9 +128,11 @@ std::string_view Extension(std::string_view path) {
 
 bool DataInside(const PackEntry& e, uint64_t limit) { return uint64_t(e.offset) + e.size <= limit; }
 
-// Merges into a copy of the installed archive; true when the copy is complete and written.
-bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, File& installed, ArchiveImage i,
-                     File& out) {
+// Merges into a copy of the installed archive: kMergeDone when the copy is complete and written,
+// kMergeRefused when the result would not fit the archive format, kMergeNotCompleted when a read
+// or a write failed.
+int WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, File& installed, ArchiveImage i,
+                    File& out) {
   std::vector<uint8_t> buffer;
   const size_t tableIndex = i.entries.size() - 1;
   const PackEntry installedTable = i.entries[tableIndex];
@@ -170,7 +173,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
     return std::min<uint64_t>(e.reserved, tableStart - e.offset);
   };
 
-  if (!CopyBytes(installed, 0, out, 0, w, buffer)) return false;
+  if (!CopyBytes(installed, 0, out, 0, w, buffer)) return kMergeNotCompleted;
 
   std::vector<PackEntry> appended;
   for (size_t n = 0; n < ordinaryCount; ++n) {
@@ -186,7 +189,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
       PackEntry& e = i.entries[k];
       if (!SameName(EntryName(e), name)) continue;
       if (size <= spaceOf(e)) {
-        if (!CopyBytes(patch, entry.offset, out, e.offset, size, buffer)) return false;
+        if (!CopyBytes(patch, entry.offset, out, e.offset, size, buffer)) return kMergeNotCompleted;
         e.size = entry.size;
         e.kind = 1;
         placed = true;
@@ -201,7 +204,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
     for (size_t k = 0; k < tableIndex && !placed && size > 0; ++k) {
       PackEntry& e = i.entries[k];
       if (e.kind != 0 || e.size != 0 || spaceOf(e) / size != 1) continue;
-      if (!CopyBytes(patch, entry.offset, out, e.offset, size, buffer)) return false;
+      if (!CopyBytes(patch, entry.offset, out, e.offset, size, buffer)) return kMergeNotCompleted;
       SetEntryName(e, name);
       e.size = entry.size;
       e.kind = 1;
@@ -212,7 +215,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
     // is its size.
     if (!placed) {
       if (w + size > kLargestArchive) continue;
-      if (!CopyBytes(patch, entry.offset, out, w, size, buffer)) return false;
+      if (!CopyBytes(patch, entry.offset, out, w, size, buffer)) return kMergeNotCompleted;
       PackEntry added = entry;
       SetEntryName(added, name);
       added.offset = uint32_t(w);
@@ -224,19 +227,19 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
 
   // The table goes last, at w, followed by its reserved space and the directory.
   const uint64_t directoryBytes = (i.entries.size() + appended.size()) * kEntryBytes;
-  if (w + tableSpace + directoryBytes > kLargestArchive) return false;
+  if (w + tableSpace + directoryBytes > kLargestArchive) return kMergeRefused;
   PackHeader header = i.header;
   header.count = uint32_t(i.entries.size() + appended.size());
-  if (!WriteAt(out, 0, &header, kHeaderBytes)) return false;
-  if (!CopyBytes(*tableSource, tableDataOffset, out, w, table.size, buffer)) return false;
-  if (!WriteZeros(out, w + table.size, tableSpace - table.size, buffer)) return false;
+  if (!WriteAt(out, 0, &header, kHeaderBytes)) return kMergeNotCompleted;
+  if (!CopyBytes(*tableSource, tableDataOffset, out, w, table.size, buffer)) return kMergeNotCompleted;
+  if (!WriteZeros(out, w + table.size, tableSpace - table.size, buffer)) return kMergeNotCompleted;
   table.offset = uint32_t(w);
   table.reserved = uint32_t(tableSpace);
 
   std::vector<PackEntry> directory(i.entries.begin(), i.entries.end() - 1);
   directory.insert(directory.end(), appended.begin(), appended.end());
   directory.push_back(table);
-  return WriteAt(out, w + tableSpace, directory.data(), directoryBytes);
+  return WriteAt(out, w + tableSpace, directory.data(), directoryBytes) ? kMergeDone : kMergeNotCompleted;
 }
 
 // The installed archive must hold its table entry last with its data before the directory, and
@@ -251,6 +254,19 @@ bool InstalledArchiveSound(const ArchiveImage& i) {
     if (e.offset < kHeaderBytes || !DataInside(e, table.offset)) return false;
   }
   return true;
+}
+
+// A merge that never ended (the program killed, the machine switched off) leaves its copy beside
+// the installed archive; nothing else writes a name of that form next to an existing file.
+void RemoveLeftoverMergeCopies() {
+  const std::vector<std::string> listing = plat::ListFolder("Image");
+  for (size_t n = 1; n < listing.size(); ++n) {
+    const std::string_view name = listing[n];
+    if (name.size() <= kMergeCopySuffix.size() || !plat::IsPlainFileName(name)) continue;
+    const std::string_view archive = name.substr(0, name.size() - kMergeCopySuffix.size());
+    if (!SameName(name.substr(archive.size()), kMergeCopySuffix)) continue;
+    if (plat::FileExists("Image\\" + std::string(archive))) plat::DeleteFile("Image\\" + std::string(name));
+  }
 }
 
 }  // namespace
@@ -285,6 +301,7 @@ std::string UpdateTargetName(const char* name) {
 }
 
 void UpdateImageFolder() {
+  RemoveLeftoverMergeCopies();
   if (!plat::FolderExists("Image\\Temp")) return;
   const std::vector<std::string> listing = plat::ListFolder("Image\\Temp");
 
@@ -300,10 +317,14 @@ void UpdateImageFolder() {
   }
   ParserBase::SortNames(table.data(), count, kUpdateNameStride);
 
+  std::vector<std::string> waiting;  // targets whose merge did not complete in this start
   for (int n = 0; n < count; ++n) {
     const char* name = &table[size_t(n) * kUpdateNameStride];
     const std::string target = UpdateTargetName(name);
     if (!plat::IsPlainFileName(target)) continue;
+    // Updates of one target apply in name order: after one that has to wait, the rest wait too.
+    if (std::any_of(waiting.begin(), waiting.end(), [&](const std::string& t) { return SameName(t, target); }))
+      continue;
     const std::string updatePath = std::string("Image\\Temp\\") + name;
     const std::string targetPath = "Image\\" + target;
     if (std::strcmp(name, "KXNList.dat") == 0) {
@@ -312,8 +333,12 @@ void UpdateImageFolder() {
       plat::MoveFile(updatePath, targetPath);
     } else if (plat::FileExists(targetPath)) {
       plat::SetFileReadOnly(targetPath, false);
-      MergeArchive(updatePath.c_str(), targetPath.c_str());
-      plat::DeleteFile(updatePath);
+      // An update that cannot be merged is dropped; one whose merge did not complete (a full
+      // disk, a file-size limit) is kept, so that the next start tries again.
+      if (MergeArchive(updatePath.c_str(), targetPath.c_str()) == kMergeNotCompleted)
+        waiting.push_back(target);
+      else
+        plat::DeleteFile(updatePath);
     } else {
       plat::MoveFile(updatePath, targetPath);
     }
@@ -322,26 +347,24 @@ void UpdateImageFolder() {
 }
 
 int MergeArchive(const char* patchPath, const char* installedPath) {
-  if (patchPath == nullptr || installedPath == nullptr) return 0;
+  if (patchPath == nullptr || installedPath == nullptr) return kMergeRefused;
   ScopedFile patch, installed;
-  if (!patch.file.OpenRead(patchPath) || !installed.file.OpenRead(installedPath)) return 0;
+  if (!patch.file.OpenRead(patchPath) || !installed.file.OpenRead(installedPath)) return kMergeRefused;
 
   ArchiveImage p, i;
-  if (!ReadArchive(patch.file, p)) return 0;                                   // damaged patch
-  if (!ReadArchive(installed.file, i) || !InstalledArchiveSound(i)) return 0;  // left as it is
+  if (!ReadArchive(patch.file, p)) return kMergeRefused;                                   // damaged patch
+  if (!ReadArchive(installed.file, i) || !InstalledArchiveSound(i)) return kMergeRefused;  // left as it is
 
-  const std::string copyPath = std::string(installedPath) + ".merge";
-  bool written = false;
+  const std::string copyPath = std::string(installedPath).append(kMergeCopySuffix);
+  int result = kMergeNotCompleted;
   {
     ScopedFile out;
-    if (!out.file.Open(copyPath.c_str(), 1)) return 0;
-    written = WriteMergedCopy(patch.file, p, patchPath, installed.file, std::move(i), out.file);
+    if (out.file.Open(copyPath.c_str(), 1))
+      result = WriteMergedCopy(patch.file, p, patchPath, installed.file, std::move(i), out.file);
   }
   patch.file.Close();
   installed.file.Close();
-  if (!written || !plat::ReplaceFile(copyPath, installedPath)) {
-    plat::DeleteFile(copyPath);
-    return 0;
-  }
-  return 1;
+  if (result == kMergeDone && !plat::ReplaceFile(copyPath, installedPath)) result = kMergeNotCompleted;
+  if (result != kMergeDone) plat::DeleteFile(copyPath);
+  return result;
 }

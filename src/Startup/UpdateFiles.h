@@ -16,13 +16,21 @@ int ApplyTempFolder(int removeFlag);
 
 // Applies the update files of "Image\Temp" in ascending name order: "KXNList.dat" replaces the
 // installed catalogue, an update whose target exists in "Image" is merged into it and deleted,
-// any other is moved into "Image" under its target name. Removes "Image\Temp" when it is empty.
+// any other is moved into "Image" under its target name. An update whose merge did not complete
+// stays, and so do the later updates of the same target, so that the next start applies them in
+// their order. Removes "Image\Temp" when it is empty. First of all, a merge copy left in "Image"
+// beside its archive by a merge that never ended is removed.
 void UpdateImageFolder();
+
+// What MergeArchive did.
+constexpr int kMergeDone = 1;           // the installed archive was replaced by the merged one
+constexpr int kMergeRefused = 0;        // the update cannot be merged: missing, damaged or too large
+constexpr int kMergeNotCompleted = -1;  // the merged copy could not be written or put in place
 
 // Merges the entries of the update archive at patchPath into the archive at installedPath. The
 // merge is written into "<installedPath>.merge" and replaces the installed archive only when it
-// is complete, so a damaged patch or a failed write leaves the installed archive as it was.
-// Returns 1 when the installed archive was replaced, 0 when it was left unchanged.
+// is complete, so a damaged patch or a failed write leaves the installed archive as it was and
+// leaves no copy behind. Returns one of the results above.
 int MergeArchive(const char* patchPath, const char* installedPath);
 
 // The installed file an update file of this name is applied to: "Interface1_0203.vqi" gives

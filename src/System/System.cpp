@@ -20,6 +20,7 @@
 #include "Platform/Memory.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
+#include "Platform/Signals.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
 #include "Sound/SoundManager.h"
@@ -51,6 +52,14 @@ void ShowStringBox(uint32_t id, const char* caption) {
   plat::LoadStringResource(id, text, sizeof(text));
   plat::ShowMessageBox(caption, text);
 }
+
+// Interrupt and terminate are caught while the program entry runs; the message loop acts on them.
+struct QuitSignals {
+  QuitSignals() { plat::CatchQuitSignals(); }
+  ~QuitSignals() { plat::ReleaseQuitSignals(); }
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+};
 
 }  // namespace
 
@@ -148,6 +157,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 int System::Run() {
   plat::Message msg;
   for (;;) {
+    if (plat::TakeQuitRequest()) m_bEndRequested = true;
+    if (m_bEndRequested) EndOnRequest();
     if (plat::PeekMessage(msg, false)) {
       if (!plat::GetMessage(msg)) return static_cast<int>(msg.wParam);
       plat::TranslateMessage(msg);
@@ -251,6 +262,18 @@ void System::ConfirmClose() {
   char text[256];
   LoadString(downloading ? IDS_DOWNLOAD_QUIT : IDS_QUIT, text);
   g_pStateManager->RequestPopup(POPUP_CONFIRM, POPUP_CODE_QUIT, text, 0);
+}
+
+// Screen 19 ends the game as the confirmed quit question does (the screen leaves, the window
+// closes, the loop ends and shutdown writes the settings and tells the server). It is asked for
+// again on every pass until the window is gone, in case a screen request of the same frame took
+// its place. Screen changes wait while the window is inactive, so then the window is closed at
+// once and shutdown takes the screen down.
+void System::EndOnRequest() {
+  if (g_pStateManager && m_bActive)
+    g_pStateManager->RequestScreen(SCREEN_QUIT);
+  else
+    CloseMainWindow();
 }
 
 void System::OnActivateApp(plat::WParam wParam) {
@@ -534,6 +557,7 @@ int WinMain(void* instance, void* prevInstance, const char* commandLine, int sho
     ShowStringBox(IDS_ALREADY_RUNNING, "Info");
     return 0;
   }
+  const QuitSignals quitSignals;
 
   g_GameData.Clear();
   System* system = new System();

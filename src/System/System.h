@@ -91,6 +91,8 @@ class System : public AppServices, public NetEvents {
   void OnActivateApp(plat::WParam wParam);
   void OnKeyDown(uint32_t vk);
   void ConfirmClose();
+  // An interrupt or terminate request from outside: the game ends as after a confirmed close.
+  void EndOnRequest();
 
  private:
   // What the state manager asks of the services around it: the whisper history of the global
@@ -122,6 +124,7 @@ class System : public AppServices, public NetEvents {
   MainWindow* m_pMainWindow = nullptr;             // owned
   int m_bActive = 0;                               // the application is active
   int m_bDeactivated = 0;                          // set each time the application becomes inactive
+  bool m_bEndRequested = false;                    // a signal asked the program to end
   uint32_t m_nDisplayFlags = 0;                    // 2 full screen, 4 page flipping
   int m_nCursorType = 1;                           // 1 normal, 2 pressed
   char m_szRegistryKey[4] = "";                    // sub-key of the program's values: empty

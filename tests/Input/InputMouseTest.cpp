@@ -57,14 +57,18 @@ TEST_F(MouseTest, RestAfter500MsThenEndOfRestBeforeTheNextMove) {
   EXPECT_EQ(m_Owner.m_vMouse[1].GetValue(), 0);
 }
 
+// One second at a constant speed: every frame's step is one move, reported in that frame, with
+// the cursor where the step took it; not one of them is lost or taken for a rest.
 TEST_F(MouseTest, SteadyGlideIsMovementNotRest) {
-  for (int i = 1; i <= 100; ++i) {  // one second at a constant speed
+  for (int i = 1; i <= 100; ++i) {
     plat::InjectMouseMove(100 + 3 * i, 100);
     Frame(10);
+    ASSERT_EQ(CountKind(EVK_MOVE), i) << "step " << i;
+    ASSERT_EQ(Manager().GetMousePos().x, 100 + 3 * i) << "step " << i;
   }
   Frame(10);  // the frame after a move settles the cursor
   EXPECT_EQ(CountKind(EVK_REST), 0);
-  EXPECT_GE(CountKind(EVK_MOVE), 50);
+  EXPECT_EQ(CountKind(EVK_MOVE), 100);
   EXPECT_EQ(Manager().GetMousePos().x, 400);
   EXPECT_EQ(m_App.m_nSpriteX, 400);
 }

@@ -105,6 +105,15 @@ TEST_F(MixerTest, StopRewindsAndPauseResumesWhereItWas) {
   m_device->Pull(20);
   b.Play(0);  // playing again while playing restarts it
   EXPECT_EQ(m_device->Pull(1)[0], 1);
+  // Playing a paused buffer ends the pause: a Resume after Stop does not bring it back.
+  b.Pause();
+  b.Play(0);
+  EXPECT_FALSE(b.IsPaused());
+  EXPECT_EQ(m_device->Pull(1)[0], 2);  // on from frame 1
+  b.Stop();
+  b.Resume();
+  EXPECT_FALSE(b.IsPlaying());
+  EXPECT_EQ(m_device->Pull(1)[0], 0);
 }
 
 TEST_F(MixerTest, StreamingBufferNotifiesAtHalfAndEnd) {
@@ -151,6 +160,41 @@ TEST_F(MixerTest, OtherRatesAndEightBitDataAreResampled) {
   EXPECT_FALSE(b.IsPlaying());
 }
 
+// Between two source frames the output is interpolated, in each channel of each sample format.
+TEST_F(MixerTest, ResampledFramesAreInterpolatedPerChannel) {
+  struct Case {
+    uint32_t rate;
+    uint16_t bits, channels;
+  };
+  for (const Case& c : {Case{22050, 16, 1}, Case{22050, 16, 2}, Case{11025, 8, 1}, Case{11025, 8, 2}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz " + std::to_string(c.bits) + "-bit x" + std::to_string(c.channels));
+    // Frame k holds 1024 x k on the left (8-bit: 0x80 + 4k) and -4096 on the right.
+    std::vector<uint8_t> pcm;
+    for (int k = 0; k < 8; ++k) {
+      for (int ch = 0; ch < c.channels; ++ch) {
+        const int value = ch == 0 ? 1024 * k : -4096;
+        if (c.bits == 8) {
+          pcm.push_back(static_cast<uint8_t>(0x80 + value / 256));
+        } else {
+          pcm.push_back(static_cast<uint8_t>(value));
+          pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8));
+        }
+      }
+    }
+    SoundBuffer b;
+    ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), static_cast<uint32_t>(pcm.size()),
+                             plat::WaveFormat::Pcm(c.channels, c.rate, c.bits)),
+              plat::AUDIO_OK);
+    b.Play(0);
+    const uint32_t per = plat::kMixRate / c.rate;  // output frames per source frame
+    const auto out = m_device->Pull(4 * per);
+    for (uint32_t i = 0; i < 4 * per; ++i) {
+      EXPECT_EQ(out[2 * i], static_cast<int16_t>(1024 * i / per)) << "frame " << i;
+      EXPECT_EQ(out[2 * i + 1], c.channels == 2 ? -4096 : out[2 * i]) << "frame " << i;
+    }
+  }
+}
+
 TEST_F(MixerTest, LoudSumsClipInsteadOfWrapping) {
   SoundBuffer a, b;
   auto pcm = ConstantPcm16(30000, 16);
@@ -166,8 +210,9 @@ TEST_F(MixerTest, UnchangedVolumeIsCachedAndRecreationResetsTheCache) {
   auto pcm = ConstantPcm16(10000, 16);
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
   b.SetVolume(-3000);
+  b.GetShared()->SetVolume(-100);  // behind the object's back: a repeated setting must not undo it
   b.SetVolume(-3000);
-  EXPECT_EQ(b.GetShared()->GetVolumeCallCount(), 1u);
+  EXPECT_EQ(b.GetShared()->GetVolume(), -100);
   // A new buffer in the same object starts at full volume: the same setting must reach it.
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
   b.SetVolume(-3000);
@@ -195,10 +240,12 @@ TEST_F(MixerTest, LostBufferIsRestoredBeforePlayingAndWriting) {
   SoundBuffer b;
   auto pcm = ConstantPcm16(5000, 16);
   ASSERT_EQ(b.CreateStatic(&m_sound, pcm.data(), 32, m_mono), plat::AUDIO_OK);
-  b.GetShared()->SimulateLoss();
+  m_device->LoseBuffers();
+  EXPECT_TRUE(b.GetShared()->GetStatus() & plat::AUDIO_STATUS_BUFFERLOST);
   EXPECT_EQ(b.Play(0), plat::AUDIO_OK);
   EXPECT_TRUE(b.IsPlaying());
-  b.GetShared()->SimulateLoss();
+  m_device->LoseBuffers();
+  EXPECT_FALSE(b.IsPlaying());
   EXPECT_EQ(b.Write(pcm.data(), 0, 32), plat::AUDIO_OK);
 }
 

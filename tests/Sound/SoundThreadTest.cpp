@@ -3,10 +3,13 @@
 // analyser and the mixing thread run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 #include "Sound/BgmStreamer.h"
 #include "Sound/SoundManager.h"
@@ -18,6 +21,15 @@ namespace {
 
 using namespace std::chrono_literals;
 using soundtest::Gain;
+
+// Whether this program runs under AddressSanitizer or ThreadSanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+constexpr bool kSanitizerBuild = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
 
 // Waits (a generous deadline, not a measurement) until the condition holds.
 template <typename F>
@@ -267,9 +279,28 @@ TEST_F(AnalyzerTest, DisablingHoldsTheThreadBetweenComputations) {
   Settle();
 }
 
-// Song samples are freed and replaced while the analyser reads them and another thread mixes.
+// The analyser shares ownership of the buffers it watches, so a sample that the manager replaces
+// or frees lives on until the analyser lets it go, and its samples are never read after they are
+// freed. The first half observes that ownership directly. The second half frees and replaces
+// samples while the analyser reads them and another thread mixes: a read of freed samples or a
+// race there shows only as an AddressSanitizer or ThreadSanitizer report, so it is a sanitizer
+// test, run by the threaded test program in both of those builds and skipped in any other.
 TEST_F(AnalyzerTest, FreedSamplesAreNeverRead) {
   m_manager->EnableSpectrum(1);
+  StoreSine(0, 10);
+  m_manager->PlayKeySound(0, 16, 8, 0);
+  const std::weak_ptr<plat::AudioBuffer> watched = m_manager->GetSongSample(0)->GetShared();
+  StoreSine(0, 20);  // the slot's buffer is replaced while channel 0 watches it
+  ASSERT_NE(m_manager->GetSongSample(0)->GetShared(), watched.lock());
+  m_device->Pull(2048);
+  Settle();
+  EXPECT_FALSE(watched.expired()) << "the analyser reads a buffer that is no longer alive";
+  m_manager->FreeSongSamples();
+  Settle();
+  EXPECT_TRUE(watched.expired()) << "the analyser keeps a buffer after its channels were cleared";
+
+  if (!kSanitizerBuild) GTEST_SKIP() << "the stress half can fail only under a sanitizer";
+  std::vector<std::weak_ptr<plat::AudioBuffer>> freed;
   std::atomic<bool> stop{false};
   std::thread mixer([&] {
     while (!stop) {
@@ -281,14 +312,17 @@ TEST_F(AnalyzerTest, FreedSamplesAreNeverRead) {
     for (int slot = 0; slot < 8; ++slot) {
       StoreSine(slot, 10 + slot, 2048);
       m_manager->PlayKeySound(slot, 16, 8, slot);
+      freed.push_back(m_manager->GetSongSample(slot)->GetShared());
     }
     std::this_thread::sleep_for(2ms);
     if (round % 2) m_manager->FreeSongSamples();
   }
   stop = true;
   mixer.join();
+  m_manager->FreeSongSamples();
+  Settle();
+  for (const auto& buffer : freed) EXPECT_TRUE(buffer.expired());
   m_manager->EnableSpectrum(0);
-  SUCCEED();
 }
 
 }  // namespace

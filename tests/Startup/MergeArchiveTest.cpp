@@ -228,6 +228,22 @@ TEST_F(MergeArchiveTest, PatchEntryOutsideItsFileIsSkipped) {
   EXPECT_EQ(DataOf(after, out.entries[2]), "NEW");
 }
 
+// A merge that fails while writing its copy (here a file-size limit, as a full disk would) says
+// so, leaves the installed archive byte for byte and removes its partial copy.
+TEST_F(MergeArchiveTest, FailedWriteLeavesInstalledArchiveAndSaysSo) {
+  const std::string installed = BuildArchive({{"a.kxi", std::string(16 * 1024, 'a')}, {"layout.txt", "SCRIPT"}});
+  m_dir.WriteFile("Image/Temp/update.vqi", BuildArchive({{"a.kxi", "XY"}, {"new.kxi", "NEW"}}));
+  m_dir.WriteFile("Image/Interface1.vqi", installed);
+  {
+    FileSizeLimit limit(4 * 1024);
+    EXPECT_EQ(MergeArchive("Image\\Temp\\update.vqi", "Image\\Interface1.vqi"), kMergeNotCompleted);
+  }
+  EXPECT_EQ(m_dir.ReadFile("Image/Interface1.vqi"), installed);
+  EXPECT_FALSE(fs::exists(m_dir.Path() / "Image/Interface1.vqi.merge"));
+  // Without the limit the same merge completes.
+  EXPECT_EQ(MergeArchive("Image\\Temp\\update.vqi", "Image\\Interface1.vqi"), kMergeDone);
+}
+
 TEST_F(MergeArchiveTest, MissingArchivesChangeNothing) {
   m_dir.WriteFile("Image/Interface1.vqi", BuildArchive(kInstalled));
   EXPECT_EQ(MergeArchive("Image\\Temp\\none.vqi", "Image\\Interface1.vqi"), 0);

@@ -196,6 +196,51 @@ TEST_F(UpdateFilesTest, DamagedUpdateIsDeletedAndArchiveKept) {
   EXPECT_FALSE(Exists("Image/Temp"));
 }
 
+// A merge that fails while writing keeps its update, and the later updates of the same archive,
+// for the next start, which applies them in their order; other updates go on meanwhile.
+TEST_F(UpdateFilesTest, UpdateWhoseMergeFailsWaitsForTheNextStart) {
+  const std::string installed = BuildArchive({{"pic.kxi", "orig", 8}, {"layout.txt", "SCRIPT"}});
+  Write("Image/Interface1.vqi", installed);
+  Write("Image/Temp/Interface1_1.vqi", BuildArchive({{"pic.kxi", std::string(16 * 1024, 'A')}}));
+  Write("Image/Temp/Interface1_2.vqi", BuildArchive({{"pic.kxi", "from 2"}}));  // small enough to merge
+  Write("Image/Temp/Playing1_1.vqi", "moved in");
+  {
+    FileSizeLimit limit(4 * 1024);
+    UpdateImageFolder();
+  }
+  EXPECT_EQ(Read("Image/Interface1.vqi"), installed);
+  EXPECT_TRUE(Exists("Image/Temp/Interface1_1.vqi"));
+  EXPECT_TRUE(Exists("Image/Temp/Interface1_2.vqi"));
+  EXPECT_FALSE(Exists("Image/Interface1.vqi.merge"));
+  EXPECT_EQ(Read("Image/Playing1.vqi"), "moved in");
+
+  UpdateImageFolder();
+  const std::string bytes = Read("Image/Interface1.vqi");
+  const ParsedArchive merged = ParseArchive(bytes);
+  ASSERT_TRUE(merged.valid);
+  // The large picture did not fit its entry: that became a free slot and the picture was appended;
+  // the second update then replaced it there.
+  ASSERT_EQ(merged.entries.size(), 3u);
+  EXPECT_EQ(merged.entries[0].kind, 0u);
+  EXPECT_EQ(NameOf(merged.entries[1]), "pic.kxi");
+  EXPECT_EQ(DataOf(bytes, merged.entries[1]), "from 2");
+  EXPECT_EQ(DataOf(bytes, merged.entries[2]), "SCRIPT");
+  EXPECT_FALSE(Exists("Image/Temp"));
+}
+
+// A copy left by a merge that never ended goes at the next start, without an update waiting; a
+// file of that form with no archive beside it is not such a copy.
+TEST_F(UpdateFilesTest, LeftoverMergeCopyIsRemovedAtTheNextStart) {
+  const std::string installed = BuildArchive({{"pic.kxi", "orig"}, {"layout.txt", "SCRIPT"}});
+  Write("Image/Interface1.vqi", installed);
+  Write("Image/interface1.VQI.merge", "half a copy");
+  Write("Image/Notes.merge", "not a copy");
+  UpdateImageFolder();
+  EXPECT_FALSE(Exists("Image/interface1.VQI.merge"));
+  EXPECT_EQ(Read("Image/Interface1.vqi"), installed);
+  EXPECT_EQ(Read("Image/Notes.merge"), "not a copy");
+}
+
 // "x\..\..\x.vqi" in "Image\Temp" would move "Image\x.vqi" out of Image.
 TEST_F(UpdateFilesTest, UnsafeUpdateNamesAreLeftInPlace) {
   Write("Image/x/keep.txt", "k");

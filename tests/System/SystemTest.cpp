@@ -3,7 +3,9 @@
 #include "System/System.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,11 +18,13 @@
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
+#include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Instance.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
+#include "Platform/Signals.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
 #include "System/MainWindow.h"
@@ -28,6 +32,7 @@
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/Installation.h"
+#include "server/TestServer.h"
 
 namespace {
 
@@ -48,6 +53,10 @@ class LoggingScreen : public StateBase {
     g_Log.push_back("process " + std::to_string(g_pTickTimer ? g_pTickTimer->GetTime() : 0));
     return 1;
   }
+  int Leave() override {
+    g_Log.push_back("leave " + std::to_string(GetGroupId()));
+    return 0;
+  }
   void OnKeyDown(uint32_t vk) override { g_Log.push_back("key " + std::to_string(vk)); }
   void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) override {
     g_Log.push_back("packet " + std::to_string(kind) + " " + std::to_string(opcode));
@@ -56,6 +65,32 @@ class LoggingScreen : public StateBase {
 };
 
 StateBase* MakeScreen() { return new LoggingScreen(); }
+
+// An intro screen that connects to planet 0 and, once connected, has the process receive a
+// signal, as a player's terminal or the session would send it; it writes a setting as it leaves.
+int g_Signal = 0;
+class SignalledScreen : public LoggingScreen {
+ public:
+  int Enter(int32_t screen, intptr_t arg) override {
+    LoggingScreen::Enter(screen, arg);
+    g_pSystem->ConnectToPlanet(0);
+    return 1;
+  }
+  int Process() override {
+    if (!m_bRaised && g_pSystem->IsConnected()) {
+      m_bRaised = true;
+      std::raise(g_Signal);
+    }
+    return 1;
+  }
+  int Leave() override {
+    plat::RegWriteDword("", "LeftScreen", 1);
+    return LoggingScreen::Leave();
+  }
+
+ private:
+  bool m_bRaised = false;
+};
 
 class SystemTest : public ::testing::Test {
  protected:
@@ -102,9 +137,14 @@ constexpr const char* kLauncherLine = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.
 TEST_F(SystemTest, EntryEndsWithItsNoticeWhenItCannotStart) {
   ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
 
-  {
+  // A client already running with these settings, or on this installation with settings of its own.
+  testsupport::TempDir otherSettings;
+  for (const std::string& settings : {m_Settings.Str(), otherSettings.Str()}) {
+    g_Boxes.clear();
+    plat::SetSettingsFolder(settings);
     plat::InstanceLock first;
     ASSERT_TRUE(first.Acquire("OnceMutex"));
+    plat::SetSettingsFolder(m_Settings.Str());
     EXPECT_EQ(WinMain(nullptr, nullptr, kLauncherLine, 1), 0);
     ASSERT_EQ(g_Boxes.size(), 1u);
     EXPECT_EQ(g_Boxes[0], Box("Info", "Rivva正运行中."));
@@ -335,6 +375,61 @@ TEST_F(SystemTest, ClosingAsksFirstAndScreen19EndsTheLoop) {
   EXPECT_FALSE(plat::IsWindow(system.GetWindowHandle()));
   EXPECT_EQ(system.Run(), 0);
   system.Shutdown();
+}
+
+// Terminate and interrupt end the game as a confirmed close does: the screen leaves through
+// screen 19 and the loop ends. With the window inactive, where screen changes wait, the window is
+// closed at once and the screen leaves at shutdown. The signal has its default meaning again, so
+// a second one would end the process.
+TEST_F(SystemTest, TerminateAndInterruptEndThroughTheClosingPath) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+  struct Case {
+    int signal;
+    bool active;
+  };
+  for (const Case& c : {Case{SIGTERM, true}, Case{SIGINT, true}, Case{SIGTERM, false}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.active ? " active" : " inactive"));
+    System system;
+    ASSERT_TRUE(system.Init(nullptr, 1, 6));
+    Pump(system);
+    if (!c.active) plat::SendMessage(system.GetWindowHandle(), plat::WM_ACTIVATEAPP, 0, 0);
+    g_Log.clear();
+
+    plat::CatchQuitSignals();
+    std::raise(c.signal);
+    EXPECT_EQ(system.Run(), 0);
+    EXPECT_FALSE(plat::IsWindow(system.GetWindowHandle()));
+    struct sigaction now {};
+    sigaction(c.signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    plat::ReleaseQuitSignals();
+
+    EXPECT_EQ(!g_Log.empty() && g_Log.back() == "leave 8", c.active);
+    system.Shutdown();
+    EXPECT_EQ(g_Log.back(), "leave 8");
+  }
+}
+
+// The whole program against the loopback server: a terminate signal while connected ends it
+// through its closing path, the screen's settings written and the server told.
+TEST_F(SystemTest, TerminatedProgramWritesItsSettingsAndTellsTheServer) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  srv::TestServer server;
+  ASSERT_TRUE(server.Start({}));
+  RegisterScreen(SCREEN_INTRO, [] { return static_cast<State*>(new SignalledScreen()); });
+  g_Signal = SIGTERM;
+  const std::string line = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 " + std::to_string(server.GetPort());
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.c_str(), 1), 0);
+  EXPECT_EQ(g_Log.back(), "leave 8");
+  uint32_t left = 0;
+  EXPECT_TRUE(plat::RegReadDword("", "LeftScreen", left));
+  EXPECT_EQ(left, 1u);
+  EXPECT_TRUE(server.WaitFor(REQ_DISCONNECT, 1, 5000));
+  EXPECT_TRUE(g_Boxes.empty());
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);  // given back as it was
 }
 
 TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {

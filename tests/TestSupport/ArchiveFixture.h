@@ -1,6 +1,9 @@
 // Test helpers for the update code: archives built and read back, and the installation folder.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +84,29 @@ inline std::string DataOf(const std::string& bytes, const PackEntry& e) {
   if (uint64_t(e.offset) + e.size > bytes.size()) return "<outside>";
   return bytes.substr(e.offset, e.size);
 }
+
+// A limit on the size of the files this process writes while it lives, as a full disk or a quota
+// imposes one: a write beyond it fails (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_savedHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_savedHandler)(int) = SIG_DFL;
+};
 
 // Makes a folder the current folder while it lives, as the program's installation folder is.
 class CurrentFolder {

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int merged = MergeArchive((std::string("Image\\Temp\\") + patchName).c_str(), "Image\\Installed.vqi");
   const std::string after = ReadBytes(folder / "Image" / "Installed.vqi");
   if (std::filesystem::exists(folder / "Image" / "Installed.vqi.merge")) std::abort();
-  if (!merged) {
+  if (merged != kMergeDone) {
     if (after != installed) std::abort();  // a refused merge leaves the archive as it was
     return 0;
   }
