@@ -417,7 +417,7 @@ TEST_F(SystemTest, TerminatedProgramWritesItsSettingsAndTellsTheServer) {
   ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
   srv::TestServer server;
   ASSERT_TRUE(server.Start({}));
-  RegisterScreen(SCREEN_INTRO, [] { return static_cast<State*>(new SignalledScreen()); });
+  RegisterScreen(SCREEN_INTRO, [] { return static_cast<StateBase*>(new SignalledScreen()); });
   g_Signal = SIGTERM;
   const std::string line = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 " + std::to_string(server.GetPort());
   EXPECT_EQ(WinMain(nullptr, nullptr, line.c_str(), 1), 0);
