@@ -27,6 +27,7 @@
 #include "Sound/SoundManager.h"
 #include "UpdateFiles.h"
 #include "Utility/AbuseFilter.h"
+#include "Utility/ClientObserver.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/InterfaceScript.h"
 #include "Utility/Timer.h"
@@ -176,6 +177,7 @@ void System::Frame() {
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
+  ObserveFrame();
 }
 
 plat::LResult System::WindowProc(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam) {
@@ -468,6 +470,7 @@ void System::Shutdown() {
       {"无法找到界面相关图片.", "警告"},
       {"无法找到进行游戏所需的相关图片.", "警告"},
   };
+  ObserveExit(m_nExitCode);
   if (m_nExitCode > 0 && m_nExitCode <= EXIT_PLAY_IMAGES) {
     plat::SleepMilliseconds(1000);
     plat::ShowMessageBox(plat::Lit(kExitBoxes[m_nExitCode].caption), plat::Lit(kExitBoxes[m_nExitCode].text));
