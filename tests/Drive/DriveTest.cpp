@@ -106,8 +106,10 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs a program with the given standard input; its output goes through files, so nothing blocks.
-Outcome RunProgram(const std::vector<std::string>& args, const std::string& input, const testsupport::TempDir& dir) {
+// Runs a program with the given standard input, in this environment without the variables named
+// in unset; its output goes through files, so nothing blocks.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& input, const testsupport::TempDir& dir,
+                   const std::vector<std::string>& unset = {}) {
   const std::string in = dir.WriteFile("stdin.txt", input), out = dir.Join("stdout.txt"), err = dir.Join("stderr.txt");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -117,9 +119,17 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::string& inpu
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const bool dropped = std::any_of(unset.begin(), unset.end(),
+                                     [&entry](const std::string& name) { return entry.rfind(name + "=", 0) == 0; });
+    if (!dropped) env.push_back(*e);
+  }
+  env.push_back(nullptr);
   Outcome outcome;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid)
       outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -180,14 +190,17 @@ class DriveRunTest : public ::testing::Test {
 
   // rivva-drive with a script (a file, or "-" with the text on standard input) and the demo's
   // launcher line with the test server's port.
-  Outcome Drive(const std::string& script, const std::string& input = "", bool launcherLine = true) {
+  Outcome Drive(const std::string& script, const std::string& input = "", bool launcherLine = true,
+                const std::vector<std::string>& options = {}, const std::vector<std::string>& unset = {}) {
     std::vector<std::string> args = {RIVVA_DRIVE_PATH, "--folder", Install(), "--settings", m_Dir.Join("settings"),
-                                     "--script",       script,     "--shots", Shots(),      "--"};
+                                     "--script",       script,     "--shots", Shots()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
     if (launcherLine)
       for (const char* word : {"0", "demo", "127.0.0.1:8080", "1", "0", "0", "0", "0", "0", "0", "0", "127.0.0.1"})
         args.emplace_back(word);
     if (launcherLine) args.push_back(std::to_string(m_Server.GetPort()));
-    return RunProgram(args, input, m_Dir);
+    return RunProgram(args, input, m_Dir, unset);
   }
 
   testsupport::TempDir m_Dir;
@@ -222,6 +235,17 @@ TEST_F(DriveRunTest, TheClientEndingBeforeTheScriptIsAFailure) {
                 {"box \"Info\" \"请运行Rivva.exe!\"",
                  "expect screen 8 within 5000 failed (line 1): the client ended first; seen no screen", "exit 0"},
                 run.out);
+}
+
+TEST_F(DriveRunTest, WithoutADisplayTheClientSaysOnceThatItRunsWithoutAWindow) {
+  // A window is asked for, but there is no display and nobody chose a video driver.
+  const Outcome run = Drive("-", "expect screen 8 within 5000\n", true, {"--window"},
+                            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "RIVVA_TEST"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::string line = "running without a window\n";
+  const size_t first = run.err.find(line);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, first + 1), std::string::npos) << run.err;
 }
 
 TEST_F(DriveRunTest, MistakesAreRefusedBeforeTheClientStarts) {
