@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestSupport/TempDir.h"
+#include "drive/PngFile.h"
 #include "drive/Script.h"
 #include "server/TestServer.h"
 
@@ -97,6 +98,30 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
     EXPECT_EQ(error, c.error) << c.script;
     EXPECT_TRUE(steps.empty());
   }
+}
+
+// ---- shots ----------------------------------------------------------------------------------
+
+TEST(DrivePngTest, WritesThePixelsAsRgb) {
+  testsupport::TempDir dir;
+  const std::vector<uint32_t> frame = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
+  std::string error;
+  ASSERT_TRUE(drive::WritePng(dir.Join("f.png"), frame, 3, 2, error)) << error;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.Join("f.png").c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 3u);
+  ASSERT_EQ(image.height, 2u);
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const uint32_t got = static_cast<uint32_t>(rgb[i * 3]) << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
+    EXPECT_EQ(got, frame[i]) << i;
+  }
+  EXPECT_FALSE(drive::WritePng(dir.Join("no/such/folder/f.png"), frame, 3, 2, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(drive::WritePng(dir.Join("g.png"), frame, 4, 2, error));  // not width x height pixels
 }
 
 // ---- the client driven in its own process ---------------------------------------------------
