@@ -470,11 +470,11 @@ void System::Shutdown() {
       {"无法找到界面相关图片.", "警告"},
       {"无法找到进行游戏所需的相关图片.", "警告"},
   };
-  ObserveExit(m_nExitCode);
   if (m_nExitCode > 0 && m_nExitCode <= EXIT_PLAY_IMAGES) {
     plat::SleepMilliseconds(1000);
     plat::ShowMessageBox(plat::Lit(kExitBoxes[m_nExitCode].caption), plat::Lit(kExitBoxes[m_nExitCode].text));
   }
+  ObserveExit(m_nExitCode);
 
   Disconnect();
 

@@ -262,6 +262,13 @@ TEST_F(DriveRunTest, TheClientEndingBeforeTheScriptIsAFailure) {
                 run.out);
 }
 
+TEST_F(DriveRunTest, AMissingArchiveEndsTheClientWithItsBoxAndExitReason) {
+  ASSERT_TRUE(std::filesystem::remove(Install() + "/Image/Interface1.vqi"));
+  const Outcome run = Drive("-", "expect screen 19 within 5000\n");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(ParseEvents(run.out), {"screen 19", "box \"警告\" \"无法找到界面相关图片.\"", "exit 3"}, run.out);
+}
+
 TEST_F(DriveRunTest, WithoutADisplayTheClientSaysOnceThatItRunsWithoutAWindow) {
   // A window is asked for, but there is no display and nobody chose a video driver.
   const Outcome run = Drive("-", "expect screen 8 within 5000\n", true, {"--window"},
