@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: the include check of the layers, AddressSanitizer and
 # UndefinedBehaviorSanitizer build with the fuzz targets (each run briefly), a release build of the
-# benchmarks (built, not run), then the threaded tests under ThreadSanitizer.
+# benchmarks (built, not run), then the threaded tests under ThreadSanitizer. This is what CI runs.
+#   --quick   only the sanitizer build and its tests (no fuzz runs, benchmarks or ThreadSanitizer),
+#             for a fast loop while working
+# RIVVA_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
+quick=0
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  esac
+done
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${RIVVA_JOBS:-$(nproc)}
 build=${RIVVA_BUILD_DIR:-$here/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/rivva-ccache}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -18,6 +28,10 @@ cmake -S "$here" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # long build (ctest runs the same check again as layers.includes).
 cmake -DLAYERS="$build/asan/layers.cmake" -P "$here/cmake/CheckLayers.cmake"
 cmake --build "$build/asan" -j "$jobs"
+if [ "$quick" -eq 1 ]; then
+  ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600 --label-exclude fuzz
+  exit 0
+fi
 ctest --test-dir "$build/asan" -j "$jobs" --output-on-failure --timeout 600
 
 # The benchmarks are built (not run) in a release build, so they keep compiling; run them from

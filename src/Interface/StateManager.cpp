@@ -13,6 +13,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
+#include "Utility/ClientObserver.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
@@ -309,6 +310,7 @@ void StateManager::ChangePopup() {
     Control* first = m_pScreen->FindControl(1);
     if (display && first) display->CopyDrawableToShadow(first);
   }
+  ObservePopup(m_nPopup, m_nPopup != 0 && PopupTakesText(static_cast<int>(m_nPopup >> 16)) ? m_szPopupText : nullptr);
   if (!m_vMessages.empty()) DeliverPopupResult();
   if (m_pScreen && m_pScreen->GetDrawFlag()) m_pScreen->ResetPushButtons();
 }
@@ -333,10 +335,12 @@ bool StateManager::ChangeScreen() {
       m_nPopup = m_nNextPopup = 0;
       if (!m_vMessages.empty()) DeliverPopupResult();
     }
+    ObservePopup(0, nullptr);
   }
   DestroyScreen();
   m_nScreen = m_nNextScreen;
   m_nNextScreen = 0;
+  ObserveScreen(m_nScreen);
 
   if (m_nScreen == SCREEN_QUIT) {
     if (ScreenServiceHooks* services = GetScreenServiceHooks()) {

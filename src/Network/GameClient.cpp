@@ -6,6 +6,7 @@
 
 #include "Network/GameData.h"
 #include "Platform/Clock.h"
+#include "Utility/ClientObserver.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -54,7 +55,7 @@ bool NetClient::SendPacket(const Packet& packet, uint8_t awaitReply, uint16_t in
       if (entry.opcode == reply && entry.interval == 0) return false;
     m_vRequests.push_back({reply, 0, now});
   }
-  m_Connection.QueueSend(packet);
+  if (m_Connection.QueueSend(packet)) ObserveSend(opcode);
   return true;
 }
 
@@ -159,6 +160,7 @@ void GameClient::Process() {
 void GameClient::Dispatch(Packet& packet) {
   packet.InitPointers();
   uint16_t opcode = packet.GetOpcode();
+  ObserveReceive(opcode);
   for (size_t i = 0; i < m_vRequests.size(); ++i) {
     if (m_vRequests[i].opcode != opcode) continue;
     if (m_vRequests[i].interval == 0) m_vRequests.erase(m_vRequests.begin() + static_cast<ptrdiff_t>(i));

@@ -389,6 +389,9 @@ bool InitVideo() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   s.m_realDisplay = driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+  // A player who did not ask for it is told once that no window will appear.
+  if (headless && std::getenv("RIVVA_TEST") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    std::fprintf(stderr, "video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running without a window\n");
   const uint32_t wake = SDL_RegisterEvents(1);
   s.m_wakeEvent = wake != static_cast<uint32_t>(-1) ? wake : SDL_USEREVENT;
   SDL_StartTextInput();

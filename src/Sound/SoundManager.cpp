@@ -7,6 +7,7 @@
 #include "Platform/Settings.h"
 #include "Sound/KxmFile.h"
 #include "Sound/SoundVolume.h"
+#include "Utility/ClientObserver.h"
 
 SoundManager* g_pSoundManager = nullptr;
 
@@ -117,6 +118,7 @@ int SoundManager::PlayEffect(int slot, uint32_t flags) {
   if (b->IsPlaying()) b->Stop();
   b->SetVolume(VolumeDbTable(m_iBgVolume));
   b->Play(flags);
+  ObserveEffect(slot);
   return 1;
 }
 

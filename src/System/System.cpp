@@ -27,6 +27,7 @@
 #include "Startup/UpdateFiles.h"
 #include "System/MainWindow.h"
 #include "Utility/AbuseFilter.h"
+#include "Utility/ClientObserver.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/InterfaceScript.h"
 #include "Utility/ScreenHooks.h"
@@ -194,6 +195,7 @@ void System::Frame() {
   if (g_pStateManager) g_pStateManager->Process();
   // LATER: the notice popup's and the message toast's per-frame work, once they exist.
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
+  ObserveFrame();
 }
 
 plat::LResult System::WindowProc(plat::WindowHandle hWnd, uint32_t msg, plat::WParam wParam, plat::LParam lParam) {
@@ -509,6 +511,7 @@ void System::Shutdown() {
     plat::SleepMilliseconds(1000);
     plat::ShowMessageBox(plat::Lit(kExitBoxes[m_nExitCode].caption), plat::Lit(kExitBoxes[m_nExitCode].text));
   }
+  ObserveExit(m_nExitCode);
 
   Disconnect();
 

@@ -8,6 +8,7 @@
 #include "Sound/SoundManager.h"
 #include "Sound/SoundVolume.h"
 #include "TestSupport/SoundFixture.h"
+#include "Utility/ClientObserver.h"
 #include "assets/KxmWriter.h"
 #include "assets/SoundAssets.h"
 
@@ -106,6 +107,21 @@ TEST_F(SoundManagerTest, SlotNumbersFromFilesAreRangeChecked) {
   EXPECT_EQ(m_manager->PlayEffect(51, 0), 0);
   EXPECT_EQ(m_manager->PlayEffect(-1, 0), 0);
   EXPECT_EQ(m_manager->PlayEffect(41, 0), 0);  // empty slot
+}
+
+TEST_F(SoundManagerTest, AnObserverSeesTheEffectsThatStartPlaying) {
+  struct EffectRecorder : ClientObserver {
+    std::vector<int> slots;
+    void OnEffectPlayed(int slot) override { slots.push_back(slot); }
+  } recorder;
+  ASSERT_TRUE(assets::WriteDemoSoundFiles(Install()));
+  StartManager();
+  SetClientObserver(&recorder);
+  EXPECT_EQ(m_manager->PlayEffect(12, 0), 1);
+  EXPECT_EQ(m_manager->PlayEffect(51, 0), 0);
+  EXPECT_EQ(m_manager->PlayEffect(0, 0), 1);
+  SetClientObserver(nullptr);
+  EXPECT_EQ(recorder.slots, (std::vector<int>{12, 0}));
 }
 
 TEST_F(SoundManagerTest, EffectsPlayAtTheBgVolume) {

@@ -1,0 +1,343 @@
+// rivva-drive: the script reader's refusals, and the whole client driven by scripts in its own
+// process against the demo installation and the loopback test server, checked by its event lines,
+// its exit status and the PNG shots it writes.
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport/TempDir.h"
+#include "drive/PngFile.h"
+#include "drive/Script.h"
+#include "server/TestServer.h"
+
+extern char** environ;
+
+namespace {
+
+using drive::Step;
+
+// ---- the script reader ---------------------------------------------------------------------
+
+TEST(DriveScriptTest, ReadsEveryWord) {
+  const std::string script =
+      "# a comment\n"
+      "\n"
+      "wait 500   # client milliseconds\n"
+      "key down 0x1C\nkey up 28\nkey tap 0x9C\n"
+      "type \"登录 \\\"x\\\" \\\\\"\n"
+      "move 400 300\npress 0 0\nrelease 799 599\nclick 1 2\ndblclick 3 4\nwheel -1\n"
+      "close\nshot login.PNG\n"
+      "expect screen 9 within 5000\nexpect popup 1 within 0\nexpect no popup\nquit\n";
+  std::vector<Step> steps;
+  std::string error;
+  ASSERT_TRUE(drive::ParseScript(script, steps, error)) << error;
+  using K = Step::Kind;
+  const std::vector<K> kinds = {K::Wait,  K::KeyDown,      K::KeyUp,       K::KeyTap,        K::Type,  K::Move,
+                                K::Press, K::Release,      K::Click,       K::DoubleClick,   K::Wheel, K::Close,
+                                K::Shot,  K::ExpectScreen, K::ExpectPopup, K::ExpectNoPopup, K::Quit};
+  ASSERT_EQ(steps.size(), kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(steps[i].kind, kinds[i]) << i;
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[0].value, 500);
+  EXPECT_EQ(steps[0].source, "wait 500");
+  EXPECT_EQ(steps[1].value, 0x1C);
+  EXPECT_EQ(steps[2].value, 28);
+  EXPECT_EQ(steps[3].value, 0x9C);
+  EXPECT_EQ(steps[4].text, "登录 \"x\" \\");
+  EXPECT_EQ(steps[7].x, 799);
+  EXPECT_EQ(steps[7].y, 599);
+  EXPECT_EQ(steps[10].value, -1);
+  EXPECT_EQ(steps[12].text, "login.PNG");
+  EXPECT_EQ(steps[13].value, 9);
+  EXPECT_EQ(steps[13].within, 5000u);
+}
+
+TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"wait 10\npresss 1 2\n", "line 2: unknown word \"presss\" (rivva-drive --help lists the words)"},
+      {"wait\n", "line 1: expected: wait MS"},
+      {"wait -5\n", "line 1: the time must be 0 to 3600000, not -5"},
+      {"wait 10ms\n", "line 1: the time must be a number, not \"10ms\""},
+      {"key press 0x1C\n", "line 1: expected: key down|up|tap SCANCODE"},
+      {"key tap 0x00\n", "line 1: the scan code must be 1 to 255, not 0"},
+      {"key tap 0x7F\n", "line 1: the keyboard has no key with the scan code 0x7f"},
+      {"type demo\n", "line 1: expected: type \"TEXT\""},
+      {"type \"open\n", "line 1: the text has no closing quote"},
+      {"type \"a\\nb\"\n", "line 1: only \\\" and \\\\ may follow a backslash in a text"},
+      {"type \"\xC3\x28\"\n", "line 1: the text is not UTF-8"},
+      {"click 800 10\n", "line 1: x must be 0 to 799, not 800"},
+      {"move 10 -1\n", "line 1: y must be 0 to 599, not -1"},
+      {"wheel 0\n", "line 1: the notches must not be 0"},
+      {"close now\n", "line 1: expected: close"},
+      {"shot ../up.png\n", "line 1: the shot's name must be a plain file name ending in .png, not \"../up.png\""},
+      {"shot frame.bmp\n", "line 1: the shot's name must be a plain file name ending in .png, not \"frame.bmp\""},
+      {"expect screen 9\n", "line 1: expected: expect screen N within MS"},
+      {"expect popup 23 within 10\n", "line 1: the popup kind must be 1 to 22, not 23"},
+      {"expect window 1 within 10\n",
+       "line 1: expected: expect screen N within MS, expect popup N within MS or expect no popup"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Step> steps;
+    std::string error;
+    EXPECT_FALSE(drive::ParseScript(c.script, steps, error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+    EXPECT_TRUE(steps.empty());
+  }
+}
+
+// ---- shots ----------------------------------------------------------------------------------
+
+TEST(DrivePngTest, WritesThePixelsAsRgb) {
+  testsupport::TempDir dir;
+  const std::vector<uint32_t> frame = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
+  std::string error;
+  ASSERT_TRUE(drive::WritePng(dir.Join("f.png"), frame, 3, 2, error)) << error;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, dir.Join("f.png").c_str()));
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 3u);
+  ASSERT_EQ(image.height, 2u);
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const uint32_t got = static_cast<uint32_t>(rgb[i * 3]) << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
+    EXPECT_EQ(got, frame[i]) << i;
+  }
+  EXPECT_FALSE(drive::WritePng(dir.Join("no/such/folder/f.png"), frame, 3, 2, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(drive::WritePng(dir.Join("g.png"), frame, 4, 2, error));  // not width x height pixels
+}
+
+// ---- the client driven in its own process ---------------------------------------------------
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs a program with the given standard input, in this environment without the variables named
+// in unset; its output goes through files, so nothing blocks.
+Outcome RunProgram(const std::vector<std::string>& args, const std::string& input, const testsupport::TempDir& dir,
+                   const std::vector<std::string>& unset = {}) {
+  const std::string in = dir.WriteFile("stdin.txt", input), out = dir.Join("stdout.txt"), err = dir.Join("stderr.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const bool dropped = std::any_of(unset.begin(), unset.end(),
+                                     [&entry](const std::string& name) { return entry.rfind(name + "=", 0) == 0; });
+    if (!dropped) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  Outcome outcome;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid)
+      outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.out = dir.ReadFile("stdout.txt");
+  outcome.err = dir.ReadFile("stderr.txt");
+  return outcome;
+}
+
+// An event line without its time, and the time.
+struct Event {
+  uint32_t t = 0;
+  std::string text;
+};
+
+std::vector<Event> ParseEvents(const std::string& out) {
+  std::vector<Event> events;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    Event e;
+    size_t space = line.find(' ');
+    EXPECT_EQ(line.rfind("t=", 0), 0u) << line;
+    if (line.rfind("t=", 0) != 0 || space == std::string::npos) continue;
+    e.t = static_cast<uint32_t>(std::stoul(line.substr(2, space - 2)));
+    e.text = line.substr(space + 1);
+    events.push_back(e);
+  }
+  return events;
+}
+
+// Width and height of a PNG file that decodes completely; 0 x 0 when it does not.
+std::pair<int, int> PngSize(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {0, 0};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {0, 0};
+  return {static_cast<int>(image.width), static_cast<int>(image.height)};
+}
+
+class DriveRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::TempDir scratch;
+    const Outcome demo = RunProgram({RIVVA_ASSETS_PATH, "demo", Install()}, "", scratch);
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    srv::ServerOptions options;
+    options.accounts = {{"demo", "demo"}};
+    ASSERT_TRUE(m_Server.Start(options));
+  }
+  void TearDown() override { m_Server.Stop(); }
+
+  std::string Install() const { return m_Dir.Join("install"); }
+  std::string Shots() const { return m_Dir.Join("shots"); }
+
+  // rivva-drive with a script (a file, or "-" with the text on standard input) and the demo's
+  // launcher line with the test server's port.
+  Outcome Drive(const std::string& script, const std::string& input = "", bool launcherLine = true,
+                const std::vector<std::string>& options = {}, const std::vector<std::string>& unset = {}) {
+    std::vector<std::string> args = {RIVVA_DRIVE_PATH, "--folder", Install(), "--settings", m_Dir.Join("settings"),
+                                     "--script",       script,     "--shots", Shots()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
+    if (launcherLine)
+      for (const char* word : {"0", "demo", "127.0.0.1:8080", "1", "0", "0", "0", "0", "0", "0", "0", "127.0.0.1"})
+        args.emplace_back(word);
+    if (launcherLine) args.push_back(std::to_string(m_Server.GetPort()));
+    return RunProgram(args, input, m_Dir, unset);
+  }
+
+  testsupport::TempDir m_Dir;
+  srv::TestServer m_Server;
+};
+
+// The event lines a script expects ("#= " lines), in order; the others may come between them.
+void ExpectInOrder(const std::vector<Event>& events, const std::vector<std::string>& wanted, const std::string& out) {
+  size_t next = 0;
+  for (const Event& e : events)
+    if (next < wanted.size() && e.text == wanted[next]) ++next;
+  EXPECT_EQ(next, wanted.size()) << "missing \"" << (next < wanted.size() ? wanted[next] : "") << "\" in:\n" << out;
+}
+
+TEST_F(DriveRunTest, AFailingExpectPrintsWhatWasSeenAndEndsTheClient) {
+  const Outcome run = Drive("-", "expect screen 8 within 5000\nwait 50\nexpect screen 9 within 200\nshot never.png\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::vector<Event> events = ParseEvents(run.out);
+  ExpectInOrder(events, {"screen 8", "expect screen 9 within 200 failed (line 3): seen screen 8", "exit 0"}, run.out);
+  ASSERT_GE(events.size(), 2u);
+  const Event& failed = events[events.size() - 2];
+  // Failed once its time had passed on the client's clock, counted from when the expect began.
+  EXPECT_GE(failed.t, events.front().t + 250) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(Shots() + "/never.png"));
+}
+
+TEST_F(DriveRunTest, TheClientEndingBeforeTheScriptIsAFailure) {
+  // Without a launcher line the client only tells the player to start it through the launcher.
+  const Outcome run = Drive("-", "expect screen 8 within 5000\n", false);
+  EXPECT_EQ(run.status, 1);
+  ExpectInOrder(ParseEvents(run.out),
+                {"box \"Info\" \"请运行Rivva.exe!\"",
+                 "expect screen 8 within 5000 failed (line 1): the client ended first; seen no screen", "exit 0"},
+                run.out);
+}
+
+TEST_F(DriveRunTest, AMissingArchiveEndsTheClientWithItsBoxAndExitReason) {
+  ASSERT_TRUE(std::filesystem::remove(Install() + "/Image/Interface1.vqi"));
+  const Outcome run = Drive("-", "expect screen 19 within 5000\n");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  ExpectInOrder(ParseEvents(run.out), {"screen 19", "box \"警告\" \"无法找到界面相关图片.\"", "exit 3"}, run.out);
+}
+
+TEST_F(DriveRunTest, WithoutADisplayTheClientSaysOnceThatItRunsWithoutAWindow) {
+  // A window is asked for, but there is no display and nobody chose a video driver.
+  const Outcome run = Drive("-", "expect screen 8 within 5000\n", true, {"--window"},
+                            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "RIVVA_TEST"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::string line = "running without a window\n";
+  const size_t first = run.err.find(line);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(line, first + 1), std::string::npos) << run.err;
+}
+
+TEST_F(DriveRunTest, MistakesAreRefusedBeforeTheClientStarts) {
+  Outcome run = Drive("-", "wait 10\nclick 900 10\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("standard input: line 2: x must be 0 to 799, not 900"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  run = RunProgram({RIVVA_DRIVE_PATH, "--folder", Install(), "--", "0"}, "", m_Dir);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("usage: rivva-drive"), std::string::npos) << run.err;
+  run = RunProgram({RIVVA_DRIVE_PATH, "--help"}, "", m_Dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("expect screen N within MS"), std::string::npos) << run.out;
+}
+
+// Every script in the scripts folder runs to its end (status 0), prints the event lines it
+// expects in its "#= " lines, and each of its shots is an 800 x 600 PNG.
+class DriveScriptRun : public DriveRunTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DriveScriptRun, RunsToItsEnd) {
+  const std::string path = std::string(RIVVA_DRIVE_SCRIPTS) + "/" + GetParam();
+  std::ifstream file(path);
+  ASSERT_TRUE(file) << path;
+  std::vector<std::string> wanted, shots;
+  std::vector<Step> steps;
+  std::string line, text, error;
+  while (std::getline(file, line)) {
+    if (line.rfind("#= ", 0) == 0) wanted.push_back(line.substr(3));
+    text += line + "\n";
+  }
+  ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;
+  for (const Step& s : steps)
+    if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
+
+  const Outcome run = Drive(path);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::vector<Event> events = ParseEvents(run.out);
+  ExpectInOrder(events, wanted, run.out);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].t, events[i - 1].t) << run.out;
+  for (const std::string& shot : shots) {
+    EXPECT_EQ(PngSize(Shots() + "/" + shot), std::make_pair(800, 600)) << shot;
+  }
+}
+
+std::vector<std::string> ScriptNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(RIVVA_DRIVE_SCRIPTS, ec))
+    if (entry.path().extension() == ".drive") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : std::filesystem::path(info.param).stem().string())
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DriveScriptRun, ::testing::ValuesIn(ScriptNames()), TestName);
+
+}  // namespace
