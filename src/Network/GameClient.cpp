@@ -58,6 +58,11 @@ bool NetClient::SendPacket(const Packet& packet, uint8_t awaitReply, uint16_t in
   return true;
 }
 
+bool NetClient::SendRequest(const Packet& packet, SendForm form) {
+  const RequestRule* rule = FindRequestRule(packet.GetOpcode(), form);
+  return rule != nullptr && SendPacket(packet, rule->await, rule->interval);
+}
+
 bool NetClient::IsPending(uint16_t opcode) {
   if (opcode == 0) {
     for (const RequestEntry& entry : m_vRequests)
@@ -131,8 +136,8 @@ void GameClient::Process() {
       if (now - m_dwLastRecvTime > kKeepAliveSilence) {
         m_dwLastRecvTime = now;
         Packet keepAlive;
-        keepAlive.Setup(OPCODE_KEEPALIVE);
-        SendPacket(keepAlive, 0, 0);
+        keepAlive.Setup(REQ_KEEPALIVE);
+        SendRequest(keepAlive);
         if (m_bKeepAlive == 0) {
           m_bKeepAlive = 1;
           m_dwKeepAliveTime = now;

@@ -108,11 +108,11 @@ TEST_F(GameClientTest, ThrottleIsJudgedByTheIntervalOfEachCall) {
 }
 
 TEST_F(GameClientTest, ThrottleMarkInFrontOfAnAwaitedEntryKeepsIt) {
-  // A throttle mark with opcode 4003 stands before the awaited reply 4003 of REQ_ROOM_4002: the
+  // A throttle mark with opcode 4003 stands before the awaited reply 4003 of REQ_ROOM_STAGE: the
   // reply's search stops at the mark, so the awaited entry stays and is reported late.
-  ASSERT_TRUE(client->SendPacket(Request(EVT_ROOM_4003), 0, 1000));
-  ASSERT_TRUE(client->SendPacket(Request(REQ_ROOM_4002), 1, 0));
-  Reply(EVT_ROOM_4003);
+  ASSERT_TRUE(client->SendPacket(Request(EVT_ROOM_STAGE), 0, 1000));
+  ASSERT_TRUE(client->SendPacket(Request(REQ_ROOM_STAGE), 1, 0));
+  Reply(EVT_ROOM_STAGE);
   EXPECT_TRUE(client->IsPending(0));
   Advance(25001);
   client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
