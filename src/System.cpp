@@ -387,7 +387,7 @@ int System::Disconnect() {
     m_pGameClient->ClearPending();
     Packet packet;
     packet.Setup(REQ_DISCONNECT);
-    m_pGameClient->SendPacket(packet, 0, 0);
+    m_pGameClient->SendRequest(packet);  // awaited: its reply never comes, the next Connect clears it
     g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
   }
   return 1;

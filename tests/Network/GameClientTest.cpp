@@ -120,6 +120,26 @@ TEST_F(GameClientTest, ThrottleMarkInFrontOfAnAwaitedEntryKeepsIt) {
   EXPECT_EQ(CountNotices("Sv not response"), 1);
 }
 
+TEST_F(GameClientTest, LeavingAwaitsAReplyThatNeverComesWithoutALateNotice) {
+  // REQ_DISCONNECT awaits 0xFFF1, which no server sends: the server closes the connection, after
+  // which the late-reply check no longer runs, and the next Connect empties the list.
+  client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
+  ASSERT_TRUE(SendRequest(Request(REQ_DISCONNECT)));
+  ASSERT_EQ(client->GetRequests().size(), 1u);
+  EXPECT_EQ(client->GetRequests()[0].opcode, 0xFFF1);
+  client->OnNetworkEvent(NET_EVENT_CLOSED, 0);
+  for (int i = 0; i < 4; ++i) {
+    Advance(10000);
+    client->Process();
+  }
+  EXPECT_EQ(CountNotices("Sv not response"), 0);
+  EXPECT_TRUE(client->IsPending(0));  // until the next Connect
+  std::vector<std::string> servers{"not-an-address"};
+  std::vector<int32_t> ports{1};
+  EXPECT_FALSE(client->Connect(nullptr, 0, &servers, &ports));
+  EXPECT_TRUE(client->GetRequests().empty());
+}
+
 TEST_F(GameClientTest, OverflowedPacketIsRefused) {
   Packet p = Request(REQ_LOBBY_CHAT);
   std::string text(PACKET_MAX, 'x');

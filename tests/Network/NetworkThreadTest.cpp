@@ -216,6 +216,25 @@ TEST_F(NetworkThread, NewConnectStartsTheSendTableAgain) {
   EXPECT_TRUE(server.GetErrors().empty());
 }
 
+TEST_F(NetworkThread, LeavingTheServerBringsNoLateReplyNotice) {
+  // The reply of REQ_DISCONNECT never comes: the server closes the connection once it has read it.
+  ASSERT_TRUE(StartServer());
+  ASSERT_TRUE(ConnectClient());
+  Packet leave;
+  MakeEmpty(leave, REQ_DISCONNECT);
+  ASSERT_TRUE(SendRequest(leave));
+  EXPECT_TRUE(client->IsPending(0));
+  ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
+  EXPECT_EQ(server.CountReceived(REQ_DISCONNECT), 1u);
+  for (int i = 0; i < 6; ++i) {
+    clock.ms += 5001;
+    client->Process();
+  }
+  EXPECT_FALSE(HasNotice("Sv not response"));
+  ASSERT_TRUE(ConnectClient());
+  EXPECT_FALSE(client->IsPending(0));
+}
+
 struct HostileCase {
   const char* name;
   std::vector<uint8_t> bytes;

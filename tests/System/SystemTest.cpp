@@ -15,6 +15,7 @@
 #include "Interface/State.h"
 #include "Interface/StateManager.h"
 #include "MainWindow.h"
+#include "Network/GameClient.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/Clock.h"
@@ -314,6 +315,21 @@ TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {
   system.Shutdown();
   ASSERT_EQ(g_Boxes.size(), 1u);
   EXPECT_EQ(g_Boxes[0], Box("警告", "无法找到道具相关图片."));
+}
+
+TEST_F(SystemTest, LeavingTheServerAwaitsItsReplyAsTheTableSays) {
+  System system;
+  ASSERT_EQ(system.CreateGameClient(), 1);
+  GameClient* client = system.GetGameClient();
+  EXPECT_EQ(system.Disconnect(), 1);  // not connected: nothing is sent
+  EXPECT_TRUE(client->GetRequests().empty());
+  client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
+  ASSERT_TRUE(client->IsConnected());
+  EXPECT_EQ(system.Disconnect(), 1);
+  ASSERT_EQ(client->GetRequests().size(), 1u);  // the list was emptied, then the reply awaited
+  EXPECT_EQ(client->GetRequests()[0].opcode, 0xFFF1);
+  EXPECT_EQ(client->GetRequests()[0].interval, 0);
+  system.Shutdown();
 }
 
 TEST_F(SystemTest, NoticeWithoutAStateManagerClosesTheWindow) {
