@@ -33,6 +33,8 @@
 
 System* g_pSystem = nullptr;
 
+static_assert(NOTICE_CODE_QUIT == POPUP_CODE_QUIT, "the error box asks for the quit code");
+
 namespace {
 
 // String-table entries the application object shows.
@@ -130,6 +132,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     new StateManager();
     if (!g_pStateManager->Init(0x70000000, 0)) return 0;
   }
+  m_bNoticesShown = true;
 
   if (!g_pAbuseFilter) g_pAbuseFilter = new AbuseFilter();
 
@@ -395,13 +398,15 @@ int System::Disconnect() {
 
 int System::IsConnected() const { return m_pGameClient && m_pGameClient->IsConnected() ? 1 : 0; }
 
-void System::RequestNotice(int code, const char* text) {
+bool System::RequestNotice(int code, const char* text) {
+  if (!m_bNoticesShown.load()) return false;
   std::lock_guard<std::mutex> lock(m_NoticeLock);
   m_PendingNotice.code = code;
   const size_t length = plat::CutAtCharBoundary(text ? text : "", sizeof(m_PendingNotice.text) - 1);
   std::memcpy(m_PendingNotice.text, text ? text : "", length);
   m_PendingNotice.text[length] = 0;
   m_PendingNotice.waiting = true;
+  return true;
 }
 
 void System::StateServices::ClearWhisperTargets() {
@@ -435,16 +440,6 @@ void System::SetExitCode(int code) {
   if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(19);
 }
 
-int System::ShowNotice(const char* text) {
-  if (g_pStateManager) {
-    g_pStateManager->RequestPopup(1, 4094, text, 0);
-    return 1;
-  }
-  CloseMainWindow();
-  plat::SleepMilliseconds(1000);
-  return 0;
-}
-
 void System::ShowBrowserWindows() {}
 
 int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResource(id, buffer, 256); }
@@ -454,8 +449,10 @@ void System::RequestScreen(int screen) {
 }
 
 void System::CloseMainWindow() {
-  if (m_hWnd && plat::IsWindow(m_hWnd)) plat::SendMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
+  if (HasMainWindow()) plat::SendMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
 }
+
+bool System::HasMainWindow() const { return m_hWnd && plat::IsWindow(m_hWnd); }
 
 void System::Shutdown() {
   static const struct {
@@ -477,6 +474,7 @@ void System::Shutdown() {
 
   delete g_pAbuseFilter;
   g_pAbuseFilter = nullptr;
+  m_bNoticesShown = false;
   if (g_pStateManager) {
     g_pStateManager->Release();
     delete g_pStateManager;

@@ -2,6 +2,7 @@
 // managers, the window procedure, the registry switches, the exit reasons and shutdown.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -68,15 +69,18 @@ class System : public AppServices, public NetEvents {
   int CheckLowMemory(int flag) override;
   void SetExitCode(int code) override;
   int GetExitCode() const { return m_nExitCode; }
-  int ShowNotice(const char* text) override;
   void ShowBrowserWindows();
   int LoadString(uint32_t id, char* buffer);
   const char* GetRegistryKey() const { return m_szRegistryKey; }
 
-  // AppServices for the utilities and the state manager.
+  // AppServices for the utilities, the state manager, the network client and the chart loader.
+  // Notices (also from the network thread) are stored and handed to the state manager in the
+  // next frame.
+  bool RequestNotice(int code, const char* text) override;
   void RequestScreen(int screen) override;
   bool IsActive() const override { return m_bActive != 0; }
   void CloseMainWindow() override;
+  bool HasMainWindow() const override;
 
   plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
   MainWindow* GetMainWindow() const { return m_pMainWindow; }
@@ -89,8 +93,7 @@ class System : public AppServices, public NetEvents {
   const std::vector<int32_t>& GetServerPorts(int planet) const { return m_vServerPorts[planet]; }
   const LaunchArgs& GetLaunchArgs() const { return m_LaunchArgs; }
 
-  // NetEvents: notices from the network client (also from its thread) and the current screen.
-  void RequestNotice(int code, const char* text) override;
+  // NetEvents: the current screen, for the network client's keep-alive rule.
   int GetCurrentScreen() override;
   GameClient* GetGameClient() const { return m_pGameClient; }
 
@@ -110,7 +113,7 @@ class System : public AppServices, public NetEvents {
   };
   StateServices m_StateServices;
 
-  // The latest notice the network client asked for, applied on the main thread in the next frame.
+  // The latest notice asked for, applied on the main thread in the next frame.
   struct PendingNotice {
     bool waiting = false;
     int code = 0;
@@ -136,6 +139,7 @@ class System : public AppServices, public NetEvents {
   GameClient* m_pGameClient = nullptr;  // the network client; owned
   std::mutex m_NoticeLock;              // guards m_PendingNotice
   PendingNotice m_PendingNotice;
+  std::atomic<bool> m_bNoticesShown{false};  // a state manager runs (notices are taken)
 };
 
 extern System* g_pSystem;

@@ -7,6 +7,7 @@
 #include "Network/GameData.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
+#include "Utility/AppServices.h"
 
 namespace {
 
@@ -133,11 +134,10 @@ void Connection::NetworkThreadProc(Connection* connection) {
   if (result == -1) {
     if (connection->Reconnect()) return;
     if (connection->StopRequested()) return;
-    if (connection->m_pOwner) connection->m_pOwner->RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextConnectionLost);
-  } else if (connection->m_pOwner) {
-    connection->m_pOwner->RequestNotice(
-        POPUP_CODE_DISCONNECT_ALT,
-        ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1, connection->m_dwConnectTime, plat::GetMilliseconds()));
+    RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextConnectionLost);
+  } else {
+    RequestNotice(POPUP_CODE_DISCONNECT_ALT, ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1,
+                                                              connection->m_dwConnectTime, plat::GetMilliseconds()));
   }
   connection->Report(NET_EVENT_CLOSED, 0);
 }

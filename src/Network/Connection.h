@@ -27,13 +27,13 @@ enum {
 
 constexpr uint16_t OPCODE_PING = 6000;
 
-// What the connection tells its owner (the game client). Both may be called on the network thread.
+// What the connection tells its owner (the game client), possibly on the network thread. The
+// connection holds none of its locks when it calls, so the owner may stop or close it. Notices go
+// to the player through AppServices.
 class ConnectionOwner {
  public:
   virtual ~ConnectionOwner() = default;
   virtual void OnNetworkEvent(int kind, int argument) = 0;
-  // A notice popup (kind 1) with this code and text.
-  virtual void RequestNotice(int code, const char* text) = 0;
 };
 
 // The notice of a connection that ended: "Connection is lost  ." when logged in or after 20 s of

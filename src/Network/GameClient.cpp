@@ -6,6 +6,7 @@
 
 #include "Network/GameData.h"
 #include "Platform/Clock.h"
+#include "Utility/AppServices.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -190,9 +191,4 @@ void GameClient::OnNetworkEvent(int kind, int argument) {
 void GameClient::OnDisconnected() {
   Disconnect();
   if (g_GameData.m_nConnState.load() != CONN_NONE) RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextNoConnection);
-}
-
-void GameClient::RequestNotice(int code, const char* text) {
-  NetEvents* events = m_pEvents.load();
-  if (events != nullptr) events->RequestNotice(code, text);
 }

@@ -88,12 +88,11 @@ class GameClient : public NetClient, public ConnectionOwner {
   void Dispatch(Packet& packet) override;
 
   void OnNetworkEvent(int kind, int argument) override;
-  void RequestNotice(int code, const char* text) override;
   void OnDisconnected();
 
   // The handler of a server message (null removes it).
   void SetHandler(uint16_t opcode, PacketHandler handler);
-  // Where notices and the current screen come from (null: no notices).
+  // Where the current screen comes from (null: no screen, so the keep-alive rules apply).
   void SetEvents(NetEvents* events) { m_pEvents.store(events); }
 
  private:

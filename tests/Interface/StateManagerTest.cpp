@@ -108,9 +108,9 @@ Dialog* MakeDialog() { return new TestDialog; }
 
 class FakeApp : public AppServices {
  public:
-  int ShowNotice(const char* text) override {
+  bool RequestNotice(int, const char* text) override {
     notices.push_back(text);
-    return 1;
+    return true;
   }
   void SetExitCode(int code) override { exitCodes.push_back(code); }
   void RequestScreen(int screen) override { screens.push_back(screen); }

@@ -18,11 +18,13 @@ class GameClientTest : public ::testing::Test {
     clock.ms = 100000;
     plat::InstallManualClock(&clock);
     g_GameData.Clear();
+    SetAppServices(&events);
     client = std::make_unique<GameClient>();
     client->SetEvents(&events);
   }
   void TearDown() override {
     client.reset();
+    SetAppServices(nullptr);
     plat::InstallManualClock(nullptr);
     g_GameData.Clear();
   }

@@ -334,7 +334,7 @@ TEST_F(SystemTest, LeavingTheServerAwaitsItsReplyAsTheTableSays) {
 
 TEST_F(SystemTest, NoticeWithoutAStateManagerClosesTheWindow) {
   System system;
-  EXPECT_EQ(system.ShowNotice(plat::Lit("x")), 0);
+  EXPECT_FALSE(system.RequestNotice(POPUP_CODE_QUIT, plat::Lit("x")));
   EXPECT_EQ(system.ConnectToPlanet(3), 0);  // no server listed for the planet
 }
 
