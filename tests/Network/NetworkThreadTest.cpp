@@ -20,6 +20,7 @@
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
+#include "TestSupport/FakeSocket.h"
 #include "server/TestServer.h"
 
 namespace {
@@ -235,6 +236,78 @@ TEST_F(NetworkThread, LeavingTheServerBringsNoLateReplyNotice) {
   EXPECT_FALSE(client->IsPending(0));
 }
 
+TEST_F(NetworkThread, ANewConnectionSendsNothingLeftFromTheLastOne) {
+  // Requests that a dead connection could not write are dropped: they were meant for its server
+  // (and a login among them would be masked with its key).
+  srv::ServerOptions options;
+  options.receiveBuffer = 4096;
+  ASSERT_TRUE(StartServer(options));
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
+  server.SetReading(false);
+  for (int i = 0; i < 5000 && client->GetConnection().GetSendQueueCount() == 0; ++i) {
+    Packet p;
+    p.Setup(REQ_ROOM_CHAT);
+    std::vector<uint8_t> body(6000, 'c');
+    p.Write(body.data(), body.size());
+    ASSERT_TRUE(client->SendPacket(p, 0, 0));
+  }
+  ASSERT_GT(client->GetConnection().GetSendQueueCount(), 0) << "the socket never backed up";
+  server.CloseConnection(1);
+  ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
+  server.SetReading(true);
+
+  ASSERT_TRUE(ConnectClient());
+  Packet key;
+  MakeEmpty(key, REQ_ACCOUNT_KEY);
+  ASSERT_TRUE(SendRequest(key));
+  ASSERT_TRUE(server.WaitFor(REQ_ACCOUNT_KEY, 1, 5000));
+  ASSERT_TRUE(Pump([&] { return !client->IsPending(0); }));  // its reply came back
+  for (const srv::Received& r : server.GetReceived())
+    if (r.connection == 2) EXPECT_EQ(r.message.opcode, REQ_ACCOUNT_KEY);
+  EXPECT_TRUE(server.GetErrors().empty());
+}
+
+TEST_F(NetworkThread, ANewConnectionStartsWithAnEmptyReceiveQueue) {
+  struct Owner : ConnectionOwner {
+    void OnNetworkEvent(int, int) override {}
+  } owner;
+  ASSERT_TRUE(StartServer());
+  testsupport::FakeSocket fake;
+  TcpSocket socket;
+  TcpConnection connection;
+  connection.SetTarget(&fake, nullptr, nullptr, nullptr, 0, &owner);
+  fake.FeedMessage(EVT_ROOM_REMOVED, {1, 0, 0, 0});
+  ASSERT_EQ(connection.OnRead(), 0);
+  ASSERT_EQ(connection.GetRecvQueueCount(), 1);  // left behind when that connection ended
+
+  connection.SetTarget(&socket, nullptr, &servers, &ports, 0, &owner);
+  ASSERT_TRUE(connection.OpenSocket("127.0.0.1", server.GetPort()));
+  ASSERT_TRUE(connection.StartThread());
+  EXPECT_EQ(connection.GetRecvQueueCount(), 0);
+  connection.Stop();
+}
+
+TEST_F(NetworkThread, AServerFloodingTheReceiveQueueLosesTheConnection) {
+  ASSERT_TRUE(StartServer());
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  g_GameData.m_bLoggedIn = 1;
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(server.WaitForAccepted(1, 5000));
+  // More small messages than the queue takes, while the main thread pops none.
+  std::vector<uint8_t> flood;
+  for (size_t i = 0; i <= RECV_QUEUE_MAX_MESSAGES; ++i) {
+    auto m = srv::EncodeServerMessage(EVT_ROOM_REMOVED, {uint8_t(i), 0, 0, 0});
+    flood.insert(flood.end(), m.begin(), m.end());
+  }
+  server.SendRaw(flood);
+  // The game client's notice, then the network thread's, then the game client's again.
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(kLost) && LastNotice() == kNoConnection; }));
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_EQ(client->GetConnection().GetRecvQueueCount(), 0);
+  ASSERT_TRUE(server.WaitForNoConnections(5000));
+}
+
 struct HostileCase {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -264,8 +337,7 @@ TEST_P(HostileServer, NeverCrashesTheClient) {
   if (GetParam().closes) {
     ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
     ASSERT_TRUE(server.WaitForNoConnections(5000));
-    ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection; }));
-    EXPECT_TRUE(HasNotice(kLost));
+    ASSERT_TRUE(WaitUntil([&] { return HasNotice(kLost) && LastNotice() == kNoConnection; }));
   } else {
     ASSERT_TRUE(Pump([&] { return handled.load() == 1; }));
     EXPECT_LE(g_GameData.m_Channels.m_nCount, 300u);
