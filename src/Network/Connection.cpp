@@ -92,6 +92,7 @@ void Connection::Stop() {
 }
 
 bool Connection::PopReceived(Packet& out) {
+  if (m_RecvQueue.IsEmpty()) return false;  // most frames: nothing arrived, no lock taken
   std::lock_guard<std::mutex> lock(m_RecvLock);
   return m_RecvQueue.Pop(out);
 }

@@ -21,10 +21,12 @@ bool PacketQueue::Push(const Packet& packet) {
   item.secret = packet.IsSecret();
   m_Items.push_back(std::move(item));
   m_nBytes += length;
+  m_nCount.store(m_Items.size(), std::memory_order_release);
   return true;
 }
 
 bool PacketQueue::Pop(Packet& out) {
+  if (IsEmpty()) return false;
   std::lock_guard<std::mutex> lock(m_Lock);
   if (m_Items.empty()) return false;
   Item& item = m_Items.front();
@@ -35,17 +37,8 @@ bool PacketQueue::Pop(Packet& out) {
   m_nBytes -= item.bytes.size();
   Discard(item);
   m_Items.pop_front();
+  m_nCount.store(m_Items.size(), std::memory_order_release);
   return true;
-}
-
-bool PacketQueue::IsEmpty() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Items.empty();
-}
-
-int PacketQueue::GetCount() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return static_cast<int>(m_Items.size());
 }
 
 size_t PacketQueue::GetBytes() const {
@@ -58,4 +51,5 @@ void PacketQueue::Drain() {
   for (Item& item : m_Items) Discard(item);
   m_Items.clear();
   m_nBytes = 0;
+  m_nCount.store(0, std::memory_order_release);
 }

@@ -2,6 +2,7 @@
 // messages and of bytes. Each message is kept as its own bytes, not as a whole 8192-byte packet.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,8 +24,9 @@ class PacketQueue {
   bool Push(const Packet& packet);
   // Copies the front message into out (cursors at its payload) and removes it; false when empty.
   bool Pop(Packet& out);
-  bool IsEmpty() const;
-  int GetCount() const;
+  // Without the lock: a frame that finds nothing waiting costs no lock.
+  bool IsEmpty() const { return m_nCount.load(std::memory_order_acquire) == 0; }
+  int GetCount() const { return static_cast<int>(m_nCount.load(std::memory_order_acquire)); }
   size_t GetBytes() const;
   // Pops until empty, discarding.
   void Drain();
@@ -37,7 +39,8 @@ class PacketQueue {
   static void Discard(Item& item);
 
   const size_t m_nMaxMessages, m_nMaxBytes;
-  mutable std::mutex m_Lock;  // taken by every operation
-  std::deque<Item> m_Items;   // front = oldest
-  size_t m_nBytes = 0;        // bytes of the messages held
+  mutable std::mutex m_Lock;        // taken by every operation
+  std::deque<Item> m_Items;         // front = oldest
+  size_t m_nBytes = 0;              // bytes of the messages held
+  std::atomic<size_t> m_nCount{0};  // messages held (written under the lock)
 };
