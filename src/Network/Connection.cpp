@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Network/GameData.h"
+#include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
@@ -16,7 +17,7 @@ thread_local const Connection* t_pNetworkConnection = nullptr;  // the connectio
 constexpr const char* kTextConnectionLost = "Connection is lost  .";
 constexpr const char* kTextServerFullUtf8 = "由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.";
 
-bool IsLoginOpcode(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
+bool IsLoginOpcode(uint16_t opcode) { return opcode == REQ_GAME_LOGIN || opcode == REQ_ACCOUNT_LOGIN; }
 
 }  // namespace
 
@@ -229,10 +230,10 @@ int TcpConnection::OnRead() {
     if (state == 0) break;
     if (state < 0) {
       lost = true;  // a length word outside 4 to 8192 cannot be framed: the stream is broken
-    } else if (m_RecvArea.Front().GetOpcode() == OPCODE_PING) {
+    } else if (m_RecvArea.Front().GetOpcode() == EVT_PING) {
       // Answered at once, with the receive lock held (the send lock is taken inside it).
       Packet pong;
-      pong.Setup(OPCODE_PING);
+      pong.Setup(EVT_PING);
       lost = !PushSend(pong) || WriteStep() != 0;
     } else {
       Packet packet;

@@ -25,8 +25,6 @@ enum {
   NET_EVENT_LOOP_END = 5,   // a read or write step failed (argument: its result)
 };
 
-constexpr uint16_t OPCODE_PING = 6000;
-
 // What the connection tells its owner (the game client), possibly on the network thread. The
 // connection holds none of its locks when it calls, so the owner may stop or close it. Notices go
 // to the player through AppServices.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Network/Connection.h"
+#include "Network/Protocol.h"
 #include "TestSupport/FakeSocket.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::vector<uint8_t>> Frame(const std::vector<uint8_t>& stream) {
     size_t length = stream[pos] | stream[pos + 1] << 8;
     if (length < 4 || length > PACKET_MAX || stream.size() - pos < length) break;
     uint16_t opcode = static_cast<uint16_t>(stream[pos + 2] | stream[pos + 3] << 8);
-    if (opcode != OPCODE_PING) out.emplace_back(stream.begin() + pos, stream.begin() + pos + length);
+    if (opcode != EVT_PING) out.emplace_back(stream.begin() + pos, stream.begin() + pos + length);
     pos += length;
   }
   return out;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Packet p;
     if (!connection.PopReceived(p)) return false;
     const size_t length = p.GetLength();
-    if (length < 4 || length > PACKET_MAX || p.GetOpcode() == OPCODE_PING) __builtin_trap();
+    if (length < 4 || length > PACKET_MAX || p.GetOpcode() == EVT_PING) __builtin_trap();
     popped.emplace_back(p.GetBuffer(), p.GetBuffer() + length);
     return true;
   };
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if ((flags & 4) && !lost) {
         // A request of the main thread: a refusing or failing socket loses the connection too.
         Packet keepAlive;
-        keepAlive.Setup(6001);
+        keepAlive.Setup(REQ_KEEPALIVE);
         connection.QueueSend(keepAlive);
         if (owner.closed > 1) __builtin_trap();
         lost = owner.closed == 1;
