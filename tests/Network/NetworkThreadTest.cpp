@@ -67,6 +67,28 @@ class NetworkThread : public LoopbackClientTest {
     auto n = events.Notices();
     return n.empty() ? std::string() : n.back().second;
   }
+  // A chat line of 6004 bytes that starts with its number.
+  bool SendChat(uint32_t number) {
+    Packet p;
+    p.Setup(REQ_ROOM_CHAT);
+    std::vector<uint8_t> body(6000, uint8_t(number));
+    p.WriteU32(number);
+    p.Write(body.data(), body.size());
+    return client->SendPacket(p, 0, 0);
+  }
+  // Connects to a server that stops reading, then sends numbered chat lines until the socket
+  // backs up and one waits in the send queue. The number sent; 0 when it never backed up.
+  uint32_t ConnectAndBackUp() {
+    srv::ServerOptions options;
+    options.receiveBuffer = 4096;
+    if (!StartServer(options) || !ConnectClient()) return 0;
+    if (!WaitUntil([&] { return client->GetSocket().IsEstablished(); })) return 0;
+    server.SetReading(false);
+    uint32_t sent = 0;
+    while (client->GetConnection().GetSendQueueCount() == 0 && sent < 5000)
+      if (!SendChat(sent++)) return 0;
+    return sent < 5000 ? sent : 0;
+  }
 };
 
 TEST_F(NetworkThread, LogsInThroughTheKeyExchangeReadsChannelsAndStaysAlive) {
@@ -165,36 +187,20 @@ TEST_F(NetworkThread, PingIsAnsweredAtOnceAndNeverQueued) {
 }
 
 TEST_F(NetworkThread, SendsThatWouldBlockGoOutWholeAndInOrder) {
-  srv::ServerOptions options;
-  options.receiveBuffer = 4096;
-  ASSERT_TRUE(StartServer(options));
-  ASSERT_TRUE(ConnectClient());
-  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
-  server.SetReading(false);
-  int sent = 0;
-  auto sendChat = [&] {
-    Packet p;
-    p.Setup(REQ_ROOM_CHAT);
-    std::vector<uint8_t> body(6000, uint8_t(sent));
-    p.WriteU32(static_cast<uint32_t>(sent));
-    p.Write(body.data(), body.size());
-    ASSERT_TRUE(client->SendPacket(p, 0, 0));
-    ++sent;
-  };
-  while (client->GetConnection().GetSendQueueCount() == 0 && sent < 5000) sendChat();
-  ASSERT_LT(sent, 5000) << "the socket never backed up";
-  for (int i = 0; i < 3; ++i) sendChat();  // queued behind the blocked one
+  uint32_t sent = ConnectAndBackUp();
+  ASSERT_GT(sent, 0u) << "the socket never backed up";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendChat(sent++));  // queued behind the blocked one
   server.SetReading(true);
   // The backlog drains by write events alone, with no further send from this thread.
-  ASSERT_TRUE(server.WaitFor(REQ_ROOM_CHAT, static_cast<size_t>(sent), 10000)) << server.CountReceived(REQ_ROOM_CHAT);
+  ASSERT_TRUE(server.WaitFor(REQ_ROOM_CHAT, sent, 10000)) << server.CountReceived(REQ_ROOM_CHAT);
   EXPECT_TRUE(server.GetErrors().empty());  // every frame unmasked from the right table index
   auto received = server.GetReceived();
-  for (int i = 0; i < sent; ++i) {
-    const auto& payload = received[static_cast<size_t>(i)].message.payload;
+  for (uint32_t i = 0; i < sent; ++i) {
+    const auto& payload = received[i].message.payload;
     ASSERT_EQ(payload.size(), 6004u);
     uint32_t seq;
     std::memcpy(&seq, payload.data(), 4);
-    EXPECT_EQ(seq, static_cast<uint32_t>(i));
+    EXPECT_EQ(seq, i);
   }
 }
 
@@ -239,20 +245,7 @@ TEST_F(NetworkThread, LeavingTheServerBringsNoLateReplyNotice) {
 TEST_F(NetworkThread, ANewConnectionSendsNothingLeftFromTheLastOne) {
   // Requests that a dead connection could not write are dropped: they were meant for its server
   // (and a login among them would be masked with its key).
-  srv::ServerOptions options;
-  options.receiveBuffer = 4096;
-  ASSERT_TRUE(StartServer(options));
-  ASSERT_TRUE(ConnectClient());
-  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
-  server.SetReading(false);
-  for (int i = 0; i < 5000 && client->GetConnection().GetSendQueueCount() == 0; ++i) {
-    Packet p;
-    p.Setup(REQ_ROOM_CHAT);
-    std::vector<uint8_t> body(6000, 'c');
-    p.Write(body.data(), body.size());
-    ASSERT_TRUE(client->SendPacket(p, 0, 0));
-  }
-  ASSERT_GT(client->GetConnection().GetSendQueueCount(), 0) << "the socket never backed up";
+  ASSERT_GT(ConnectAndBackUp(), 0u) << "the socket never backed up";
   server.CloseConnection(1);
   ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
   server.SetReading(true);
