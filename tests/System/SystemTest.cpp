@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "Platform/Text.h"
 #include "Platform/Window.h"
 #include "TestSupport/TempDir.h"
+#include "Utility/AppServices.h"
+#include "Utility/ErrorBox.h"
 #include "Utility/Timer.h"
 #include "assets/Installation.h"
 
@@ -305,6 +308,34 @@ TEST_F(SystemTest, ClosingAsksFirstAndScreen19EndsTheLoop) {
   EXPECT_FALSE(plat::IsWindow(system.GetWindowHandle()));
   EXPECT_EQ(system.Run(), 0);
   system.Shutdown();
+}
+
+TEST_F(SystemTest, NoticesFromAnyThreadReachTheStateManagerInTheNextFrame) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  Pump(system);
+
+  // An error box: the quit-code notice, no system box.
+  EXPECT_EQ(ReportError(1, "caption", "broken"), 1);
+  EXPECT_TRUE(g_Boxes.empty());
+  system.Frame();
+  EXPECT_EQ(g_pStateManager->GetPopupId(), 1u << 16 | POPUP_CODE_QUIT);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), "broken");
+
+  // From another thread: stored, and the later of two requests is the one shown.
+  std::thread network([&] {
+    EXPECT_TRUE(RequestNotice(POPUP_CODE_DISCONNECT, "first"));
+    EXPECT_TRUE(RequestNotice(POPUP_CODE_DISCONNECT_ALT, "second"));
+  });
+  network.join();
+  system.Frame();
+  EXPECT_EQ(g_pStateManager->GetPopupId(), 1u << 16 | POPUP_CODE_DISCONNECT_ALT);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), "second");
+
+  system.Shutdown();
+  EXPECT_FALSE(RequestNotice(0, "after"));
 }
 
 TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {
