@@ -114,8 +114,11 @@ bool GameClient::Connect(plat::WindowHandle mode, int serverIndex, const std::ve
     if (index >= 0 && static_cast<size_t>(index) < m_pPorts->size())
       port = static_cast<uint16_t>((*m_pPorts)[index] & 0xFFFF);
     m_Connection.SetTarget(&m_Socket, mode, m_pServers, m_pPorts, index, this);
+    // Set before the thread runs: a connection that fails at once disconnects on that thread,
+    // perhaps before StartThread has returned here, and that must stand.
+    m_bConnected = 1;
     if (m_Connection.OpenSocket(address, port)) started = m_Connection.StartThread();
-    m_bConnected = started ? 1 : 0;
+    if (!started) m_bConnected = 0;
     if (!started) index = DrawOtherServer(index, count);
   }
   m_nServerIndex = index;
