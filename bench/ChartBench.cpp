@@ -28,7 +28,6 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 struct EchoHost : ChartHost {
   const uint8_t* FindSongHeader(uint32_t) override { return header.data(); }
-  void RequestNotice(const char*) override {}
   assets::Bytes header;
 };
 

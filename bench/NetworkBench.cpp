@@ -1,11 +1,12 @@
 // Network benchmarks: sealing and framing a chat message against its cryptographic floor (16 MD5
 // rounds and one DES-CBC pass), and a keep-alive round trip through the client's send path,
-// network thread and receive queue against a plain loopback socket round trip.
+// network thread and receive queue against the same round trip over bare loopback sockets.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,12 +68,29 @@ void BM_SealAndFrameChat(benchmark::State& state) {
 }
 BENCHMARK(BM_SealAndFrameChat)->Unit(benchmark::kMicrosecond);
 
-// A blocking echo peer over loopback TCP: the floor of a round trip.
-struct EchoPeer {
-  int listenFd = -1, clientFd = -1;
-  std::thread thread;
-  uint16_t port = 0;
-  EchoPeer() {
+// The floor of a keep-alive round trip, built like the measured path: the main thread writes a
+// 42-byte frame (a sealed empty message) and spins until a 4-byte answer is seen; a peer thread
+// waits in poll, reads it and answers (as the test server does), and a reader thread on the
+// client's side waits in poll, reads the answer and hands it over through an atomic (as the
+// network thread does through the receive queue). Both sides thus wake two waiting threads and
+// spin on one, and the ratio measures what the game client and the server's codec add.
+struct EchoFloor {
+  int listenFd = -1, peerFd = -1, clientFd = -1;
+  std::thread peer, reader;
+  std::atomic<int> answers{0};
+
+  static void NoDelay(int fd) {
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  }
+  // Waits until fd is readable, then reads what is there; 0 when the other end has gone.
+  static ssize_t WaitAndRead(int fd, uint8_t* buffer, size_t size) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, -1) < 0) return 0;
+    return recv(fd, buffer, size, 0);
+  }
+
+  EchoFloor() {
     listenFd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -81,35 +99,48 @@ struct EchoPeer {
     listen(listenFd, 1);
     socklen_t len = sizeof sa;
     getsockname(listenFd, reinterpret_cast<sockaddr*>(&sa), &len);
-    port = ntohs(sa.sin_port);
-    thread = std::thread([this] {
-      int fd = accept(listenFd, nullptr, nullptr);
-      int one = 1;
-      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      uint8_t buffer[64];
-      ssize_t n;
-      while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) send(fd, buffer, static_cast<size_t>(n), MSG_NOSIGNAL);
-      close(fd);
-    });
     clientFd = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    NoDelay(clientFd);
     connect(clientFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    peerFd = accept(listenFd, nullptr, nullptr);
+    NoDelay(peerFd);
+    peer = std::thread([this] {
+      uint8_t buffer[256];
+      size_t got = 0;
+      for (ssize_t n; (n = WaitAndRead(peerFd, buffer, sizeof buffer)) > 0;) {
+        for (got += static_cast<size_t>(n); got >= 42; got -= 42) {
+          uint8_t answer[4] = {4, 0, 0x72, 0x17};
+          send(peerFd, answer, 4, MSG_NOSIGNAL);
+        }
+      }
+    });
+    reader = std::thread([this] {
+      uint8_t buffer[64];
+      size_t got = 0;
+      for (ssize_t n; (n = WaitAndRead(clientFd, buffer, sizeof buffer)) > 0;)
+        for (got += static_cast<size_t>(n); got >= 4; got -= 4) ++answers;
+    });
   }
   void RoundTrip() {
-    uint8_t ping[4] = {4, 0, 0x71, 0x17}, back[4];
-    send(clientFd, ping, 4, MSG_NOSIGNAL);
-    size_t got = 0;
-    while (got < 4) got += static_cast<size_t>(recv(clientFd, back + got, 4 - got, 0));
+    uint8_t frame[42] = {42, 0};
+    int before = answers.load();
+    send(clientFd, frame, sizeof frame, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (answers.load() == before) {
+    }
   }
-  ~EchoPeer() {
+  ~EchoFloor() {
+    shutdown(clientFd, SHUT_RDWR);
+    shutdown(peerFd, SHUT_RDWR);
+    peer.join();
+    reader.join();
     close(clientFd);
-    thread.join();
+    close(peerFd);
     close(listenFd);
   }
 };
 
-// ratio = keep-alive answered through the game client / plain echo round trip (goal at most 2).
+// ratio = keep-alive answered through the game client / the same round trip over bare sockets
+// (goal at most 2).
 void BM_KeepAliveRoundTrip(benchmark::State& state) {
   srv::TestServer server;
   server.Start({});
@@ -120,23 +151,23 @@ void BM_KeepAliveRoundTrip(benchmark::State& state) {
   client.SetHandler(6002, [&](Packet&) { ++answers; });
   client.Connect(nullptr, 0, &servers, &ports);
   while (!client.GetSocket().IsEstablished()) std::this_thread::yield();
-  EchoPeer echo;
+  EchoFloor floor;
   double clientTime = 0, floorTime = 0;
   for (auto _ : state) {
-    const int rounds = 64;
-    auto t0 = Clock::now();
-    for (int i = 0; i < rounds; ++i) {
+    // One round trip of each in turn, so that both meet the machine's load alike.
+    for (int i = 0; i < 64; ++i) {
+      auto t0 = Clock::now();
       int before = answers.load();
       Packet keepAlive;
       keepAlive.Setup(REQ_KEEPALIVE);
-      client.SendPacket(keepAlive, 0, 0);
+      client.SendRequest(keepAlive);
       while (answers.load() == before) client.Process();
+      auto t1 = Clock::now();
+      floor.RoundTrip();
+      auto t2 = Clock::now();
+      clientTime += Seconds(t1 - t0);
+      floorTime += Seconds(t2 - t1);
     }
-    auto t1 = Clock::now();
-    for (int i = 0; i < rounds; ++i) echo.RoundTrip();
-    auto t2 = Clock::now();
-    clientTime += Seconds(t1 - t0);
-    floorTime += Seconds(t2 - t1);
   }
   state.counters["ratio"] = floorTime > 0 ? clientTime / floorTime : 0;
   client.Disconnect();

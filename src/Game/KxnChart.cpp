@@ -14,6 +14,7 @@
 #include "Platform/Text.h"
 #include "Sound/KxmFile.h"
 #include "Sound/SoundManager.h"
+#include "Utility/AppServices.h"
 #include "Utility/File.h"
 
 using namespace kxn;
@@ -146,13 +147,13 @@ int KxnChart::CheckCatalogue(const char* path, uint32_t songId, int difficulty) 
     std::snprintf(m_szName, sizeof m_szName, "%.*s", static_cast<int>(n), name.data());
     char text[256];
     std::snprintf(text, sizeof text, "Music file error [%.200s] Pleasere-download to fix it", m_szName);
-    if (host) host->RequestNotice(text);
+    RequestNotice(NOTICE_CODE_PLAIN, text);
     return 0;
   }
   const HeaderView mine(m_Header), theirs(entry);
   if (mine.SongId() != theirs.SongId() || !SameTitle(mine.Title(), theirs.Title()) ||
       mine.NoteCount(difficulty) != theirs.NoteCount(difficulty)) {
-    host->RequestNotice(plat::Lit("此歌曲文件被破坏或尚未注册过."));
+    RequestNotice(NOTICE_CODE_PLAIN, plat::Lit("此歌曲文件被破坏或尚未注册过."));
     return 0;
   }
   return 1;

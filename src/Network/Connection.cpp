@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "Network/GameData.h"
+#include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
+#include "Utility/AppServices.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ thread_local const Connection* t_pNetworkConnection = nullptr;  // the connectio
 constexpr const char* kTextConnectionLost = "Connection is lost  .";
 constexpr const char* kTextServerFullUtf8 = "由于服务器所容纳的人数已满,无法进入游戏,请使用其他服务器或请稍后再试.";
 
-bool IsLoginOpcode(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
+bool IsLoginOpcode(uint16_t opcode) { return opcode == REQ_GAME_LOGIN || opcode == REQ_ACCOUNT_LOGIN; }
 
 }  // namespace
 
@@ -23,6 +25,10 @@ const char* ClosedNoticeText(bool loggedIn, uint32_t connectTime, uint32_t now) 
   if (loggedIn || now - connectTime > 20000) return kTextConnectionLost;
   return plat::Lit(kTextServerFullUtf8);
 }
+
+Connection::Connection()
+    : m_SendQueue(SEND_QUEUE_MAX_MESSAGES, SEND_QUEUE_MAX_BYTES),
+      m_RecvQueue(RECV_QUEUE_MAX_MESSAGES, RECV_QUEUE_MAX_BYTES) {}
 
 Connection::~Connection() = default;
 
@@ -38,21 +44,25 @@ void Connection::SetTarget(TcpSocket* socket, plat::WindowHandle mode, const std
 
 bool Connection::OnNetworkThread() const { return t_pNetworkConnection == this; }
 
-bool Connection::StartThread() {
-  std::unique_lock<std::mutex> lock(m_ThreadLock);
-  if (OnNetworkThread()) {
-    // Reconnection: this thread hands over to its successor and ends.
-    if (m_bStopRequested) return false;
-    if (m_Retired.joinable()) m_Retired.join();  // an earlier thread that has already handed over
-    m_Retired = std::move(m_Thread);
-  } else {
-    if (m_Thread.joinable() || m_Retired.joinable()) {
-      lock.unlock();
-      KillThread();
-      lock.lock();
-    }
-    m_bStopRequested = false;
+void Connection::ResetStreams() {
+  {
+    std::lock_guard<std::mutex> lock(m_RecvLock);
+    m_RecvQueue.Drain();
+    m_RecvArea.Reset();
   }
+  std::lock_guard<std::mutex> lock(m_SendLock);
+  m_SendQueue.Drain();
+  m_nSendLeft = 0;
+  m_nSendDone = 0;
+  if (m_SendPacket.IsSecret()) m_SendPacket.Wipe();
+}
+
+bool Connection::StartThread() {
+  if (OnNetworkThread()) return false;  // a network thread runs its reconnections itself
+  KillThread();
+  ResetStreams();
+  std::lock_guard<std::mutex> lock(m_ThreadLock);
+  m_bStopRequested = false;
   try {
     m_Thread = std::thread(&Connection::NetworkThreadProc, this);
   } catch (...) {
@@ -63,34 +73,34 @@ bool Connection::StartThread() {
 
 void Connection::KillThread() {
   if (OnNetworkThread()) return;
-  std::thread current, retired;
+  std::thread thread;
   {
     std::lock_guard<std::mutex> lock(m_ThreadLock);
+    if (!m_Thread.joinable()) return;
     m_bStopRequested = true;
-    current = std::move(m_Thread);
-    retired = std::move(m_Retired);
+    thread = std::move(m_Thread);
   }
   if (m_pSocket != nullptr) m_pSocket->GetHandle().Wake();
-  if (current.joinable()) current.join();
-  if (retired.joinable()) retired.join();
+  thread.join();
 }
 
 void Connection::Stop() {
   Close();
-  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  std::lock_guard<std::mutex> lock(m_SendLock);
   m_nSendLeft = 0;
   m_nSendDone = 0;
   if (m_SendPacket.IsSecret()) m_SendPacket.Wipe();
 }
 
 bool Connection::PopReceived(Packet& out) {
-  std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
+  if (m_RecvQueue.IsEmpty()) return false;  // most frames: nothing arrived, no lock taken
+  std::lock_guard<std::mutex> lock(m_RecvLock);
   return m_RecvQueue.Pop(out);
 }
 
 bool Connection::OpenSocket(const char* address, uint16_t port) {
   if (m_pSocket == nullptr) return false;
-  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  std::lock_guard<std::mutex> lock(m_SendLock);
   return m_pSocket->Open(address, port);
 }
 
@@ -112,13 +122,13 @@ bool Connection::Reconnect() {
   size_t count = m_pServers != nullptr ? m_pServers->size() : 0;
   int index = DrawOtherServer(m_nServerIndex, count);
   for (int attempt = 0; attempt < 3; ++attempt) {
+    if (StopRequested()) return false;
     const char* address = index >= 0 && static_cast<size_t>(index) < count ? (*m_pServers)[index].c_str() : "";
     uint16_t port = 0;
     if (m_pPorts != nullptr && index >= 0 && static_cast<size_t>(index) < m_pPorts->size())
       port = static_cast<uint16_t>((*m_pPorts)[index] & 0xFFFF);
     m_nServerIndex = index;
-    if (OpenSocket(address, port) && StartThread()) return true;
-    if (StopRequested()) return false;
+    if (OpenSocket(address, port)) return true;
     index = DrawOtherServer(index, count);
   }
   return false;
@@ -126,26 +136,29 @@ bool Connection::Reconnect() {
 
 void Connection::NetworkThreadProc(Connection* connection) {
   t_pNetworkConnection = connection;
-  int result = connection->StopRequested() ? 0 : connection->Run();
-  // A connection ended by another thread ends silently, as a terminated thread would.
-  if (connection->StopRequested()) return;
-  if (g_GameData.m_nConnState.load() <= CONN_CONNECTING) return;
-  if (result == -1) {
-    if (connection->Reconnect()) return;
+  for (;;) {
+    int result = connection->StopRequested() ? 0 : connection->Run();
+    // A connection ended by another thread ends silently, as a terminated thread would.
     if (connection->StopRequested()) return;
-    if (connection->m_pOwner) connection->m_pOwner->RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextConnectionLost);
-  } else if (connection->m_pOwner) {
-    connection->m_pOwner->RequestNotice(
-        POPUP_CODE_DISCONNECT_ALT,
-        ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1, connection->m_dwConnectTime, plat::GetMilliseconds()));
+    if (g_GameData.m_nConnState.load() <= CONN_CONNECTING) return;
+    if (result == -1) {
+      // The connection could not be made: this thread goes on with another server of the planet.
+      if (connection->Reconnect()) continue;
+      if (connection->StopRequested()) return;
+      RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextConnectionLost);
+    } else {
+      RequestNotice(POPUP_CODE_DISCONNECT_ALT, ClosedNoticeText(g_GameData.m_bLoggedIn.load() == 1,
+                                                                connection->m_dwConnectTime, plat::GetMilliseconds()));
+    }
+    connection->Report(NET_EVENT_CLOSED, 0);
+    return;
   }
-  connection->Report(NET_EVENT_CLOSED, 0);
 }
 
 TcpConnection::~TcpConnection() {
   KillThread();
   if (m_pSocket != nullptr) {
-    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    std::lock_guard<std::mutex> lock(m_SendLock);
     m_pSocket->Shutdown();
   }
 }
@@ -153,7 +166,7 @@ TcpConnection::~TcpConnection() {
 int TcpConnection::Run() {
   m_RecvArea.Reset();  // bytes of an earlier connection never join this stream
   {
-    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    std::lock_guard<std::mutex> lock(m_SendLock);
     if (!m_pSocket->Connect()) {
       m_pSocket->Shutdown();  // a failed connect leaves no descriptor behind
       return -1;
@@ -165,7 +178,7 @@ int TcpConnection::Run() {
     uint32_t events = m_pSocket->GetHandle().WaitEvents(connectError);
     if (StopRequested()) return 0;
     if ((events & plat::SOCKET_EVENT_CONNECT) && connectError != 0) {
-      std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+      std::lock_guard<std::mutex> lock(m_SendLock);
       m_pSocket->Shutdown();
       return -1;
     }
@@ -197,9 +210,9 @@ int TcpConnection::Run() {
 }
 
 int TcpConnection::OnRead() {
-  if (m_RecvArea.SpaceSize() == 0) {
-    std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
-    m_RecvArea.CompactRecvBuffer();
+  {
+    std::lock_guard<std::mutex> lock(m_RecvLock);
+    if (m_RecvArea.SpaceSize() == 0) m_RecvArea.CompactRecvBuffer();
   }
   int n = m_pSocket->Recv(m_RecvArea.Space(), m_RecvArea.SpaceSize());
   if (n < 0) {
@@ -210,61 +223,58 @@ int TcpConnection::OnRead() {
     n = 0;
   }
   m_RecvArea.Commit(static_cast<size_t>(n));
-  for (;;) {
-    std::unique_lock<std::recursive_mutex> lock(m_RecvLock);
+  bool lost = false;  // the connection broke: nothing more of this stream is framed
+  while (!lost && !StopRequested()) {
+    std::lock_guard<std::mutex> lock(m_RecvLock);
     int state = m_RecvArea.HasMessage();
     if (state == 0) break;
     if (state < 0) {
-      // A length word outside 4 to 8192 cannot be framed: the stream is broken.
-      m_RecvArea.Reset();
-      lock.unlock();
-      Report(NET_EVENT_CLOSED, 0);
-      return 1;
-    }
-    if (m_RecvArea.Front().GetOpcode() == OPCODE_PING) {
+      lost = true;  // a length word outside 4 to 8192 cannot be framed: the stream is broken
+    } else if (m_RecvArea.Front().GetOpcode() == EVT_PING) {
+      // Answered at once, with the receive lock held (the send lock is taken inside it).
       Packet pong;
-      pong.Setup(OPCODE_PING);
-      QueueSend(pong);
+      pong.Setup(EVT_PING);
+      lost = !PushSend(pong) || WriteStep() != 0;
     } else {
       Packet packet;
       m_RecvArea.CopyFront(packet);
-      m_RecvQueue.Push(packet);
+      lost = !m_RecvQueue.Push(packet);  // a flood beyond the queue's bounds
     }
-    m_RecvArea.CompactRecvBuffer();
+    if (lost)
+      m_RecvArea.Reset();
+    else
+      m_RecvArea.CompactRecvBuffer();
   }
-  return 0;
+  if (!lost) return 0;
+  Report(NET_EVENT_CLOSED, 0);
+  return 1;
 }
 
-int TcpConnection::OnWrite() {
-  std::unique_lock<std::recursive_mutex> lock(m_SendLock);
+bool TcpConnection::PushSend(const Packet& packet) {
+  std::lock_guard<std::mutex> lock(m_SendLock);
+  if (!IsLoginOpcode(packet.GetOpcode())) return m_SendQueue.Push(packet);
+  Packet masked(packet);
+  MaskBytes(masked.GetBuffer() + PACKET_HEADER, packet.GetLength() - PACKET_HEADER, g_GameData.m_SessionKey[0]);
+  return m_SendQueue.Push(masked);
+}
+
+int TcpConnection::WriteStep() {
+  std::unique_lock<std::mutex> lock(m_SendLock);
   if (m_pSocket == nullptr) return 0;
   if (m_nSendLeft == 0) {
     if (m_pSocket->HasPending()) {
       // The rest of a partly written frame goes out before the next message.
       int flushed = m_pSocket->FlushPending();
-      if (flushed < 0) {
-        lock.unlock();
-        Report(NET_EVENT_CLOSED, 0);
-        return -1;
-      }
+      if (flushed < 0) return -1;
       if (flushed == 0) return 0;
     }
     if (!m_SendQueue.Pop(m_SendPacket)) return 0;
     m_nSendLeft = m_SendPacket.GetLength();
     m_nSendDone = 0;
   }
-  if (m_nSendLeft > PACKET_MAX) {
-    lock.unlock();
-    Report(NET_EVENT_CLOSED, 0);
-    return 1;
-  }
+  if (m_nSendLeft > PACKET_MAX) return 1;
   int r = m_pSocket->Send(m_SendPacket.GetBuffer() + m_nSendDone, m_nSendLeft);
-  if (r < 0) {
-    if (plat::GetSocketError() == plat::SOCKET_WOULD_BLOCK) return 0;  // stays current for the next trigger
-    lock.unlock();
-    Report(NET_EVENT_CLOSED, 0);
-    return -1;
-  }
+  if (r < 0) return plat::GetSocketError() == plat::SOCKET_WOULD_BLOCK ? 0 : -1;  // would block: stays current
   m_nSendLeft -= static_cast<size_t>(r);
   m_nSendDone += static_cast<size_t>(r);
   if (m_SendPacket.IsSecret()) m_SendPacket.Wipe();  // a login's bytes do not stay behind
@@ -275,18 +285,18 @@ int TcpConnection::OnWrite() {
   return 0;
 }
 
+int TcpConnection::OnWrite() {
+  int r = WriteStep();
+  if (r != 0) Report(NET_EVENT_CLOSED, 0);
+  return r;
+}
+
 bool TcpConnection::QueueSend(const Packet& packet) {
   size_t length = packet.GetLength();
   if (length > PACKET_MAX || length < PACKET_HEADER) return false;  // cannot be a message: dropped
-  {
-    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
-    if (IsLoginOpcode(packet.GetOpcode())) {
-      Packet masked(packet);
-      MaskBytes(masked.GetBuffer() + PACKET_HEADER, length - PACKET_HEADER, g_GameData.m_SessionKey[0]);
-      m_SendQueue.Push(masked);
-    } else {
-      m_SendQueue.Push(packet);
-    }
+  if (!PushSend(packet)) {
+    Report(NET_EVENT_CLOSED, 0);  // the server reads nothing while its messages pile up
+    return false;
   }
   OnWrite();
   return true;
@@ -295,7 +305,7 @@ bool TcpConnection::QueueSend(const Packet& packet) {
 void TcpConnection::Close() {
   bool onNetworkThread = OnNetworkThread();
   {
-    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    std::lock_guard<std::mutex> lock(m_SendLock);
     if (m_pSocket != nullptr && m_pSocket->IsOpen()) {
       m_pSocket->SetLinger();
       if (onNetworkThread)
@@ -306,14 +316,14 @@ void TcpConnection::Close() {
   }
   if (!onNetworkThread) {
     KillThread();
-    std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+    std::lock_guard<std::mutex> lock(m_SendLock);
     if (m_pSocket != nullptr) m_pSocket->Shutdown();
   }
-  std::lock_guard<std::recursive_mutex> lock(m_RecvLock);
+  std::lock_guard<std::mutex> lock(m_RecvLock);
   m_RecvQueue.Drain();
 }
 
 void TcpConnection::ShutdownSocket() {
-  std::lock_guard<std::recursive_mutex> lock(m_SendLock);
+  std::lock_guard<std::mutex> lock(m_SendLock);
   if (m_pSocket != nullptr) m_pSocket->Shutdown();
 }

@@ -7,6 +7,7 @@
 #include "Network/GameData.h"
 #include "Platform/Clock.h"
 #include "Utility/ClientObserver.h"
+#include "Utility/AppServices.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -59,6 +60,11 @@ bool NetClient::SendPacket(const Packet& packet, uint8_t awaitReply, uint16_t in
   return true;
 }
 
+bool NetClient::SendRequest(const Packet& packet, SendForm form) {
+  const RequestRule* rule = FindRequestRule(packet.GetOpcode(), form);
+  return rule != nullptr && SendPacket(packet, rule->await, rule->interval);
+}
+
 bool NetClient::IsPending(uint16_t opcode) {
   if (opcode == 0) {
     for (const RequestEntry& entry : m_vRequests)
@@ -109,8 +115,11 @@ bool GameClient::Connect(plat::WindowHandle mode, int serverIndex, const std::ve
     if (index >= 0 && static_cast<size_t>(index) < m_pPorts->size())
       port = static_cast<uint16_t>((*m_pPorts)[index] & 0xFFFF);
     m_Connection.SetTarget(&m_Socket, mode, m_pServers, m_pPorts, index, this);
+    // Set before the thread runs: a connection that fails at once disconnects on that thread,
+    // perhaps before StartThread has returned here, and that must stand.
+    m_bConnected = 1;
     if (m_Connection.OpenSocket(address, port)) started = m_Connection.StartThread();
-    m_bConnected = started ? 1 : 0;
+    if (!started) m_bConnected = 0;
     if (!started) index = DrawOtherServer(index, count);
   }
   m_nServerIndex = index;
@@ -132,8 +141,8 @@ void GameClient::Process() {
       if (now - m_dwLastRecvTime > kKeepAliveSilence) {
         m_dwLastRecvTime = now;
         Packet keepAlive;
-        keepAlive.Setup(OPCODE_KEEPALIVE);
-        SendPacket(keepAlive, 0, 0);
+        keepAlive.Setup(REQ_KEEPALIVE);
+        SendRequest(keepAlive);
         if (m_bKeepAlive == 0) {
           m_bKeepAlive = 1;
           m_dwKeepAliveTime = now;
@@ -187,9 +196,4 @@ void GameClient::OnNetworkEvent(int kind, int argument) {
 void GameClient::OnDisconnected() {
   Disconnect();
   if (g_GameData.m_nConnState.load() != CONN_NONE) RequestNotice(POPUP_CODE_DISCONNECT_ALT, kTextNoConnection);
-}
-
-void GameClient::RequestNotice(int code, const char* text) {
-  NetEvents* events = m_pEvents.load();
-  if (events != nullptr) events->RequestNotice(code, text);
 }

@@ -14,10 +14,9 @@
 #include "Network/Connection.h"
 #include "Network/NetEvents.h"
 #include "Network/Packet.h"
+#include "Network/Protocol.h"
 #include "Network/TcpSocket.h"
 #include "Platform/Window.h"
-
-constexpr uint16_t OPCODE_KEEPALIVE = 6001;
 
 // One entry of the request list: an awaited reply (interval 0; opcode = request + 1) or a throttle
 // mark of a request opcode (interval != 0; time = when it was last sent).
@@ -49,6 +48,9 @@ class NetClient {
   // set. False when refused (throttled, its reply already awaited, or a packet whose writes
   // overflowed).
   bool SendPacket(const Packet& packet, uint8_t awaitReply, uint16_t interval);
+  // SendPacket with the request's rule from the protocol table: the way every request is sent.
+  // False also for an opcode that the client does not send (in that form).
+  bool SendRequest(const Packet& packet, SendForm form = SendForm::Usual);
   // Opcode 0: any awaited reply outstanding. Otherwise: the opcode's throttle mark is still running.
   bool IsPending(uint16_t opcode);
 
@@ -86,12 +88,11 @@ class GameClient : public NetClient, public ConnectionOwner {
   void Dispatch(Packet& packet) override;
 
   void OnNetworkEvent(int kind, int argument) override;
-  void RequestNotice(int code, const char* text) override;
   void OnDisconnected();
 
   // The handler of a server message (null removes it).
   void SetHandler(uint16_t opcode, PacketHandler handler);
-  // Where notices and the current screen come from (null: no notices).
+  // Where the current screen comes from (null: no screen, so the keep-alive rules apply).
   void SetEvents(NetEvents* events) { m_pEvents.store(events); }
 
  private:

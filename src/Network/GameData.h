@@ -191,10 +191,12 @@ class GameData {
   uint32_t m_nCommandWord = 0;       // a command-line word
   uint32_t m_nGem = 0, m_nCash = 0;  // the two balances
   uint32_t m_nBalanceC = 0, m_nBalanceD = 0, m_nBalanceE = 0;
-  uint32_t m_nAccountF = 0, m_nAccountG = 0, m_nAccountH = 0;  // stored only
+  // Account values the lobby-entry reply carries right after the level (three) and right after the
+  // experience (one). Their meaning is the server's; the client only keeps them.
+  uint32_t m_nAfterLevel1 = 0, m_nAfterLevel2 = 0, m_nAfterLevel3 = 0;
   uint32_t m_nExp = 0;
   uint8_t m_byAnnounceRight = 0;                  // 1: banner lines allowed, whispers filtered
-  uint32_t m_nAccountK = 0;                       // stored only
+  uint32_t m_nAfterExp = 0;                       // see m_nAfterLevel1
   uint32_t m_nGiftCount = 0;                      // gifts waiting
   uint32_t m_nRanking = 0;                        // from ACK_CHANNEL_ENTER
   uint8_t m_SessionKey[SESSION_KEY_SIZE] = {};    // login key block; byte 0 is the login mask byte

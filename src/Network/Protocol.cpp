@@ -8,56 +8,188 @@
 
 namespace {
 
-// Client requests and how they are sent (await flag, throttle interval).
-constexpr RequestRule kRules[] = {
-    {REQ_GAME_LOGIN, 1, 0},    {REQ_CHANNEL_LIST, 1, 0},  {REQ_CHANNEL_ENTER, 1, 0},
-    {REQ_ACCOUNT_LOGIN, 1, 0}, {REQ_ACCOUNT_KEY, 1, 0},   {REQ_GAME_KEY, 1, 0},
-    {REQ_LOBBY_ENTER, 1, 0},   {REQ_ROOM_LIST, 1, 0},     {REQ_ROOM_CREATE, 1, 3000},
-    {REQ_USER_LIST, 1, 0},     {REQ_LOBBY_CHAT, 1, 1000}, {REQ_BANNER, 1, 5000},
-    {REQ_WHISPER, 1, 1000},    {REQ_LOBBY_LEAVE, 1, 0},   {REQ_SONG_LIST, 0, 0},
-    {REQ_MEGAPHONE, 1, 1000},  {REQ_ROOM_TITLE, 1, 0},    {REQ_ROOM_JOIN, 1, 0},
-    {REQ_ROOM_LEAVE, 1, 0},    {REQ_ROOM_KICK, 1, 0},     {REQ_ROOM_CHAT, 1, 1000},
-    {REQ_ROOM_SONG, 1, 0},     {REQ_ROOM_4002, 1, 1000},  {REQ_ROOM_TEAM, 1, 1000},
-    {REQ_ROOM_ITEM, 1, 2000},  {REQ_ROOM_READY, 1, 1000}, {REQ_GAME_START, 1, 0},
-    {REQ_GAME_LOADED, 0, 0},   {REQ_GAME_SYNC, 0, 0},     {REQ_GAME_RESULT, 0, 0},
-    {REQ_GAME_EXIT, 1, 5000},  {REQ_ROOM_4023, 1, 1000},  {REQ_SONG_CHECK, 1, 0},
-    {REQ_ROOM_4027, 1, 0},     {REQ_MUSIC_LIST, 1, 0},    {REQ_CASH, 1, 0},
-    {REQ_ITEM_5002, 1, 0},     {REQ_ITEM_5004, 1, 0},     {REQ_SHOP_5006, 0, 0},
-    {REQ_SHOP_5007, 0, 0},     {REQ_PAY_5010, 1, 0},      {REQ_SONG_DOWNLOADED, 0, 0},
-    {REQ_PAY_5013, 1, 0},      {REQ_SHOP_5015, 1, 0},     {REQ_GIFT_LIST, 1, 30000},
-    {REQ_SHOP_5019, 0, 0},     {REQ_ITEM_5023, 1, 0},     {REQ_PASS_INFO, 0, 0},
-    {REQ_SHOP_5028, 1, 0},     {EVT_PING, 0, 0},          {REQ_KEEPALIVE, 0, 0},
-    {REQ_DISCONNECT, 1, 0},
+constexpr MessageDirection OUT = MessageDirection::Out;
+constexpr MessageDirection IN = MessageDirection::In;
+constexpr MessageDirection BOTH = MessageDirection::Both;
+
+// A row: the opcode's name is its enumerator's, so the two cannot differ.
+// clang-format off
+#define MESSAGE(opcode, direction, await, interval) {opcode, #opcode, direction, {await, interval}}
+// clang-format on
+
+// The whole protocol in opcode order. Server messages carry no rule ({0, 0}).
+constexpr MessageInfo kMessages[] = {
+    // Login and channels.
+    MESSAGE(REQ_GAME_LOGIN, OUT, 1, 0),
+    MESSAGE(ACK_GAME_LOGIN, IN, 0, 0),
+    MESSAGE(REQ_CHANNEL_LIST, OUT, 1, 0),
+    MESSAGE(ACK_CHANNEL_LIST, IN, 0, 0),
+    MESSAGE(REQ_CHANNEL_ENTER, OUT, 1, 0),
+    MESSAGE(ACK_CHANNEL_ENTER, IN, 0, 0),
+    MESSAGE(REQ_ACCOUNT_LOGIN, OUT, 1, 0),
+    MESSAGE(ACK_ACCOUNT_LOGIN, IN, 0, 0),
+    MESSAGE(REQ_ACCOUNT_KEY, OUT, 1, 0),
+    MESSAGE(ACK_ACCOUNT_KEY, IN, 0, 0),
+    MESSAGE(REQ_GAME_KEY, OUT, 1, 0),
+    MESSAGE(ACK_GAME_KEY, IN, 0, 0),
+    MESSAGE(EVT_ANNOUNCE, IN, 0, 0),
+    // Lobby.
+    MESSAGE(REQ_LOBBY_ENTER, OUT, 1, 0),
+    MESSAGE(ACK_LOBBY_ENTER, IN, 0, 0),
+    MESSAGE(REQ_ROOM_LIST, OUT, 1, 0),
+    MESSAGE(ACK_ROOM_LIST, IN, 0, 0),
+    MESSAGE(REQ_ROOM_CREATE, OUT, 1, 3000),
+    MESSAGE(EVT_ROOM_ADDED, IN, 0, 0),
+    MESSAGE(ACK_ROOM_CREATE, IN, 0, 0),
+    MESSAGE(EVT_ROOM_REMOVED, IN, 0, 0),
+    MESSAGE(EVT_ROOM_RETITLED, IN, 0, 0),
+    MESSAGE(EVT_ROOM_UPDATE, IN, 0, 0),
+    MESSAGE(REQ_USER_LIST, OUT, 1, 0),
+    MESSAGE(ACK_USER_LIST, IN, 0, 0),
+    MESSAGE(REQ_LOBBY_CHAT, OUT, 1, 1000),
+    MESSAGE(EVT_LOBBY_CHAT, IN, 0, 0),
+    MESSAGE(EVT_LOBBY_CHAT2, IN, 0, 0),
+    MESSAGE(REQ_BANNER, OUT, 1, 5000),
+    MESSAGE(EVT_BANNER, IN, 0, 0),
+    MESSAGE(REQ_WHISPER, OUT, 1, 1000),
+    MESSAGE(ACK_WHISPER, IN, 0, 0),
+    MESSAGE(EVT_WHISPER, IN, 0, 0),
+    MESSAGE(EVT_ROOM_STATE, IN, 0, 0),
+    MESSAGE(REQ_LOBBY_LEAVE, OUT, 1, 0),
+    MESSAGE(ACK_LOBBY_LEAVE, IN, 0, 0),
+    MESSAGE(EVT_ROOM_ROW_SONG, IN, 0, 0),
+    MESSAGE(REQ_SONG_LIST, OUT, 0, 0),
+    MESSAGE(EVT_ROOM_ROW_VALUES, IN, 0, 0),
+    MESSAGE(REQ_MEGAPHONE, OUT, 1, 1000),
+    MESSAGE(ACK_MEGAPHONE, IN, 0, 0),
+    // Room membership and chat.
+    MESSAGE(REQ_ROOM_TITLE, OUT, 1, 0),
+    MESSAGE(EVT_ROOM_TITLE, IN, 0, 0),
+    MESSAGE(REQ_ROOM_JOIN, OUT, 1, 0),
+    MESSAGE(ACK_ROOM_JOIN, IN, 0, 0),
+    MESSAGE(EVT_PLAYER_JOINED, IN, 0, 0),
+    MESSAGE(REQ_ROOM_LEAVE, OUT, 1, 0),
+    MESSAGE(ACK_ROOM_LEAVE, IN, 0, 0),
+    MESSAGE(EVT_PLAYER_LEFT, IN, 0, 0),
+    MESSAGE(REQ_ROOM_KICK, OUT, 1, 0),
+    MESSAGE(EVT_SLOT_CHANGED, IN, 0, 0),
+    MESSAGE(EVT_ROOM_EXPELLED, IN, 0, 0),
+    MESSAGE(REQ_ROOM_CHAT, OUT, 1, 1000),
+    MESSAGE(EVT_ROOM_CHAT, IN, 0, 0),
+    MESSAGE(EVT_ROOM_CHAT2, IN, 0, 0),
+    MESSAGE(EVT_ROOM_GONE, IN, 0, 0),
+    // Room setup and play.
+    MESSAGE(REQ_ROOM_SONG, OUT, 1, 0),
+    MESSAGE(EVT_ROOM_SONG, IN, 0, 0),
+    MESSAGE(REQ_ROOM_STAGE, OUT, 1, 1000),
+    MESSAGE(EVT_ROOM_STAGE, IN, 0, 0),
+    MESSAGE(REQ_ROOM_TEAM, OUT, 1, 1000),
+    MESSAGE(EVT_PLAYER_TEAM, IN, 0, 0),
+    MESSAGE(REQ_ROOM_ITEM, OUT, 1, 2000),
+    MESSAGE(EVT_PLAYER_ITEM, IN, 0, 0),
+    MESSAGE(REQ_ROOM_READY, OUT, 1, 1000),
+    MESSAGE(EVT_PLAYER_READY, IN, 0, 0),
+    MESSAGE(REQ_GAME_START, OUT, 1, 0),
+    MESSAGE(ACK_GAME_START, IN, 0, 0),
+    MESSAGE(REQ_GAME_LOADED, OUT, 0, 0),
+    MESSAGE(EVT_PLAYER_LOADED, IN, 0, 0),
+    MESSAGE(REQ_GAME_SYNC, OUT, 0, 0),
+    MESSAGE(EVT_PLAYER_SYNC, IN, 0, 0),
+    MESSAGE(REQ_GAME_RESULT, OUT, 0, 0),
+    MESSAGE(EVT_PLAYER_OUT, IN, 0, 0),
+    MESSAGE(EVT_GAME_RESULT, IN, 0, 0),
+    MESSAGE(REQ_GAME_EXIT, OUT, 1, 5000),  // from the play screens; see kAwaitedForms
+    MESSAGE(EVT_BACK_TO_ROOM, IN, 0, 0),
+    MESSAGE(REQ_ROOM_RINGS, OUT, 1, 1000),
+    MESSAGE(EVT_ROOM_RINGS, IN, 0, 0),
+    MESSAGE(REQ_SONG_CHECK, OUT, 1, 0),
+    MESSAGE(EVT_PLAYER_SONG_UNAVAILABLE, IN, 0, 0),
+    MESSAGE(REQ_ROOM_ALBUM, OUT, 1, 0),
+    MESSAGE(EVT_ROOM_ALBUM, IN, 0, 0),
+    MESSAGE(EVT_GAME_RESULT2, IN, 0, 0),
+    MESSAGE(REQ_MUSIC_LIST, OUT, 1, 0),
+    MESSAGE(ACK_MUSIC_LIST, IN, 0, 0),
+    MESSAGE(EVT_MISSION_CLEAR, IN, 0, 0),
+    // Items, payment and transport.
+    MESSAGE(REQ_CASH, OUT, 1, 0),
+    MESSAGE(ACK_CASH, IN, 0, 0),
+    MESSAGE(REQ_ITEM_SELL, OUT, 1, 0),
+    MESSAGE(ACK_ITEM_SELL, IN, 0, 0),
+    MESSAGE(REQ_ITEM_WEAR, OUT, 1, 0),
+    MESSAGE(ACK_ITEM_WEAR, IN, 0, 0),
+    MESSAGE(REQ_LOBBY_AWAY, OUT, 0, 0),
+    MESSAGE(REQ_LOBBY_RETURN, OUT, 0, 0),
+    MESSAGE(REQ_PAY_SONGS, OUT, 1, 0),
+    MESSAGE(ACK_PAY_SONGS, IN, 0, 0),
+    MESSAGE(REQ_SONG_DOWNLOADED, OUT, 0, 0),
+    MESSAGE(REQ_PAY_CHARGE, OUT, 1, 0),
+    MESSAGE(ACK_PAY_CHARGE, IN, 0, 0),
+    MESSAGE(REQ_PAYMENT_ENTER, OUT, 1, 0),
+    MESSAGE(ACK_PAYMENT_ENTER, IN, 0, 0),
+    MESSAGE(REQ_GIFT_LIST, OUT, 1, 30000),
+    MESSAGE(ACK_GIFT_LIST, IN, 0, 0),
+    MESSAGE(REQ_GIFT_ACCEPT, OUT, 0, 0),
+    MESSAGE(REQ_ITEM_TRANSFER, OUT, 1, 0),
+    MESSAGE(ACK_ITEM_TRANSFER, IN, 0, 0),
+    MESSAGE(REQ_PASS_INFO, OUT, 0, 0),  // from the web-feature screen; see kAwaitedForms
+    MESSAGE(ACK_PASS_INFO, IN, 0, 0),
+    MESSAGE(EVT_PLAYER_SONGS, IN, 0, 0),
+    MESSAGE(REQ_GEM_BALANCE, OUT, 1, 0),
+    MESSAGE(ACK_GEM_BALANCE, IN, 0, 0),
+    // The client answers each ping with an empty ping of its own, at once.
+    MESSAGE(EVT_PING, BOTH, 0, 0),
+    MESSAGE(REQ_KEEPALIVE, OUT, 0, 0),
+    // Leaving: its reply (0xFFF1) never comes; the server closes the connection, and the next
+    // Connect empties the request list.
+    MESSAGE(REQ_DISCONNECT, OUT, 1, 0),
 };
 
-// Server messages the client reads.
-constexpr uint16_t kIncoming[] = {
-    1001, 1003, 1005, 1008, 1010, 1012, 1013, 2001, 2003, 2005, 2006, 2007, 2008, 2009, 2011, 2013,
-    2014, 2016, 2018, 2019, 2020, 2022, 2023, 2025, 2027, 3001, 3003, 3004, 3006, 3007, 3009, 3010,
-    3012, 3013, 3014, 4001, 4003, 4005, 4007, 4009, 4011, 4013, 4015, 4017, 4018, 4022, 4024, 4026,
-    4028, 4029, 4031, 4032, 5001, 5003, 5005, 5011, 5014, 5016, 5018, 5024, 5026, 5027, 5029, 6000,
+#undef MESSAGE
+
+// The awaited form of the two requests whose rule depends on the sender.
+struct AwaitedForm {
+  uint16_t opcode;
+  RequestRule rule;
+};
+constexpr AwaitedForm kAwaitedForms[] = {
+    {REQ_GAME_EXIT, {1, 0}},  // the result screen
+    {REQ_PASS_INFO, {1, 0}},  // the free-pass screen
 };
 
 void CopyBlock(Packet& packet, uint8_t* out, size_t n) { packet.Read(out, n); }
 
 }  // namespace
 
-const RequestRule* FindRequestRule(uint16_t opcode) {
-  for (const RequestRule& rule : kRules)
-    if (rule.opcode == opcode) return &rule;
+const MessageInfo* GetMessageTable(size_t& count) {
+  count = std::size(kMessages);
+  return kMessages;
+}
+
+const MessageInfo* FindMessage(uint16_t opcode) {
+  for (const MessageInfo& m : kMessages)
+    if (m.opcode == opcode) return &m;
   return nullptr;
 }
 
-bool IsKnownOpcode(uint16_t opcode) {
-  if (FindRequestRule(opcode) != nullptr) return true;
-  return std::find(std::begin(kIncoming), std::end(kIncoming), opcode) != std::end(kIncoming);
+const RequestRule* FindRequestRule(uint16_t opcode, SendForm form) {
+  if (form == SendForm::Awaited) {
+    for (const AwaitedForm& f : kAwaitedForms)
+      if (f.opcode == opcode) return &f.rule;
+    return nullptr;
+  }
+  const MessageInfo* m = FindMessage(opcode);
+  return m != nullptr && m->direction != MessageDirection::In ? &m->rule : nullptr;
 }
 
-bool SendRequest(const Packet& packet) {
-  if (g_pGameClient == nullptr) return false;
-  const RequestRule* rule = FindRequestRule(packet.GetOpcode());
-  if (rule == nullptr) return false;  // not a client message
-  return g_pGameClient->SendPacket(packet, rule->await, rule->interval);
+bool IsKnownOpcode(uint16_t opcode) { return FindMessage(opcode) != nullptr; }
+
+bool IsServerMessage(uint16_t opcode) {
+  const MessageInfo* m = FindMessage(opcode);
+  return m != nullptr && m->direction != MessageDirection::Out;
+}
+
+bool SendRequest(const Packet& packet, SendForm form) {
+  return g_pGameClient != nullptr && g_pGameClient->SendRequest(packet, form);
 }
 
 void MakeEmpty(Packet& packet, uint16_t opcode) { packet.Setup(opcode); }

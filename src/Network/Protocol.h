@@ -2,6 +2,7 @@
 // readers of the login and channel messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Network/GameData.h"
@@ -46,7 +47,7 @@ enum Opcode : uint16_t {
   EVT_ROOM_STATE = 2020,
   REQ_LOBBY_LEAVE = 2021,
   ACK_LOBBY_LEAVE = 2022,
-  EVT_ROOM_2023 = 2023,
+  EVT_ROOM_ROW_SONG = 2023,  // a lobby row's song (album in an album room), difficulty and speed
   REQ_SONG_LIST = 2024,
   EVT_ROOM_ROW_VALUES = 2025,
   REQ_MEGAPHONE = 2026,
@@ -70,8 +71,8 @@ enum Opcode : uint16_t {
   // Room setup and play.
   REQ_ROOM_SONG = 4000,
   EVT_ROOM_SONG = 4001,
-  REQ_ROOM_4002 = 4002,
-  EVT_ROOM_4003 = 4003,
+  REQ_ROOM_STAGE = 4002,  // the host's stage choice (versus and album rooms)
+  EVT_ROOM_STAGE = 4003,  // the room's stage, as the server echoes it
   REQ_ROOM_TEAM = 4004,
   EVT_PLAYER_TEAM = 4005,
   REQ_ROOM_ITEM = 4006,
@@ -85,16 +86,16 @@ enum Opcode : uint16_t {
   REQ_GAME_SYNC = 4014,
   EVT_PLAYER_SYNC = 4015,
   REQ_GAME_RESULT = 4016,
-  EVT_4017 = 4017,
+  EVT_PLAYER_OUT = 4017,  // a player is out of the game (flag 0 for the local slot: forced out)
   EVT_GAME_RESULT = 4018,
   REQ_GAME_EXIT = 4021,
   EVT_BACK_TO_ROOM = 4022,
-  REQ_ROOM_4023 = 4023,
-  EVT_ROOM_4024 = 4024,
+  REQ_ROOM_RINGS = 4023,  // the host's ring list
+  EVT_ROOM_RINGS = 4024,  // the room's ring list
   REQ_SONG_CHECK = 4025,
   EVT_PLAYER_SONG_UNAVAILABLE = 4026,
-  REQ_ROOM_4027 = 4027,
-  EVT_ROOM_4028 = 4028,
+  REQ_ROOM_ALBUM = 4027,  // the host's album choice
+  EVT_ROOM_ALBUM = 4028,  // the room's album
   EVT_GAME_RESULT2 = 4029,
   REQ_MUSIC_LIST = 4030,
   ACK_MUSIC_LIST = 4031,
@@ -102,48 +103,78 @@ enum Opcode : uint16_t {
   // Items, payment and transport.
   REQ_CASH = 5000,
   ACK_CASH = 5001,
-  REQ_ITEM_5002 = 5002,
-  ACK_ITEM_5002 = 5003,
-  REQ_ITEM_5004 = 5004,
-  ACK_ITEM_5004 = 5005,
-  REQ_SHOP_5006 = 5006,
-  REQ_SHOP_5007 = 5007,
-  REQ_PAY_5010 = 5010,
-  ACK_PAY_5010 = 5011,
+  REQ_ITEM_SELL = 5002,  // sells the item of a bag slot
+  ACK_ITEM_SELL = 5003,
+  REQ_ITEM_WEAR = 5004,  // wears an item from the bag or takes one off into it
+  ACK_ITEM_WEAR = 5005,
+  REQ_LOBBY_AWAY = 5006,    // the player leaves the lobby for the shops, items, community or web pages
+  REQ_LOBBY_RETURN = 5007,  // the player comes back to the lobby from those screens or the tutorial
+  REQ_PAY_SONGS = 5010,     // the payment of a cart's songs, or of a gift
+  ACK_PAY_SONGS = 5011,
   REQ_SONG_DOWNLOADED = 5012,
-  REQ_PAY_5013 = 5013,
-  ACK_PAY_5013 = 5014,
-  REQ_SHOP_5015 = 5015,
-  ACK_SHOP_5015 = 5016,
+  REQ_PAY_CHARGE = 5013,  // a cash charge
+  ACK_PAY_CHARGE = 5014,
+  REQ_PAYMENT_ENTER = 5015,  // asks to go to the payment screen; the reply opens it
+  ACK_PAYMENT_ENTER = 5016,
   REQ_GIFT_LIST = 5017,
   ACK_GIFT_LIST = 5018,
-  REQ_SHOP_5019 = 5019,
-  REQ_ITEM_5023 = 5023,
-  ACK_ITEM_5023 = 5024,
+  REQ_GIFT_ACCEPT = 5019,    // accepts one gift
+  REQ_ITEM_TRANSFER = 5023,  // moves a held item or song into the bag or the song list
+  ACK_ITEM_TRANSFER = 5024,
   REQ_PASS_INFO = 5025,
   ACK_PASS_INFO = 5026,
   EVT_PLAYER_SONGS = 5027,
-  REQ_SHOP_5028 = 5028,
-  ACK_SHOP_5028 = 5029,
+  REQ_GEM_BALANCE = 5028,  // the gem balance, asked when the lobby is entered
+  ACK_GEM_BALANCE = 5029,
   EVT_PING = 6000,
   REQ_KEEPALIVE = 6001,
   REQ_DISCONNECT = 0xFFF0,
 };
 
-// How a client request is sent: awaiting its reply, throttled by an interval, or neither.
+// The protocol's message table: every message the client sends or reads, with its name, its
+// direction and, for the client's requests, how it is sent. Every send takes its rule from here
+// (SendRequest); the dispatcher's list of server messages is the table's incoming rows; the test
+// server keeps its own table, which a test compares with this one.
+enum class MessageDirection : uint8_t {
+  Out,   // a client request
+  In,    // a server message
+  Both,  // the ping, which both sides send
+};
+
+// How a client request is sent: awaiting its reply (opcode + 1), throttled by an interval, or
+// neither. A throttled request carries the await flag as well, and registers no awaited reply.
 struct RequestRule {
-  uint16_t opcode;
-  uint8_t await;      // 1: the reply (opcode + 1) is awaited
+  uint8_t await;      // 1: the reply is awaited
   uint16_t interval;  // throttle in ms, 0 none
 };
-// The rule of a client request; null for an opcode the client does not send. Requests whose rule
-// depends on the sender (REQ_GAME_EXIT, REQ_PASS_INFO) give their usual form.
-const RequestRule* FindRequestRule(uint16_t opcode);
-// True for an opcode of the message table (either direction).
+
+struct MessageInfo {
+  uint16_t opcode;
+  const char* name;
+  MessageDirection direction;
+  RequestRule rule;  // Out and Both: the usual way it is sent
+};
+
+// The way a request goes out when its rule depends on the sender: the usual form of the table, or
+// the awaited form that two senders use instead (REQ_GAME_EXIT from the result screen, where the
+// play screens throttle it; REQ_PASS_INFO from the free-pass screen, which the web-feature screen
+// sends without awaiting).
+enum class SendForm : uint8_t { Usual, Awaited };
+
+// Every row, in opcode order.
+const MessageInfo* GetMessageTable(size_t& count);
+// The row of an opcode; null for an opcode outside the table.
+const MessageInfo* FindMessage(uint16_t opcode);
+// The rule of a client request in that form; null for an opcode the client does not send (or
+// does not send in that form).
+const RequestRule* FindRequestRule(uint16_t opcode, SendForm form = SendForm::Usual);
+// True for an opcode of the table (either direction).
 bool IsKnownOpcode(uint16_t opcode);
+// True for a message the server sends: the incoming list (a received opcode outside it is ignored).
+bool IsServerMessage(uint16_t opcode);
 
 // Sends a built request through the game client with its rule from the table.
-bool SendRequest(const Packet& packet);
+bool SendRequest(const Packet& packet, SendForm form = SendForm::Usual);
 
 // Writers of the login and channel requests.
 void MakeEmpty(Packet& packet, uint16_t opcode);

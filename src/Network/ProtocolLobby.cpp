@@ -61,11 +61,11 @@ bool ReadLobbyEnterReply(Packet& packet, LobbyEnterReply& out) {
   out.m_nCash = packet.ReadU32();
   out.m_nBalanceC = packet.ReadU32();
   out.m_nLevel = packet.ReadU32();
-  out.m_nAccountF = packet.ReadU32();
-  out.m_nAccountG = packet.ReadU32();
-  out.m_nAccountH = packet.ReadU32();
+  out.m_nAfterLevel1 = packet.ReadU32();
+  out.m_nAfterLevel2 = packet.ReadU32();
+  out.m_nAfterLevel3 = packet.ReadU32();
   out.m_nExp = packet.ReadU32();
-  out.m_nAccountK = packet.ReadU32();
+  out.m_nAfterExp = packet.ReadU32();
   out.m_byAnnounceRight = packet.ReadU8();
   ReadEquipmentList(packet, out.m_Equipment);
   for (uint32_t& id : out.m_aInventory) id = packet.ReadU32();

@@ -46,7 +46,7 @@ struct LobbyEnterReply {
   char m_szName[24] = {};
   uint8_t m_byModelKind = 0;
   uint32_t m_nGem = 0, m_nCash = 0, m_nBalanceC = 0, m_nLevel = 0;
-  uint32_t m_nAccountF = 0, m_nAccountG = 0, m_nAccountH = 0, m_nExp = 0, m_nAccountK = 0;
+  uint32_t m_nAfterLevel1 = 0, m_nAfterLevel2 = 0, m_nAfterLevel3 = 0, m_nExp = 0, m_nAfterExp = 0;
   uint8_t m_byAnnounceRight = 0;
   EquipmentList m_Equipment;
   uint32_t m_aInventory[INVENTORY_SLOTS] = {};
@@ -116,7 +116,7 @@ struct RoomStateChange {
 };
 bool ReadRoomState(Packet& packet, RoomStateChange& out);
 
-// EVT_ROOM_2023: the room's song (album id in an album room), difficulty and speed.
+// EVT_ROOM_ROW_SONG: the room's song (album id in an album room), difficulty and speed.
 struct RoomSongChange {
   uint32_t m_nNumber = 0;
   uint16_t m_wSong = 0;  // packed song value

@@ -207,7 +207,7 @@ void MakeRoomSong(Packet& packet, uint32_t storedSong, uint8_t difficulty, uint8
 }
 
 void MakeRoomStage(Packet& packet, uint32_t stage) {
-  packet.Setup(REQ_ROOM_4002);
+  packet.Setup(REQ_ROOM_STAGE);
   packet.WriteU32(stage);
 }
 
@@ -248,7 +248,7 @@ void MakeGameResult(Packet& packet, const PlayerInfo& player) {
 }
 
 void MakeRoomRings(Packet& packet, const std::vector<RingEntry>& rings) {
-  packet.Setup(REQ_ROOM_4023);
+  packet.Setup(REQ_ROOM_RINGS);
   packet.WriteU32(static_cast<uint32_t>(rings.size()));
   for (const RingEntry& ring : rings) packet.WriteU32(ring.m_nValue);
 }
@@ -259,7 +259,7 @@ void MakeSongCheck(Packet& packet, uint8_t songUnavailable) {
 }
 
 void MakeRoomAlbum(Packet& packet, uint32_t albumId, uint8_t speed) {
-  packet.Setup(REQ_ROOM_4027);
+  packet.Setup(REQ_ROOM_ALBUM);
   packet.WriteU32(albumId);
   packet.WriteU8(speed);
 }

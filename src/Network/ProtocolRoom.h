@@ -74,7 +74,7 @@ struct PlayerLeft {
 bool ReadPlayerLeft(Packet& packet, PlayerLeft& out);
 
 // A slot and one 8-bit value: EVT_SLOT_CHANGED (0 opened, 2 closed, 3 kicked), EVT_PLAYER_TEAM
-// (the wire team), EVT_PLAYER_READY, EVT_4017, EVT_PLAYER_SONG_UNAVAILABLE.
+// (the wire team), EVT_PLAYER_READY, EVT_PLAYER_OUT, EVT_PLAYER_SONG_UNAVAILABLE.
 struct SlotValue {
   uint8_t m_bySlot = 0;
   uint8_t m_byValue = 0;
@@ -131,7 +131,7 @@ struct BackToRoom {
 };
 bool ReadBackToRoom(Packet& packet, BackToRoom& out);
 
-// EVT_ROOM_4024.
+// EVT_ROOM_RINGS.
 struct RoomRings {
   uint8_t m_byFlag = 0;
   std::vector<uint32_t> m_vRings;  // flag not 0
@@ -157,7 +157,7 @@ void MakeRoomKick(Packet& packet, uint8_t slot);
 void MakeRoomChat(Packet& packet, const char* text);
 // REQ_ROOM_SONG: the stored song is packed back to id | flags << 12.
 void MakeRoomSong(Packet& packet, uint32_t storedSong, uint8_t difficulty, uint8_t speed);
-void MakeRoomStage(Packet& packet, uint32_t stage);  // REQ_ROOM_4002
+void MakeRoomStage(Packet& packet, uint32_t stage);  // REQ_ROOM_STAGE
 // REQ_ROOM_TEAM from the record's team (kept + 1): sends team - 1.
 void MakeRoomTeam(Packet& packet, uint8_t keptTeam);
 void MakeRoomItem(Packet& packet, uint32_t itemId);
@@ -166,7 +166,7 @@ void MakeGameLoaded(Packet& packet, uint32_t ringItemId);
 void MakeGameSync(Packet& packet, uint16_t kind, uint16_t value, uint32_t syncCount, uint32_t score);
 // REQ_GAME_RESULT from the local record's counts.
 void MakeGameResult(Packet& packet, const PlayerInfo& player);
-// REQ_ROOM_4023: the value of each ring of the list.
+// REQ_ROOM_RINGS: the value of each ring of the list.
 void MakeRoomRings(Packet& packet, const std::vector<RingEntry>& rings);
 void MakeSongCheck(Packet& packet, uint8_t songUnavailable);          // REQ_SONG_CHECK
-void MakeRoomAlbum(Packet& packet, uint32_t albumId, uint8_t speed);  // REQ_ROOM_4027
+void MakeRoomAlbum(Packet& packet, uint32_t albumId, uint8_t speed);  // REQ_ROOM_ALBUM

@@ -82,13 +82,13 @@ bool ReadPlayerSongs(Packet& packet, PlayerSongs& out) {
 }
 
 void MakeItemSell(Packet& packet, int32_t inventorySlot, uint32_t itemId) {
-  packet.Setup(REQ_ITEM_5002);
+  packet.Setup(REQ_ITEM_SELL);
   packet.WriteU32(static_cast<uint32_t>(inventorySlot));
   packet.WriteU32(itemId);
 }
 
 void MakeItemMove(Packet& packet, uint32_t box, uint32_t bagSlot) {
-  packet.Setup(REQ_ITEM_5004);
+  packet.Setup(REQ_ITEM_WEAR);
   packet.WriteU32(box);
   packet.WriteU32(bagSlot);
 }
@@ -99,12 +99,12 @@ void MakeSongDownloaded(Packet& packet, uint16_t songId) {
 }
 
 void MakeGiftAccept(Packet& packet, uint32_t giftId) {
-  packet.Setup(REQ_SHOP_5019);
+  packet.Setup(REQ_GIFT_ACCEPT);
   packet.WriteU32(giftId);
 }
 
 void MakeTransfer(Packet& packet, uint8_t kind, uint32_t number, uint32_t id, uint8_t freeSlot) {
-  packet.Setup(REQ_ITEM_5023);
+  packet.Setup(REQ_ITEM_TRANSFER);
   packet.WriteU8(kind);
   packet.WriteU32(number);
   packet.WriteU32(id);

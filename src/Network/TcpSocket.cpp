@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Network/SendTable.h"
+#include "NetworkWire/SendTable.h"
 #include "Platform/Crypto.h"
 
 namespace {

@@ -36,6 +36,7 @@
 
 System* g_pSystem = nullptr;
 
+
 namespace {
 
 // String-table entries the application object shows.
@@ -141,6 +142,7 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     new StateManager();
     if (!g_pStateManager->Init(STATE_MANAGER_GROUP, 0)) return 0;
   }
+  m_bNoticesShown = true;
 
   if (!g_pAbuseFilter) new AbuseFilter();
 
@@ -421,7 +423,7 @@ int System::Disconnect() {
     m_pGameClient->ClearPending();
     Packet packet;
     packet.Setup(REQ_DISCONNECT);
-    m_pGameClient->SendPacket(packet, 0, 0);
+    m_pGameClient->SendRequest(packet);  // awaited: its reply never comes, the next Connect clears it
     g_GameData.m_dwConnStateTime = g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
   }
   return 1;
@@ -429,13 +431,15 @@ int System::Disconnect() {
 
 int System::IsConnected() const { return m_pGameClient && m_pGameClient->IsConnected() ? 1 : 0; }
 
-void System::RequestNotice(int code, const char* text) {
+bool System::RequestNotice(int code, const char* text) {
+  if (!m_bNoticesShown.load()) return false;
   std::lock_guard<std::mutex> lock(m_NoticeLock);
   m_PendingNotice.code = code;
   const size_t length = plat::CutAtCharBoundary(text ? text : "", sizeof(m_PendingNotice.text) - 1);
   std::memcpy(m_PendingNotice.text, text ? text : "", length);
   m_PendingNotice.text[length] = 0;
   m_PendingNotice.waiting = true;
+  return true;
 }
 
 void System::StateServices::ClearWhisperTargets() {
@@ -469,16 +473,6 @@ void System::SetExitCode(int code) {
   if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(SCREEN_QUIT);
 }
 
-int System::ShowNotice(const char* text) {
-  if (g_pStateManager) {
-    g_pStateManager->RequestPopup(POPUP_MESSAGE, POPUP_CODE_QUIT, text, 0);
-    return 1;
-  }
-  CloseMainWindow();
-  plat::SleepMilliseconds(1000);
-  return 0;
-}
-
 // LATER: the web browser host shows both browser windows again.
 void System::ShowBrowserWindows() {}
 
@@ -493,8 +487,10 @@ void System::PostStateMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) 
 }
 
 void System::CloseMainWindow() {
-  if (m_hWnd && plat::IsWindow(m_hWnd)) plat::SendMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
+  if (HasMainWindow()) plat::SendMessage(m_hWnd, plat::WM_CLOSE, 0, 0);
 }
+
+bool System::HasMainWindow() const { return m_hWnd && plat::IsWindow(m_hWnd); }
 
 void System::Shutdown() {
   static const struct {
@@ -516,6 +512,7 @@ void System::Shutdown() {
   Disconnect();
 
   delete g_pAbuseFilter;
+  m_bNoticesShown = false;
   if (g_pStateManager) {
     g_pStateManager->Release();
     delete g_pStateManager;

@@ -2,6 +2,7 @@
 // managers, the window procedure, the registry switches, the exit reasons and shutdown.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -60,16 +61,19 @@ class System : public AppServices, public NetEvents {
   int CheckLowMemory(int flag) override;
   void SetExitCode(int code) override;
   int GetExitCode() const { return m_nExitCode; }
-  int ShowNotice(const char* text) override;
   void ShowBrowserWindows();
   int LoadString(uint32_t id, char* buffer);
   const char* GetRegistryKey() const { return m_szRegistryKey; }
 
-  // AppServices for the utilities, the display and the state manager.
+  // AppServices for the utilities, the display, the state manager, the network client and the
+  // chart loader. Notices (also from the network thread) are stored and handed to the state manager
+  // in the next frame.
+  bool RequestNotice(int code, const char* text) override;
   void RequestScreen(int screen) override;
   void PostStateMessage(int32_t kind, intptr_t a, intptr_t b, intptr_t c) override;
   bool IsActive() const override { return m_bActive != 0; }
   void CloseMainWindow() override;
+  bool HasMainWindow() const override;
 
   plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
   MainWindow* GetMainWindow() const { return m_pMainWindow; }
@@ -82,9 +86,8 @@ class System : public AppServices, public NetEvents {
   const std::vector<int32_t>& GetServerPorts(int planet) const { return m_vServerPorts[planet]; }
   const LaunchArgs& GetLaunchArgs() const { return m_LaunchArgs; }
 
-  // NetEvents: notices from the network client (also from its thread). The current screen is
-  // asked by the network client and the display (NetEvents and AppServices).
-  void RequestNotice(int code, const char* text) override;
+  // NetEvents: the current screen, for the network client's keep-alive rule (also asked by the
+  // display through AppServices).
   int GetCurrentScreen() override;
   GameClient* GetGameClient() const { return m_pGameClient; }
 
@@ -108,7 +111,7 @@ class System : public AppServices, public NetEvents {
   };
   StateServices m_StateServices;
 
-  // The latest notice the network client asked for, applied on the main thread in the next frame.
+  // The latest notice asked for, applied on the main thread in the next frame.
   struct PendingNotice {
     bool waiting = false;
     int code = 0;
@@ -135,6 +138,7 @@ class System : public AppServices, public NetEvents {
   GameClient* m_pGameClient = nullptr;  // the network client; owned
   std::mutex m_NoticeLock;              // guards m_PendingNotice
   PendingNotice m_PendingNotice;
+  std::atomic<bool> m_bNoticesShown{false};  // a state manager runs (notices are taken)
 };
 
 extern System* g_pSystem;

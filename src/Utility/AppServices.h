@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+#include "Vocabulary/StateIds.h"
+
 class AppServices {
  public:
   virtual ~AppServices() = default;
-  // With a state manager: the notice popup with the quit code, result 1. Without one: the main
-  // window is closed (when it exists), result 0.
-  virtual int ShowNotice(const char* text) = 0;
+  // The one way to show the player a notice: the notice popup (kind 1) with this code and a text in
+  // the game's code page. Safe on any thread: the request is stored as one unit and handed to the
+  // state manager on the main thread before its next update, and a later request replaces one not
+  // handed over yet. False, with nothing stored, while no state manager runs to show it.
+  virtual bool RequestNotice(int code, const char* text) = 0;
   // Records why the program must end (EXIT_UPDATE_INSTALLED to EXIT_PLAY_IMAGES, Vocabulary/ExitCodes.h).
   virtual void SetExitCode(int code) = 0;
   // A screen request to the state manager, when there is one.
@@ -22,6 +26,8 @@ class AppServices {
   virtual bool IsActive() const = 0;
   // Sends WM_CLOSE to the main window when it exists.
   virtual void CloseMainWindow() = 0;
+  // True while the main window exists.
+  virtual bool HasMainWindow() const { return false; }
   // The cursor type: 1 normal, 2 pressed.
   virtual void SetCursorType(int type) = 0;
   // Moves the game's sprite cursor to the position (window coordinates); nothing by default.
@@ -31,5 +37,12 @@ class AppServices {
   virtual int CheckLowMemory(int flag) { return flag; }
 };
 
+// Notice codes that the lower layers give: a plain notice, and the state manager's quit code
+// (POPUP_CODE_QUIT), whose confirmation ends the program.
+constexpr int NOTICE_CODE_PLAIN = 0;
+constexpr int NOTICE_CODE_QUIT = POPUP_CODE_QUIT;
+
 AppServices* GetAppServices();
 void SetAppServices(AppServices* services);
+// RequestNotice of the installed services; false when there are none.
+bool RequestNotice(int code, const char* text);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
@@ -17,9 +18,17 @@ constexpr size_t kMaxReportBytes = 255;  // the notice and the box take at most 
 int ShowReport(const char* caption, const char* message) {
   std::string_view whole = message != nullptr ? std::string_view(message) : std::string_view();
   const std::string text(whole.substr(0, plat::CutAtCharBoundary(whole, kMaxReportBytes)));
-  int taken = 0;  // 1 when a state manager shows the notice
-  if (AppServices* services = GetAppServices()) taken = services->ShowNotice(text.c_str());
-  if (taken != 1) plat::ShowMessageBox(caption != nullptr ? caption : "", text.c_str());
+  bool taken = false;  // a state manager shows the notice, with the quit code
+  if (AppServices* services = GetAppServices()) {
+    taken = services->RequestNotice(NOTICE_CODE_QUIT, text.c_str());
+    if (!taken && services->HasMainWindow()) {
+      // Before the screens run (or after they are gone) the program ends: the window is closed
+      // first and given a moment to go before the box comes up.
+      services->CloseMainWindow();
+      plat::SleepMilliseconds(1000);
+    }
+  }
+  if (!taken) plat::ShowMessageBox(caption != nullptr ? caption : "", text.c_str());
   return 1;
 }
 

@@ -15,21 +15,28 @@
 #include "Platform/Clock.h"
 #include "Sound/SoundManager.h"
 #include "TestSupport/SoundFixture.h"
+#include "TestSupport/TestServices.h"
 #include "assets/KxmWriter.h"
 #include "assets/KxnWriter.h"
 
 namespace gametest {
 
-class FakeHost : public ChartHost {
+// The catalogue, and the application services that the loader's notices go to.
+class FakeHost : public ChartHost, public testsupport::QuietServices {
  public:
   const uint8_t* FindSongHeader(uint32_t songId) override {
     auto it = m_Entries.find(songId);
     return it == m_Entries.end() ? nullptr : it->second.data();
   }
-  void RequestNotice(const char* text) override { m_vNotices.emplace_back(text); }
+  bool RequestNotice(int code, const char* text) override {
+    m_vCodes.push_back(code);
+    m_vNotices.emplace_back(text);
+    return true;
+  }
 
   std::map<uint32_t, assets::Bytes> m_Entries;
   std::vector<std::string> m_vNotices;
+  std::vector<int> m_vCodes;
 };
 
 // A short mono PCM sample with its wave format in front (codec 0x10001).
@@ -95,10 +102,12 @@ class ChartTest : public soundtest::SoundInstallTest {
     m_sound = std::make_unique<SoundManager>();
     ASSERT_EQ(m_sound->InitDevice(0x60000000), 1);
     SetChartHost(&m_host);
+    SetAppServices(&m_host);
     m_dir.MakeFolder("install/MUSIC");
   }
   void TearDown() override {
     SetChartHost(nullptr);
+    SetAppServices(nullptr);
     m_sound.reset();
     plat::InstallManualClock(nullptr);
     SoundInstallTest::TearDown();

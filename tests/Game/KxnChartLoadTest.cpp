@@ -244,6 +244,7 @@ TEST_F(ChartTest, CatalogueCheckAndItsNotices) {
   EXPECT_EQ(m_chart.Load(path.c_str(), 101, 0, 0, 0), 0);
   ASSERT_EQ(m_host.m_vNotices.size(), 1u);
   EXPECT_EQ(m_host.m_vNotices[0], "Music file error [song.kxn] Pleasere-download to fix it");
+  EXPECT_EQ(m_host.m_vCodes[0], NOTICE_CODE_PLAIN);
 
   auto entryWith = [&](const std::function<void(assets::KxnSpec&)>& change) {
     assets::KxnSpec spec = song.Finish();

@@ -21,9 +21,9 @@ namespace inputtest {
 // Records what the input code asks of the application object.
 class RecordingApp : public AppServices {
  public:
-  int ShowNotice(const char* text) override {
+  bool RequestNotice(int, const char* text) override {
     m_vNotices.emplace_back(text != nullptr ? text : "");
-    return 1;
+    return true;
   }
   void SetExitCode(int) override {}
   void RequestScreen(int) override {}

@@ -18,11 +18,13 @@ class GameClientTest : public ::testing::Test {
     clock.ms = 100000;
     plat::InstallManualClock(&clock);
     g_GameData.Clear();
+    SetAppServices(&events);
     client = std::make_unique<GameClient>();
     client->SetEvents(&events);
   }
   void TearDown() override {
     client.reset();
+    SetAppServices(nullptr);
     plat::InstallManualClock(nullptr);
     g_GameData.Clear();
   }
@@ -108,16 +110,36 @@ TEST_F(GameClientTest, ThrottleIsJudgedByTheIntervalOfEachCall) {
 }
 
 TEST_F(GameClientTest, ThrottleMarkInFrontOfAnAwaitedEntryKeepsIt) {
-  // A throttle mark with opcode 4003 stands before the awaited reply 4003 of REQ_ROOM_4002: the
+  // A throttle mark with opcode 4003 stands before the awaited reply 4003 of REQ_ROOM_STAGE: the
   // reply's search stops at the mark, so the awaited entry stays and is reported late.
-  ASSERT_TRUE(client->SendPacket(Request(EVT_ROOM_4003), 0, 1000));
-  ASSERT_TRUE(client->SendPacket(Request(REQ_ROOM_4002), 1, 0));
-  Reply(EVT_ROOM_4003);
+  ASSERT_TRUE(client->SendPacket(Request(EVT_ROOM_STAGE), 0, 1000));
+  ASSERT_TRUE(client->SendPacket(Request(REQ_ROOM_STAGE), 1, 0));
+  Reply(EVT_ROOM_STAGE);
   EXPECT_TRUE(client->IsPending(0));
   Advance(25001);
   client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
   client->Process();
   EXPECT_EQ(CountNotices("Sv not response"), 1);
+}
+
+TEST_F(GameClientTest, LeavingAwaitsAReplyThatNeverComesWithoutALateNotice) {
+  // REQ_DISCONNECT awaits 0xFFF1, which no server sends: the server closes the connection, after
+  // which the late-reply check no longer runs, and the next Connect empties the list.
+  client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
+  ASSERT_TRUE(SendRequest(Request(REQ_DISCONNECT)));
+  ASSERT_EQ(client->GetRequests().size(), 1u);
+  EXPECT_EQ(client->GetRequests()[0].opcode, 0xFFF1);
+  client->OnNetworkEvent(NET_EVENT_CLOSED, 0);
+  for (int i = 0; i < 4; ++i) {
+    Advance(10000);
+    client->Process();
+  }
+  EXPECT_EQ(CountNotices("Sv not response"), 0);
+  EXPECT_TRUE(client->IsPending(0));  // until the next Connect
+  std::vector<std::string> servers{"not-an-address"};
+  std::vector<int32_t> ports{1};
+  EXPECT_FALSE(client->Connect(nullptr, 0, &servers, &ports));
+  EXPECT_TRUE(client->GetRequests().empty());
 }
 
 TEST_F(GameClientTest, OverflowedPacketIsRefused) {

@@ -22,6 +22,7 @@ class LoopbackClientTest : public ::testing::Test {
     clock.ms = 50000;
     plat::InstallManualClock(&clock);
     g_GameData.Clear();
+    SetAppServices(&events);
     client = std::make_unique<GameClient>();
     client->SetEvents(&events);
   }
@@ -30,6 +31,7 @@ class LoopbackClientTest : public ::testing::Test {
     client.reset();
     server.Stop();
     g_GameData.Clear();
+    SetAppServices(nullptr);
     plat::InstallManualClock(nullptr);
   }
   bool StartServer(srv::ServerOptions options = {}) {

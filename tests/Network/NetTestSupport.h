@@ -1,5 +1,5 @@
-// Helpers of the network tests: a notice recorder standing in for the state manager, and waiting
-// for a condition with a generous bound.
+// Helpers of the network tests: a notice recorder and current screen standing in for the
+// application and the state manager, and waiting for a condition with a generous bound.
 #pragma once
 
 #include <chrono>
@@ -11,27 +11,13 @@
 #include <vector>
 
 #include "Network/NetEvents.h"
+#include "TestSupport/TestServices.h"
 
-class RecordingEvents : public NetEvents {
+// Installed as the application services (the notices) and as the game client's events.
+class RecordingEvents : public testsupport::NoticeRecorder, public NetEvents {
  public:
-  void RequestNotice(int code, const char* text) override {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Notices.emplace_back(code, text);
-  }
   int GetCurrentScreen() override { return m_nScreen; }
-  std::vector<std::pair<int, std::string>> Notices() {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Notices;
-  }
-  void ClearNotices() {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Notices.clear();
-  }
   int m_nScreen = 3;  // the lobby: keep-alive rules apply
-
- private:
-  std::mutex m_Lock;
-  std::vector<std::pair<int, std::string>> m_Notices;
 };
 
 // Polls cond every millisecond for at most ms milliseconds of real time.

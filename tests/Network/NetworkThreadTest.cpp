@@ -20,6 +20,7 @@
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
+#include "TestSupport/FakeSocket.h"
 #include "server/TestServer.h"
 
 namespace {
@@ -65,6 +66,28 @@ class NetworkThread : public LoopbackClientTest {
   std::string LastNotice() {
     auto n = events.Notices();
     return n.empty() ? std::string() : n.back().second;
+  }
+  // A chat line of 6004 bytes that starts with its number.
+  bool SendChat(uint32_t number) {
+    Packet p;
+    p.Setup(REQ_ROOM_CHAT);
+    std::vector<uint8_t> body(6000, uint8_t(number));
+    p.WriteU32(number);
+    p.Write(body.data(), body.size());
+    return client->SendPacket(p, 0, 0);
+  }
+  // Connects to a server that stops reading, then sends numbered chat lines until the socket
+  // backs up and one waits in the send queue. The number sent; 0 when it never backed up.
+  uint32_t ConnectAndBackUp() {
+    srv::ServerOptions options;
+    options.receiveBuffer = 4096;
+    if (!StartServer(options) || !ConnectClient()) return 0;
+    if (!WaitUntil([&] { return client->GetSocket().IsEstablished(); })) return 0;
+    server.SetReading(false);
+    uint32_t sent = 0;
+    while (client->GetConnection().GetSendQueueCount() == 0 && sent < 5000)
+      if (!SendChat(sent++)) return 0;
+    return sent < 5000 ? sent : 0;
   }
 };
 
@@ -164,36 +187,20 @@ TEST_F(NetworkThread, PingIsAnsweredAtOnceAndNeverQueued) {
 }
 
 TEST_F(NetworkThread, SendsThatWouldBlockGoOutWholeAndInOrder) {
-  srv::ServerOptions options;
-  options.receiveBuffer = 4096;
-  ASSERT_TRUE(StartServer(options));
-  ASSERT_TRUE(ConnectClient());
-  ASSERT_TRUE(WaitUntil([&] { return client->GetSocket().IsEstablished(); }));
-  server.SetReading(false);
-  int sent = 0;
-  auto sendChat = [&] {
-    Packet p;
-    p.Setup(REQ_ROOM_CHAT);
-    std::vector<uint8_t> body(6000, uint8_t(sent));
-    p.WriteU32(static_cast<uint32_t>(sent));
-    p.Write(body.data(), body.size());
-    ASSERT_TRUE(client->SendPacket(p, 0, 0));
-    ++sent;
-  };
-  while (client->GetConnection().GetSendQueueCount() == 0 && sent < 5000) sendChat();
-  ASSERT_LT(sent, 5000) << "the socket never backed up";
-  for (int i = 0; i < 3; ++i) sendChat();  // queued behind the blocked one
+  uint32_t sent = ConnectAndBackUp();
+  ASSERT_GT(sent, 0u) << "the socket never backed up";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendChat(sent++));  // queued behind the blocked one
   server.SetReading(true);
   // The backlog drains by write events alone, with no further send from this thread.
-  ASSERT_TRUE(server.WaitFor(REQ_ROOM_CHAT, static_cast<size_t>(sent), 10000)) << server.CountReceived(REQ_ROOM_CHAT);
+  ASSERT_TRUE(server.WaitFor(REQ_ROOM_CHAT, sent, 10000)) << server.CountReceived(REQ_ROOM_CHAT);
   EXPECT_TRUE(server.GetErrors().empty());  // every frame unmasked from the right table index
   auto received = server.GetReceived();
-  for (int i = 0; i < sent; ++i) {
-    const auto& payload = received[static_cast<size_t>(i)].message.payload;
+  for (uint32_t i = 0; i < sent; ++i) {
+    const auto& payload = received[i].message.payload;
     ASSERT_EQ(payload.size(), 6004u);
     uint32_t seq;
     std::memcpy(&seq, payload.data(), 4);
-    EXPECT_EQ(seq, static_cast<uint32_t>(i));
+    EXPECT_EQ(seq, i);
   }
 }
 
@@ -214,6 +221,84 @@ TEST_F(NetworkThread, NewConnectStartsTheSendTableAgain) {
   EXPECT_EQ(received[2].message.tableStart, 0u);
   EXPECT_EQ(received[3].message.tableStart, 40u);
   EXPECT_TRUE(server.GetErrors().empty());
+}
+
+TEST_F(NetworkThread, LeavingTheServerBringsNoLateReplyNotice) {
+  // The reply of REQ_DISCONNECT never comes: the server closes the connection once it has read it.
+  ASSERT_TRUE(StartServer());
+  ASSERT_TRUE(ConnectClient());
+  Packet leave;
+  MakeEmpty(leave, REQ_DISCONNECT);
+  ASSERT_TRUE(SendRequest(leave));
+  EXPECT_TRUE(client->IsPending(0));
+  ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
+  EXPECT_EQ(server.CountReceived(REQ_DISCONNECT), 1u);
+  for (int i = 0; i < 6; ++i) {
+    clock.ms += 5001;
+    client->Process();
+  }
+  EXPECT_FALSE(HasNotice("Sv not response"));
+  ASSERT_TRUE(ConnectClient());
+  EXPECT_FALSE(client->IsPending(0));
+}
+
+TEST_F(NetworkThread, ANewConnectionSendsNothingLeftFromTheLastOne) {
+  // Requests that a dead connection could not write are dropped: they were meant for its server
+  // (and a login among them would be masked with its key).
+  ASSERT_GT(ConnectAndBackUp(), 0u) << "the socket never backed up";
+  server.CloseConnection(1);
+  ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
+  server.SetReading(true);
+
+  ASSERT_TRUE(ConnectClient());
+  Packet key;
+  MakeEmpty(key, REQ_ACCOUNT_KEY);
+  ASSERT_TRUE(SendRequest(key));
+  ASSERT_TRUE(server.WaitFor(REQ_ACCOUNT_KEY, 1, 5000));
+  ASSERT_TRUE(Pump([&] { return !client->IsPending(0); }));  // its reply came back
+  for (const srv::Received& r : server.GetReceived())
+    if (r.connection == 2) EXPECT_EQ(r.message.opcode, REQ_ACCOUNT_KEY);
+  EXPECT_TRUE(server.GetErrors().empty());
+}
+
+TEST_F(NetworkThread, ANewConnectionStartsWithAnEmptyReceiveQueue) {
+  struct Owner : ConnectionOwner {
+    void OnNetworkEvent(int, int) override {}
+  } owner;
+  ASSERT_TRUE(StartServer());
+  testsupport::FakeSocket fake;
+  TcpSocket socket;
+  TcpConnection connection;
+  connection.SetTarget(&fake, nullptr, nullptr, nullptr, 0, &owner);
+  fake.FeedMessage(EVT_ROOM_REMOVED, {1, 0, 0, 0});
+  ASSERT_EQ(connection.OnRead(), 0);
+  ASSERT_EQ(connection.GetRecvQueueCount(), 1);  // left behind when that connection ended
+
+  connection.SetTarget(&socket, nullptr, &servers, &ports, 0, &owner);
+  ASSERT_TRUE(connection.OpenSocket("127.0.0.1", server.GetPort()));
+  ASSERT_TRUE(connection.StartThread());
+  EXPECT_EQ(connection.GetRecvQueueCount(), 0);
+  connection.Stop();
+}
+
+TEST_F(NetworkThread, AServerFloodingTheReceiveQueueLosesTheConnection) {
+  ASSERT_TRUE(StartServer());
+  g_GameData.m_nConnState = CONN_GAME_LOGIN;
+  g_GameData.m_bLoggedIn = 1;
+  ASSERT_TRUE(ConnectClient());
+  ASSERT_TRUE(server.WaitForAccepted(1, 5000));
+  // More small messages than the queue takes, while the main thread pops none.
+  std::vector<uint8_t> flood;
+  for (size_t i = 0; i <= RECV_QUEUE_MAX_MESSAGES; ++i) {
+    auto m = srv::EncodeServerMessage(EVT_ROOM_REMOVED, {uint8_t(i), 0, 0, 0});
+    flood.insert(flood.end(), m.begin(), m.end());
+  }
+  server.SendRaw(flood);
+  // The game client's notice, then the network thread's, then the game client's again.
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(kLost) && LastNotice() == kNoConnection; }));
+  EXPECT_FALSE(client->IsConnected());
+  EXPECT_EQ(client->GetConnection().GetRecvQueueCount(), 0);
+  ASSERT_TRUE(server.WaitForNoConnections(5000));
 }
 
 struct HostileCase {
@@ -245,8 +330,7 @@ TEST_P(HostileServer, NeverCrashesTheClient) {
   if (GetParam().closes) {
     ASSERT_TRUE(Pump([&] { return !client->IsConnected(); }));
     ASSERT_TRUE(server.WaitForNoConnections(5000));
-    ASSERT_TRUE(WaitUntil([&] { return LastNotice() == kNoConnection; }));
-    EXPECT_TRUE(HasNotice(kLost));
+    ASSERT_TRUE(WaitUntil([&] { return HasNotice(kLost) && LastNotice() == kNoConnection; }));
   } else {
     ASSERT_TRUE(Pump([&] { return handled.load() == 1; }));
     EXPECT_LE(g_GameData.m_Channels.m_nCount, 300u);

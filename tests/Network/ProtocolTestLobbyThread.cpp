@@ -20,10 +20,7 @@ class LobbyOverLoopback : public LoopbackClientTest {
  protected:
   bool Connect(const srv::ServerOptions& options) { return StartServer(options) && ConnectClient(); }
   // Sends a request with its rule from the message table.
-  bool Send(const Packet& p) {
-    const RequestRule* rule = FindRequestRule(p.GetOpcode());
-    return rule != nullptr && client->SendPacket(p, rule->await, rule->interval);
-  }
+  bool Send(const Packet& p) { return client->SendRequest(p); }
 };
 
 TEST_F(LobbyOverLoopback, EntersTheLobbyCreatesListsAndJoinsRooms) {

@@ -68,7 +68,8 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
        [] {
          srv::LobbyAccount a;
          a.name = "Neo";
-         a.gems = 11, a.cash = 12, a.balanceC = 13, a.level = 14, a.f = 15, a.g = 16, a.h = 17, a.exp = 18, a.k = 19;
+         a.gems = 11, a.cash = 12, a.balanceC = 13, a.level = 14, a.afterLevel1 = 15, a.afterLevel2 = 16,
+         a.afterLevel3 = 17, a.exp = 18, a.afterExp = 19;
          a.announceRight = 1;
          a.equipment = SomeEquipment();
          a.inventory[0] = 501, a.inventory[29] = 529;
@@ -86,7 +87,9 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          EXPECT_STREQ(r.m_szName, "Neo");
          EXPECT_EQ(r.m_byModelKind, 1);
          EXPECT_EQ(r.m_nGem, 11u);
-         EXPECT_EQ(r.m_nAccountK, 19u);
+         EXPECT_EQ(r.m_nAfterLevel1, 15u);
+         EXPECT_EQ(r.m_nAfterLevel3, 17u);
+         EXPECT_EQ(r.m_nAfterExp, 19u);
          EXPECT_EQ(r.m_byAnnounceRight, 1);
          ExpectEquipment(r.m_Equipment);
          EXPECT_EQ(r.m_aInventory[0], 501u);
@@ -256,13 +259,13 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          EXPECT_EQ(a.m_byLevelHigh, 9);
          EXPECT_EQ(a.m_wRowWord, 5);
        }},
-      {"rings", EVT_ROOM_4024, [] { return srv::MessageWriter().U8(1).U32(2).U32(5).U32(6).Data(); },
+      {"rings", EVT_ROOM_RINGS, [] { return srv::MessageWriter().U8(1).U32(2).U32(5).U32(6).Data(); },
        [](Packet& p) {
          RoomRings r;
          ASSERT_TRUE(ReadRoomRings(p, r));
          EXPECT_EQ(r.m_vRings, (std::vector<uint32_t>{5, 6}));
        }},
-      {"no rings", EVT_ROOM_4024, [] { return srv::MessageWriter().U8(0).Data(); },
+      {"no rings", EVT_ROOM_RINGS, [] { return srv::MessageWriter().U8(0).Data(); },
        [](Packet& p) {
          RoomRings r;
          ASSERT_TRUE(ReadRoomRings(p, r));
@@ -307,7 +310,7 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          ASSERT_EQ(c.m_vOwnedItems.size(), 1u);
          EXPECT_EQ(c.m_vOwnedItems[0].m_nItemId, 77u);
        }},
-      {"bought songs", ACK_PAY_5010,
+      {"bought songs", ACK_PAY_SONGS,
        [] { return srv::MessageWriter().U32(1).U32(2).U32(3).U32(2).U16(11).U16(12).U32(4).U32(5).Data(); },
        [](Packet& p) {
          PayReply r;
@@ -335,7 +338,7 @@ TEST(ProtocolMessages, ServerMessagesReadAsTheServerWroteThem) {
          EXPECT_STREQ(i.m_szPassText, "Monthly");
          EXPECT_EQ(i.m_nPassSeconds, 3600u);
        }},
-      {"item move", ACK_ITEM_5004, [] { return srv::MessageWriter().U32(0).U32(3).U32(4).U32(5).U32(6).Data(); },
+      {"item move", ACK_ITEM_WEAR, [] { return srv::MessageWriter().U32(0).U32(3).U32(4).U32(5).U32(6).Data(); },
        [](Packet& p) {
          ItemMoveReply r;
          ASSERT_TRUE(ReadItemMoveReply(p, r));
@@ -423,7 +426,7 @@ TEST(ProtocolMessages, ClientRequestsReadAsTheServerExpectsThem) {
          rings[1].m_nValue = 6;
          MakeRoomRings(p, rings);
        },
-       REQ_ROOM_4023,
+       REQ_ROOM_RINGS,
        [](srv::MessageReader& in) {
          EXPECT_EQ(in.U32(), 2u);
          EXPECT_EQ(in.U32(), 0x80000005u);
@@ -455,19 +458,19 @@ TEST(ProtocolMessages, ClientRequestsReadAsTheServerExpectsThem) {
        }},
       {"song downloaded", [](Packet& p) { MakeSongDownloaded(p, 0x123); }, REQ_SONG_DOWNLOADED,
        [](srv::MessageReader& in) { EXPECT_EQ(in.U16(), 0x8123); }},
-      {"sell from no slot", [](Packet& p) { MakeItemSell(p, -1, 0); }, REQ_ITEM_5002,
+      {"sell from no slot", [](Packet& p) { MakeItemSell(p, -1, 0); }, REQ_ITEM_SELL,
        [](srv::MessageReader& in) {
          EXPECT_EQ(in.U32(), 0xFFFFFFFFu);
          EXPECT_EQ(in.U32(), 0u);
        }},
-      {"song transfer", [](Packet& p) { MakeTransfer(p, 1, 7, 8, 5); }, REQ_ITEM_5023,
+      {"song transfer", [](Packet& p) { MakeTransfer(p, 1, 7, 8, 5); }, REQ_ITEM_TRANSFER,
        [](srv::MessageReader& in) {
          EXPECT_EQ(in.U8(), 1);
          EXPECT_EQ(in.U32(), 7u);
          EXPECT_EQ(in.U32(), 8u);
          EXPECT_EQ(in.U8(), 0);  // songs carry 0, not the free slot
        }},
-      {"album choice", [](Packet& p) { MakeRoomAlbum(p, 321, 4); }, REQ_ROOM_4027,
+      {"album choice", [](Packet& p) { MakeRoomAlbum(p, 321, 4); }, REQ_ROOM_ALBUM,
        [](srv::MessageReader& in) {
          EXPECT_EQ(in.U32(), 321u);
          EXPECT_EQ(in.U8(), 4);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Network/SendTable.h"
+#include "NetworkWire/SendTable.h"
 #include "Network/TcpSocket.h"
 #include "Platform/Crypto.h"
 #include "server/ServerCodec.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Network/SendTable.h"
+#include "NetworkWire/SendTable.h"
 #include "Network/TcpSocket.h"
 #include "server/ServerCodec.h"
 #include "server/ServerScript.h"

@@ -19,7 +19,7 @@ namespace {
 // Records the exit reasons the update code reports.
 class FakeServices : public AppServices {
  public:
-  int ShowNotice(const char*) override { return 0; }
+  bool RequestNotice(int, const char*) override { return false; }
   void SetExitCode(int code) override { codes.push_back(code); }
   void RequestScreen(int) override {}
   bool IsActive() const override { return true; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Interface/ScreenFactory.h"
 #include "Interface/StateBase.h"
 #include "Interface/StateManager.h"
+#include "Network/GameClient.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
@@ -29,6 +31,8 @@
 #include "Platform/Window.h"
 #include "System/MainWindow.h"
 #include "TestSupport/TempDir.h"
+#include "Utility/AppServices.h"
+#include "Utility/ErrorBox.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/Installation.h"
@@ -432,6 +436,34 @@ TEST_F(SystemTest, TerminatedProgramWritesItsSettingsAndTellsTheServer) {
   EXPECT_EQ(now.sa_handler, SIG_DFL);  // given back as it was
 }
 
+TEST_F(SystemTest, NoticesFromAnyThreadReachTheStateManagerInTheNextFrame) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  RegisterScreen(SCREEN_INTRO, MakeScreen);
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  Pump(system);
+
+  // An error box: the quit-code notice, no system box.
+  EXPECT_EQ(ReportError(1, "caption", "broken"), 1);
+  EXPECT_TRUE(g_Boxes.empty());
+  system.Frame();
+  EXPECT_EQ(g_pStateManager->GetPopupId(), 1u << 16 | POPUP_CODE_QUIT);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), "broken");
+
+  // From another thread: stored, and the later of two requests is the one shown.
+  std::thread network([&] {
+    EXPECT_TRUE(RequestNotice(POPUP_CODE_DISCONNECT, "first"));
+    EXPECT_TRUE(RequestNotice(POPUP_CODE_DISCONNECT_ALT, "second"));
+  });
+  network.join();
+  system.Frame();
+  EXPECT_EQ(g_pStateManager->GetPopupId(), 1u << 16 | POPUP_CODE_DISCONNECT_ALT);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), "second");
+
+  system.Shutdown();
+  EXPECT_FALSE(RequestNotice(0, "after"));
+}
+
 TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {
   ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
   System system;
@@ -442,9 +474,24 @@ TEST_F(SystemTest, ExitReasonBeforeTheStateManagerOnlyShowsAtShutdown) {
   EXPECT_EQ(g_Boxes[0], Box("警告", "无法找到道具相关图片."));
 }
 
+TEST_F(SystemTest, LeavingTheServerAwaitsItsReplyAsTheTableSays) {
+  System system;
+  ASSERT_EQ(system.CreateGameClient(), 1);
+  GameClient* client = system.GetGameClient();
+  EXPECT_EQ(system.Disconnect(), 1);  // not connected: nothing is sent
+  EXPECT_TRUE(client->GetRequests().empty());
+  client->OnNetworkEvent(NET_EVENT_CONNECTED, 0);
+  ASSERT_TRUE(client->IsConnected());
+  EXPECT_EQ(system.Disconnect(), 1);
+  ASSERT_EQ(client->GetRequests().size(), 1u);  // the list was emptied, then the reply awaited
+  EXPECT_EQ(client->GetRequests()[0].opcode, 0xFFF1);
+  EXPECT_EQ(client->GetRequests()[0].interval, 0);
+  system.Shutdown();
+}
+
 TEST_F(SystemTest, NoticeWithoutAStateManagerClosesTheWindow) {
   System system;
-  EXPECT_EQ(system.ShowNotice(plat::Lit("x")), 0);
+  EXPECT_FALSE(system.RequestNotice(POPUP_CODE_QUIT, plat::Lit("x")));
   EXPECT_EQ(system.ConnectToPlanet(3), 0);  // no server listed for the planet
 }
 

@@ -22,9 +22,10 @@ class RecordingApp : public AppServices {
     if (GetAppServices() == this) SetAppServices(nullptr);
   }
 
-  int ShowNotice(const char* text) override {
+  bool RequestNotice(int code, const char* text) override {
+    noticeCodes.push_back(code);
     notices.emplace_back(text != nullptr ? text : "");
-    return 1;
+    return true;
   }
   void SetExitCode(int code) override { exitCodes.push_back(code); }
   void RequestScreen(int screen) override { screenRequests.push_back(screen); }
@@ -40,7 +41,7 @@ class RecordingApp : public AppServices {
   int currentScreen = 0;
   int closes = 0;
   std::vector<std::string> notices;
-  std::vector<int> exitCodes, screenRequests, cursorTypes;
+  std::vector<int> noticeCodes, exitCodes, screenRequests, cursorTypes;
   std::vector<Message> messages;
 };
 

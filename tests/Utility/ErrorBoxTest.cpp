@@ -7,28 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
 
 namespace {
 
-// Application services whose ShowNotice answers as a state manager would (1) or as a start-up
-// without one (0).
+// Application services whose notice hook answers as a running state manager would (true) or as a
+// start-up without one (false), with or without a main window.
 class FakeServices : public AppServices {
  public:
-  explicit FakeServices(int noticeResult) : m_nNoticeResult(noticeResult) {}
-  int ShowNotice(const char* text) override {
+  explicit FakeServices(bool noticeResult, bool window = false) : m_bNoticeResult(noticeResult), m_bWindow(window) {}
+  bool RequestNotice(int code, const char* text) override {
+    m_Codes.push_back(code);
     m_Notices.push_back(text);
-    return m_nNoticeResult;
+    return m_bNoticeResult;
   }
   void SetExitCode(int) override {}
   void RequestScreen(int) override {}
   bool IsActive() const override { return true; }
-  void CloseMainWindow() override {}
+  void CloseMainWindow() override {
+    ++m_nCloses;
+    m_bWindow = false;
+  }
+  bool HasMainWindow() const override { return m_bWindow; }
   void SetCursorType(int) override {}
 
-  int m_nNoticeResult;
+  bool m_bNoticeResult;
+  bool m_bWindow;
+  int m_nCloses = 0;
+  std::vector<int> m_Codes;
   std::vector<std::string> m_Notices;
 };
 
@@ -48,7 +57,7 @@ class ErrorBoxTest : public ::testing::Test {
 constexpr char kOutOfMemory[] = "DirectDraw does not have enough memory to perform the operation.";
 
 TEST_F(ErrorBoxTest, ShowFlagZeroAndCodeZeroReportNothing) {
-  FakeServices services(1);
+  FakeServices services(true);
   for (AppServices* installed : {static_cast<AppServices*>(nullptr), static_cast<AppServices*>(&services)}) {
     SetAppServices(installed);
     EXPECT_EQ(ReportError(0, "caption", "never shown"), 0);
@@ -66,15 +75,34 @@ TEST_F(ErrorBoxTest, WithoutServicesAMessageBoxShowsTheCaption) {
 }
 
 TEST_F(ErrorBoxTest, AStateManagerTakesTheNoticeAndNoBoxIsShown) {
-  FakeServices services(1);
+  FakeServices services(true);
   SetAppServices(&services);
   EXPECT_EQ(ReportError(1, "caption", "the text"), 1);
   EXPECT_EQ(services.m_Notices, std::vector<std::string>{"the text"});
+  EXPECT_EQ(services.m_Codes, std::vector<int>{NOTICE_CODE_QUIT});  // confirming it ends the program
   EXPECT_TRUE(m_Boxes.empty());
 }
 
+TEST_F(ErrorBoxTest, WithoutAStateManagerTheWindowClosesASecondBeforeTheBox) {
+  plat::ManualClock clock;
+  clock.ms = 5000;
+  plat::InstallManualClock(&clock);
+  FakeServices services(false, true);
+  SetAppServices(&services);
+  EXPECT_EQ(ReportError(1, "caption", "the text"), 1);
+  EXPECT_EQ(services.m_nCloses, 1);
+  EXPECT_EQ(clock.ms.load(), 6000u);
+  EXPECT_EQ(m_Boxes.size(), 1u);
+  // Without a window nothing is closed and nothing waited for.
+  EXPECT_EQ(ReportError(1, "caption", "again"), 1);
+  EXPECT_EQ(services.m_nCloses, 1);
+  EXPECT_EQ(clock.ms.load(), 6000u);
+  EXPECT_EQ(m_Boxes.size(), 2u);
+  plat::InstallManualClock(nullptr);
+}
+
 TEST_F(ErrorBoxTest, WithoutAStateManagerTheNoticeFallsBackToTheBox) {
-  FakeServices services(0);
+  FakeServices services(false);
   SetAppServices(&services);
   EXPECT_EQ(ReportDxError(0x8876017Cu, "m_pDD->CreateSurface Failed"), 1);
   EXPECT_EQ(services.m_Notices, std::vector<std::string>{kOutOfMemory});

@@ -22,7 +22,7 @@ namespace filetest {
 struct RecordingServices : AppServices {
   std::vector<int> exitCodes;
   std::vector<int> screens;
-  int ShowNotice(const char*) override { return 0; }
+  bool RequestNotice(int, const char*) override { return false; }
   void SetExitCode(int code) override { exitCodes.push_back(code); }
   void RequestScreen(int screen) override { screens.push_back(screen); }
   bool IsActive() const override { return true; }

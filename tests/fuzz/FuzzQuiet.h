@@ -8,21 +8,12 @@
 #include <string>
 
 #include "Platform/MessageBox.h"
-#include "Utility/AppServices.h"
+#include "TestSupport/TestServices.h"
 
 namespace fuzzquiet {
 
-struct QuietServices : AppServices {
-  int ShowNotice(const char*) override { return 1; }
-  void SetExitCode(int) override {}
-  void RequestScreen(int) override {}
-  bool IsActive() const override { return true; }
-  void CloseMainWindow() override {}
-  void SetCursorType(int) override {}
-};
-
 inline void InstallQuiet() {
-  static QuietServices services;
+  static testsupport::QuietServices services;
   static bool installed = [] {
     SetAppServices(&services);
     plat::SetMessageBoxHook([](const char*, const char*) {});

@@ -19,7 +19,6 @@ namespace {
 
 struct EchoHost : ChartHost {
   const uint8_t* FindSongHeader(uint32_t) override { return header; }
-  void RequestNotice(const char*) override {}
   const uint8_t* header = nullptr;
 };
 

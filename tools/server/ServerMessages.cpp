@@ -44,7 +44,7 @@ void WriteResult(MessageWriter& w, const Result& r) {
 std::vector<uint8_t> LobbyEnterPayload(const LobbyAccount& a) {
   MessageWriter w;
   w.U32(0).Str(a.name).U8(a.model).U32(a.gems).U32(a.cash).U32(a.balanceC).U32(a.level);
-  w.U32(a.f).U32(a.g).U32(a.h).U32(a.exp).U32(a.k).U8(a.announceRight);
+  w.U32(a.afterLevel1).U32(a.afterLevel2).U32(a.afterLevel3).U32(a.exp).U32(a.afterExp).U8(a.announceRight);
   WriteEquipment(w, a.equipment);
   for (uint32_t id : a.inventory) w.U32(id);
   w.U32(static_cast<uint32_t>(a.ownedSongs.size()));

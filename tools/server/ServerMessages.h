@@ -71,7 +71,8 @@ void WriteResult(MessageWriter& w, const Result& r);
 struct LobbyAccount {
   std::string name = "Player";
   uint8_t model = 1;
-  uint32_t gems = 1000, cash = 50, balanceC = 0, level = 3, f = 0, g = 0, h = 0, exp = 120, k = 0;
+  uint32_t gems = 1000, cash = 50, balanceC = 0, level = 3, afterLevel1 = 0, afterLevel2 = 0, afterLevel3 = 0,
+           exp = 120, afterExp = 0;
   uint8_t announceRight = 0;
   Equipment equipment;
   uint32_t inventory[30] = {};

@@ -1,5 +1,5 @@
 // The project's send table: 744 fixed bytes drawn once from a xorshift generator with a fixed seed.
-#include "Network/SendTable.h"
+#include "NetworkWire/SendTable.h"
 
 #include <array>
 
