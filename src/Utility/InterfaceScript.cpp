@@ -8,6 +8,7 @@
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
+#include "Utility/PackFormat.h"
 #include "Utility/PackingFile.h"
 
 InterfaceScript* g_pInterfaceScript = nullptr;
@@ -21,11 +22,6 @@ void ClearNode(UiNode& node) {
   node.DestroyTree();
   node.m_nKey = 0;
   std::memset(node.m_szName, 0, sizeof(node.m_szName));
-}
-
-uint32_t LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -45,18 +41,19 @@ int InterfaceScript::Load(const char* archivePath, UiNode* screens, int screenCo
   }
   // The script is the last directory entry, taken by position. Its data must lie inside the file.
   uint64_t fileSize = file.GetSize();
-  if (fileSize < sizeof(PackHeader) + sizeof(PackEntry)) {
+  if (fileSize < pack::kHeaderSize + pack::kEntrySize) {
     file.Close();
     return 0;
   }
-  uint8_t raw[sizeof(PackEntry)];
-  file.Seek(-static_cast<int32_t>(sizeof(PackEntry)), 2);
+  uint8_t raw[pack::kEntrySize];
+  file.Seek(-static_cast<int32_t>(pack::kEntrySize), 2);
   if (file.Read(raw, sizeof(raw)) != sizeof(raw)) {
     file.Close();
     return 0;
   }
-  uint64_t offset = LoadWord(raw + 132);
-  uint64_t size = LoadWord(raw + 136);
+  ByteReader entry(raw, sizeof(raw));
+  const uint64_t offset = entry.U32At(pack::OFS_ENTRY_OFFSET);
+  const uint64_t size = entry.U32At(pack::OFS_ENTRY_SIZE);
   if (offset + size > fileSize) {
     file.Close();
     return 0;
