@@ -134,21 +134,17 @@ void BM_LoadChartWithSamples(benchmark::State& state) {
     const auto t0 = Clock::now();
     if (!chart.Load(song.chartPath.c_str(), 500, 0, LANE_MODE_NORMAL, 0)) state.SkipWithError("load failed");
     const auto t1 = Clock::now();
-    uint8_t* chartBytes = nullptr;
-    uint8_t* kxmBytes = nullptr;
-    ReadWholeFile(song.chartPath.c_str(), &chartBytes);
-    const uint32_t kxmSize = ReadWholeFile(song.kxmPath.c_str(), &kxmBytes);
+    const std::vector<uint8_t> chartBytes = ReadWholeFile(song.chartPath.c_str());
+    const std::vector<uint8_t> kxmBytes = ReadWholeFile(song.kxmPath.c_str());
+    benchmark::DoNotOptimize(chartBytes.data());
     OggCodec codec;
     for (const auto& [offset, size] : song.oggRanges) {
-      if (offset + size > kxmSize) break;
-      uint8_t* pcm = nullptr;
+      if (offset + size > kxmBytes.size()) break;
+      std::vector<uint8_t> pcm;
       plat::WaveFormat format;
-      codec.Decode(kxmBytes + offset, size, &pcm, 0, &format);
-      benchmark::DoNotOptimize(pcm);
-      delete[] pcm;
+      codec.Decode(kxmBytes.data() + offset, size, pcm, 0, &format);
+      benchmark::DoNotOptimize(pcm.data());
     }
-    delete[] chartBytes;
-    delete[] kxmBytes;
     const auto t2 = Clock::now();
     load += Seconds(t0, t1);
     floor += Seconds(t1, t2);

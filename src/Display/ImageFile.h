@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Display/DXSurface.h"
+#include "Utility/ByteStream.h"
 
 class File;
 
@@ -34,17 +35,16 @@ class EntryReader : public ByteSource {
   uint32_t m_nRemaining;
 };
 
+// Bytes held in memory.
 class MemoryReader : public ByteSource {
  public:
-  MemoryReader(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-  bool Read(void* out, uint32_t n) override;
-  bool Skip(uint32_t n) override;
-  uint32_t Remaining() const override { return static_cast<uint32_t>(std::min<size_t>(m_nSize - m_nPos, 0xFFFFFFFFu)); }
+  MemoryReader(const uint8_t* data, size_t size) : m_In(data, size) {}
+  bool Read(void* out, uint32_t n) override { return m_In.Read(out, n); }
+  bool Skip(uint32_t n) override { return m_In.Skip(n); }
+  uint32_t Remaining() const override { return static_cast<uint32_t>(std::min<size_t>(m_In.Remaining(), 0xFFFFFFFFu)); }
 
  private:
-  const uint8_t* m_pData;
-  size_t m_nSize;
-  size_t m_nPos = 0;
+  ByteReader m_In;
 };
 
 enum class ImageReadResult {

@@ -16,7 +16,7 @@ InterfaceScript* g_pInterfaceScript = nullptr;
 namespace {
 
 constexpr uint32_t kMinLineBytes = 3;  // the shortest meaningful line: two characters and a line feed
-constexpr int kTextSize = 272;         // a definition text keeps the last 8 bytes of its 280 free
+constexpr int kTextSize = layout::kDefinitionTextSize;
 
 void ClearNode(UiNode& node) {
   node.DestroyTree();
@@ -98,9 +98,9 @@ int InterfaceScript::LoadFromText(const char* text, uint32_t size, UiNode* scree
     uint32_t count = 0;
     m_szWord[0] = '\0';
     Scan(m_szLine, "%s%x", m_szWord, &count);
-    if (std::strcmp(m_szWord, "NUMBER_OF_STATE") == 0)
+    if (std::strcmp(m_szWord, layout::kScreenBlock) == 0)
       ReadRecords(screens, screenCount, count);
-    else if (std::strcmp(m_szWord, "NUMBER_OF_DIALOG") == 0 && popups != nullptr)
+    else if (std::strcmp(m_szWord, layout::kPopupBlock) == 0 && popups != nullptr)
       ReadRecords(popups, kPopupLayoutCount, count);
   }
 
@@ -176,7 +176,7 @@ bool InterfaceScript::ReadDefinitions(UiNode& node, bool isGroup) {
     uint32_t id = 0;
     char text[kTextSize] = {};
     Scan(m_szLine, "%s%x%272s", label, &id, text);
-    if (!isGroup && std::strcmp(label, "SET") == 0) {
+    if (!isGroup && std::strcmp(label, layout::kGroup) == 0) {
       if (!whole) return false;
       if (groups < node.m_nChildCount) {
         if (!ReadGroup(node.m_ppChildren[groups++])) return false;
@@ -199,7 +199,7 @@ bool InterfaceScript::ReadDefinitions(UiNode& node, bool isGroup) {
     if (!NextLine()) return false;
     char label[256] = {};
     Scan(m_szLine, "%s", label);
-    if (std::strcmp(label, "SET") == 0) {
+    if (std::strcmp(label, layout::kGroup) == 0) {
       if (!ReadGroup(node.m_ppChildren[groups])) return false;
     }
     ++groups;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "Utility/ByteStream.h"
 #include "ChartFixture.h"
 #include "Platform/Text.h"
 
@@ -306,11 +307,10 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
        nullptr},
       {"package offset past the end", nullptr,
        [](auto& b) {
-         kxn::ReadWord(&b[284]);
-         assets::StoreWord(&b[284], uint32_t(b.size()));
+         ByteWriter(b).U32At(284, uint32_t(b.size()));
        }},
       {"packages past the end", nullptr, [](auto& b) { b.resize(b.size() - 2); }},
-      {"package count past the end", nullptr, [](auto& b) { assets::StoreWord(&b[64], 1000000); }},
+      {"package count past the end", nullptr, [](auto& b) { ByteWriter(b).U32At(64, 1000000); }},
       {"channel 34",
        [](Song& s) {
          s.events.push_back({1, 34, 0, 1});

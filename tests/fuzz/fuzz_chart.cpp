@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = (fuzzquiet::RunFolder("chart") / "c.kxn").string();
   fuzzquiet::WriteBytes(path, chart.data(), chart.size());
   host.header = chart.size() >= kxn::kHeaderSize ? chart.data() : nullptr;
-  const uint32_t songId = chart.size() >= 4 ? kxn::ReadWord(chart.data()) : 0;
+  const uint32_t songId = chart.size() >= 4 ? ByteReader(chart).U32At(kxn::OFS_SONG_ID) : 0;
 
   KxnChart play;
   if (play.Load(path.c_str(), songId, choice % 3, (choice >> 2) & 3, choice) == 1) {

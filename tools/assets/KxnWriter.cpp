@@ -2,6 +2,7 @@
 #include "assets/KxnWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -14,11 +15,7 @@ uint32_t KxnNote(uint32_t sample, uint32_t bank, uint32_t kind, uint32_t pan, ui
   return (sample & 0xFFF) | (pan & 0xF) << 16 | (volume & 0xF) << 20 | (kind & 3) << 24 | (bank & 1) << 26;
 }
 
-uint32_t KxnFloat(float value) {
-  uint32_t w;
-  std::memcpy(&w, &value, sizeof w);
-  return w;
-}
+uint32_t KxnFloat(float value) { return std::bit_cast<uint32_t>(value); }
 
 std::vector<KxnPackage> PackEvents(std::vector<KxnEvent> events) {
   std::stable_sort(events.begin(), events.end(), [](const KxnEvent& a, const KxnEvent& b) {
@@ -76,49 +73,48 @@ uint32_t MarkingCheckWord(uint32_t songId, float version) {
 
 namespace {
 
-void PutText(uint8_t* at, const std::string& text, size_t width) {
-  std::memcpy(at, text.data(), std::min(text.size(), width));
+// A text of the header cut to width bytes (the rest of its field stays zero).
+void PutText(Bytes& header, uint32_t offset, const std::string& text, size_t width) {
+  ByteWriter(header.data() + offset, width).Text(text, width);
 }
 
 Bytes PackageBytes(const std::vector<KxnPackage>& packages) {
   Bytes out;
+  ByteWriter w(out);
   for (const KxnPackage& p : packages) {
-    PutWord(out, p.measure);
-    PutHalf(out, p.channel);
-    PutHalf(out, static_cast<uint16_t>(p.events.size()));
-    for (uint32_t v : p.events) PutWord(out, v);
+    kxn::WritePackageHead(w, {p.measure, p.channel, static_cast<uint16_t>(p.events.size())});
+    for (uint32_t v : p.events) w.U32(v);
   }
   return out;
 }
 
 Bytes Layout(const KxnSpec& spec, Bytes* body) {
   Bytes h(kxn::kHeaderSize, 0);
-  StoreWord(&h[kxn::OFS_SONG_ID], spec.songId);
-  PutText(&h[kxn::OFS_TAG], spec.tag, 3);
-  StoreWord(&h[kxn::OFS_VERSION], KxnFloat(spec.version));
-  h[kxn::OFS_GENRE] = static_cast<uint8_t>(spec.genre);
-  h[kxn::OFS_GENRE + 1] = static_cast<uint8_t>(spec.genre >> 8);
-  StoreWord(&h[kxn::OFS_BPM], KxnFloat(spec.bpm));
-  StoreWord(&h[kxn::OFS_CHECK_WORD], spec.checkWord);
-  PutText(&h[kxn::OFS_TITLE], spec.title, kxn::kTitleSize - 1);
-  PutText(&h[kxn::OFS_ARTIST], spec.artist, kxn::kArtistSize - 1);
-  PutText(&h[kxn::OFS_MAKER], spec.maker, kxn::kMakerSize - 1);
-  PutText(&h[kxn::OFS_SAMPLE_FILE], spec.sampleFile, kxn::kSampleFileSize);
-  StoreWord(&h[kxn::OFS_PREVIEW_SIZE], static_cast<uint32_t>(spec.preview.size()));
-  StoreWord(&h[kxn::OFS_COVER_SIZE], static_cast<uint32_t>(spec.cover.size()));
-  StoreWord(&h[kxn::OFS_COVER_OFFSET], kxn::kHeaderSize);
+  ByteWriter w(h);
+  w.U32At(kxn::OFS_SONG_ID, spec.songId);
+  PutText(h, kxn::OFS_TAG, spec.tag, 3);
+  w.F32At(kxn::OFS_VERSION, spec.version);
+  w.U16At(kxn::OFS_GENRE, spec.genre);
+  w.F32At(kxn::OFS_BPM, spec.bpm);
+  w.U32At(kxn::OFS_CHECK_WORD, spec.checkWord);
+  PutText(h, kxn::OFS_TITLE, spec.title, kxn::kTitleSize - 1);
+  PutText(h, kxn::OFS_ARTIST, spec.artist, kxn::kArtistSize - 1);
+  PutText(h, kxn::OFS_MAKER, spec.maker, kxn::kMakerSize - 1);
+  PutText(h, kxn::OFS_SAMPLE_FILE, spec.sampleFile, kxn::kSampleFileSize);
+  w.U32At(kxn::OFS_PREVIEW_SIZE, static_cast<uint32_t>(spec.preview.size()));
+  w.U32At(kxn::OFS_COVER_SIZE, static_cast<uint32_t>(spec.cover.size()));
+  w.U32At(kxn::OFS_COVER_OFFSET, kxn::kHeaderSize);
 
   Bytes tail(spec.cover);
   tail.insert(tail.end(), spec.preview.begin(), spec.preview.end());
   for (int d = 0; d < kxn::kDifficulties; ++d) {
     const KxnDifficulty& diff = spec.difficulties[d];
-    h[kxn::OFS_LEVELS + 2 * d] = static_cast<uint8_t>(diff.level);
-    h[kxn::OFS_LEVELS + 2 * d + 1] = static_cast<uint8_t>(diff.level >> 8);
-    StoreWord(&h[kxn::OFS_NOTE_COUNT + 4 * d], diff.noteCount);
-    StoreWord(&h[kxn::OFS_MEASURE_COUNT + 4 * d], diff.measureCount);
-    StoreWord(&h[kxn::OFS_PACKAGE_COUNT + 4 * d], static_cast<uint32_t>(diff.packages.size()));
-    StoreWord(&h[kxn::OFS_PLAY_TIME + 4 * d], diff.playTime);
-    StoreWord(&h[kxn::OFS_PACKAGE_OFFSET + 4 * d], static_cast<uint32_t>(kxn::kHeaderSize + tail.size()));
+    w.U16At(kxn::OFS_LEVELS + 2 * d, diff.level);
+    w.U32At(kxn::OFS_NOTE_COUNT + 4 * d, diff.noteCount);
+    w.U32At(kxn::OFS_MEASURE_COUNT + 4 * d, diff.measureCount);
+    w.U32At(kxn::OFS_PACKAGE_COUNT + 4 * d, static_cast<uint32_t>(diff.packages.size()));
+    w.U32At(kxn::OFS_PLAY_TIME + 4 * d, diff.playTime);
+    w.U32At(kxn::OFS_PACKAGE_OFFSET + 4 * d, static_cast<uint32_t>(kxn::kHeaderSize + tail.size()));
     const Bytes packages = PackageBytes(diff.packages);
     tail.insert(tail.end(), packages.begin(), packages.end());
   }

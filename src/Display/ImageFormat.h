@@ -1,0 +1,77 @@
+// The image and sprite file formats. Both start with an 8-byte header and a table of 20-byte frame
+// entries (all little-endian). Raw-frame images (.kxs, .kxt) then hold each frame's RGB555 pixels
+// row by row, followed for IMAGE_TAG_ALPHA by one alpha byte per pixel. Run-length sprites (.kxi,
+// .kxa) hold each frame's runs from the entry's data offset (counted from the end of the table):
+// runs of {count, x, y, count pixels} in 16-bit words, ended by a count of 0, then for
+// IMAGE_TAG_ALPHA the frame's alpha bytes. The image readers and the assets writer share this.
+#pragma once
+
+#include <cstdint>
+
+#include "Utility/ByteStream.h"
+
+// The first 8 bytes of an image or sprite file.
+struct ImageHeader {
+  uint16_t reserved = 0;    // not examined
+  uint16_t tag = 0;         // IMAGE_TAG_*
+  uint16_t frameCount = 0;  // at least 1
+  uint16_t colorKey = 0;    // RGB555; 0 = none (not used by sprites)
+};
+
+// One 20-byte entry of the frame table.
+struct ImageFrameEntry {
+  int16_t x = 0, y = 0;  // offset added to every draw position
+  uint16_t width = 0, height = 0;
+  uint32_t dataOffset = 0;  // sprites: where the frame's data starts after the table
+  uint32_t runSize = 0;     // sprites: bytes of run data (even)
+  uint32_t alphaSize = 0;   // sprites: alpha bytes (0 for IMAGE_TAG_PLAIN)
+};
+
+constexpr uint16_t IMAGE_TAG_PLAIN = 0x0555;  // RGB555 pixels
+constexpr uint16_t IMAGE_TAG_ALPHA = 0x555A;  // RGB555 pixels and an 8-bit alpha plane
+
+namespace image {
+
+constexpr uint32_t kHeaderSize = 8;
+constexpr uint32_t kFrameEntrySize = 20;
+constexpr uint32_t kRunHead = 3;  // words before a run's pixels: count, x, y
+
+inline ImageHeader ReadHeader(ByteReader& in) {
+  ImageHeader h;
+  h.reserved = in.U16();
+  h.tag = in.U16();
+  h.frameCount = in.U16();
+  h.colorKey = in.U16();
+  return h;
+}
+
+inline void WriteHeader(ByteWriter& out, const ImageHeader& h) {
+  out.U16(h.reserved);
+  out.U16(h.tag);
+  out.U16(h.frameCount);
+  out.U16(h.colorKey);
+}
+
+inline ImageFrameEntry ReadFrameEntry(ByteReader& in) {
+  ImageFrameEntry f;
+  f.x = in.S16();
+  f.y = in.S16();
+  f.width = in.U16();
+  f.height = in.U16();
+  f.dataOffset = in.U32();
+  f.runSize = in.U32();
+  f.alphaSize = in.U32();
+  return f;
+}
+
+inline void WriteFrameEntry(ByteWriter& out, const ImageFrameEntry& f) {
+  out.S16(f.x);
+  out.S16(f.y);
+  out.U16(f.width);
+  out.U16(f.height);
+  out.U32(f.dataOffset);
+  out.U32(f.runSize);
+  out.U32(f.alphaSize);
+}
+
+}  // namespace image
