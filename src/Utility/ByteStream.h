@@ -86,6 +86,22 @@ class ByteReader {
     return std::string_view(reinterpret_cast<const char*>(field), n);
   }
 
+  // A zero-terminated text: its bytes without the zero, moving past the zero. A text without a
+  // zero before the end is taken up to the end, and the read fails.
+  std::string_view String() {
+    const size_t left = Remaining();
+    const char* start = reinterpret_cast<const char*>(m_pData) + m_nPos;
+    const void* zero = left > 0 ? std::memchr(start, 0, left) : nullptr;
+    if (zero == nullptr) {
+      m_nPos = m_nSize;
+      m_bFailed = true;
+      return std::string_view(left > 0 ? start : "", left);
+    }
+    const size_t n = static_cast<size_t>(static_cast<const char*>(zero) - start);
+    m_nPos += n + 1;
+    return std::string_view(start, n);
+  }
+
   uint8_t U8At(size_t offset) { return static_cast<uint8_t>(ValueAt(offset, 1)); }
   uint16_t U16At(size_t offset) { return static_cast<uint16_t>(ValueAt(offset, 2)); }
   uint32_t U32At(size_t offset) { return static_cast<uint32_t>(ValueAt(offset, 4)); }

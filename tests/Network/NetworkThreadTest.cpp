@@ -21,6 +21,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "server/TestServer.h"
+#include "Utility/ByteStream.h"
 
 namespace {
 
@@ -191,9 +192,7 @@ TEST_F(NetworkThread, SendsThatWouldBlockGoOutWholeAndInOrder) {
   for (int i = 0; i < sent; ++i) {
     const auto& payload = received[static_cast<size_t>(i)].message.payload;
     ASSERT_EQ(payload.size(), 6004u);
-    uint32_t seq;
-    std::memcpy(&seq, payload.data(), 4);
-    EXPECT_EQ(seq, static_cast<uint32_t>(i));
+    EXPECT_EQ(ByteReader(payload).U32(), static_cast<uint32_t>(i));
   }
 }
 
