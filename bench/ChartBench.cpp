@@ -161,10 +161,10 @@ struct Press {
   int32_t tick;
 };
 
-int CountJudged(int kind, intptr_t, intptr_t, intptr_t, void* context) {
-  if (kind == CHART_EVENT_JUDGE) ++*static_cast<int64_t*>(context);
-  return 0;
-}
+struct JudgeCounter : ChartListener {
+  void OnJudge(uint32_t, uint16_t, int) override { ++judged; }
+  int64_t judged = 0;
+};
 
 void BM_JudgeDenseChart(benchmark::State& state) {
   Stage stage;
@@ -195,11 +195,11 @@ void BM_JudgeDenseChart(benchmark::State& state) {
   const uint32_t songMs = (10000 / 48 + 1) * 1600 + 100;
 
   double judge = 0, walk = 0;
-  int64_t judged = 0;
+  JudgeCounter counter;
   for (auto _ : state) {
     KxnChart play;
     if (!play.Load(path.c_str(), 600, 0, LANE_MODE_NORMAL, 0)) state.SkipWithError("load failed");
-    play.SetCallback(CountJudged, &judged);
+    play.SetListener(&counter);
     play.Start();
     clock.ms += KxnChart::kLeadInMs;
     play.Tick(clock.ms);
@@ -234,8 +234,8 @@ void BM_JudgeDenseChart(benchmark::State& state) {
   }
   plat::InstallManualClock(nullptr);
   state.counters["ratio"] = judge / walk;
-  state.counters["judged_per_s"] = static_cast<double>(judged) / judge;
-  state.counters["judged_per_run"] = static_cast<double>(judged) / static_cast<double>(state.iterations());
+  state.counters["judged_per_s"] = static_cast<double>(counter.judged) / judge;
+  state.counters["judged_per_run"] = static_cast<double>(counter.judged) / static_cast<double>(state.iterations());
   state.counters["us_per_frame"] = 1e6 * judge / (static_cast<double>(state.iterations()) * (songMs / 2 + 1));
 }
 BENCHMARK(BM_JudgeDenseChart)->Unit(benchmark::kMillisecond)->Iterations(5);

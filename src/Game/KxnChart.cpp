@@ -68,8 +68,7 @@ void KxnChart::Reset() {
   m_nLaneCount = kLanes;
   m_nState = CHART_STATE_EMPTY;
   m_nDifficulty = 0;
-  m_pCallback = nullptr;
-  m_pCallbackContext = nullptr;
+  m_pListener = nullptr;
   m_nHighestBgList = 0;
   m_nLookAhead = 240;
   m_nLookBehind = 0;
