@@ -154,6 +154,50 @@ TEST_F(ChartTest, ShufflePerMeasureKeepsLongNotesInOneLane) {
   EXPECT_NE(a, c);
 }
 
+// Events that share a channel and a tick are written so that they load at their own times: a
+// second background sample on the next free background channel, a second note of a lane in a
+// package of its own that the loader appends in order.
+TEST_F(ChartTest, EventsSharingAChannelAndATickLoadAtTheirTimes) {
+  Song song(101, 125.0f);  // 10 ms a tick
+  const uint32_t a = assets::KxnNote(1), b = assets::KxnNote(2), c = assets::KxnNote(3), d = assets::KxnNote(4);
+  song.Bg(0, 0, 0, a).Bg(0, 0, 0, b).Bg(0, 0, 150, c).Bg(0, 1, 0, d);  // list 1 already holds tick 0
+  song.Note(0, 3, 0, 1).Note(0, 3, 0, 2).Note(0, 3, 100, 3).Note(1, 3, 0, 4);
+  ASSERT_EQ(LoadSong(song), 1);
+
+  // Every sample plays at its time: a at 0 and c at 1500 in list 0, d at 0 in list 1, and b at 0
+  // in the first list free at that tick.
+  auto times = [&](int list) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const BgRecord& r : m_chart.GetBgList(list)) out.emplace_back(r.nTime, r.dwValue);
+    return out;
+  };
+  EXPECT_EQ(times(0), (std::vector<std::pair<int32_t, uint32_t>>{{0, a}, {1500, c}}));
+  EXPECT_EQ(times(1), (std::vector<std::pair<int32_t, uint32_t>>{{0, d}}));
+  EXPECT_EQ(times(2), (std::vector<std::pair<int32_t, uint32_t>>{{0, b}}));
+  // The lane's notes are in tick order, both notes of tick 0 first.
+  EXPECT_EQ(Ticks(m_chart.GetLane(3)), (std::vector<int32_t>{0, 0, 100, 192}));
+  std::vector<uint32_t> samples;
+  for (const NoteRecord& n : m_chart.GetLane(3)) samples.push_back(kxn::SampleNumber(n.dwValue));
+  EXPECT_EQ(samples, (std::vector<uint32_t>{1, 2, 3, 4}));
+
+  // Played through: both samples of tick 0 are due in the first frame, c not before 1500 ms.
+  struct Counter : ChartListener {
+    void OnSample(uint32_t value, int) override { due.push_back(value); }
+    std::vector<uint32_t> due;
+  } counter;
+  m_chart.SetListener(&counter);
+  m_chart.Start();
+  m_clock.ms += KxnChart::kLeadInMs;
+  m_chart.Tick(m_clock.ms);
+  const uint32_t start = m_chart.GetStartTime();
+  m_chart.Tick(start);
+  EXPECT_EQ(counter.due.size(), 3u);
+  m_chart.Tick(start + 1495);
+  EXPECT_EQ(counter.due.size(), 3u);
+  m_chart.Tick(start + 1496);
+  EXPECT_EQ(counter.due.size(), 4u);
+}
+
 TEST_F(ChartTest, RemovesUnpairedLongNotes) {
   struct Case {
     const char* name;

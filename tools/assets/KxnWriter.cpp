@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <map>
+#include <set>
+#include <tuple>
 #include <numeric>
 
 #include "Game/KxnFormat.h"
@@ -17,36 +18,79 @@ uint32_t KxnNote(uint32_t sample, uint32_t bank, uint32_t kind, uint32_t pan, ui
 
 uint32_t KxnFloat(float value) { return std::bit_cast<uint32_t>(value); }
 
+namespace {
+
+constexpr uint16_t kFirstBgChannel = 9;
+constexpr uint16_t kLastBgChannel = kxn::kChannels - 1;
+
+// The package that holds the events at their ticks (all distinct) with the fewest events.
+KxnPackage MakePackage(uint32_t measure, uint16_t channel, const std::vector<std::pair<uint32_t, uint32_t>>& events) {
+  uint32_t step = kxn::kTicksPerMeasure;
+  for (const auto& [tick, value] : events) step = std::gcd(step, tick);
+  KxnPackage p;
+  p.measure = measure;
+  p.channel = channel;
+  p.events.assign(kxn::kTicksPerMeasure / step, 0);
+  for (const auto& [tick, value] : events) p.events[tick / step] = value;
+  return p;
+}
+
+// A background event that shares its channel and tick with an earlier event moves to the next
+// background channel that has nothing at that tick of the measure (from the one above, going
+// round); with none free it stays.
+void SpreadBackgroundEvents(std::vector<KxnEvent>& events) {
+  std::set<std::tuple<uint32_t, uint16_t, uint32_t>> taken;  // measure, channel, tick
+  std::vector<size_t> moving;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const KxnEvent& e = events[i];
+    const auto key = std::make_tuple(e.measure, e.channel, e.tick % kxn::kTicksPerMeasure);
+    if (!taken.insert(key).second && e.channel >= kFirstBgChannel && e.channel <= kLastBgChannel) moving.push_back(i);
+  }
+  const uint16_t count = kLastBgChannel - kFirstBgChannel + 1;
+  for (size_t i : moving) {
+    KxnEvent& e = events[i];
+    const uint32_t tick = e.tick % kxn::kTicksPerMeasure;
+    for (uint16_t k = 1; k < count; ++k) {
+      const uint16_t channel = kFirstBgChannel + (e.channel - kFirstBgChannel + k) % count;
+      if (taken.insert(std::make_tuple(e.measure, channel, tick)).second) {
+        e.channel = channel;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<KxnPackage> PackEvents(std::vector<KxnEvent> events) {
+  SpreadBackgroundEvents(events);
   std::stable_sort(events.begin(), events.end(), [](const KxnEvent& a, const KxnEvent& b) {
-    return a.measure != b.measure ? a.measure < b.measure : a.channel < b.channel;
+    if (a.measure != b.measure) return a.measure < b.measure;
+    if (a.channel != b.channel) return a.channel < b.channel;
+    return a.tick % kxn::kTicksPerMeasure < b.tick % kxn::kTicksPerMeasure;
   });
   std::vector<KxnPackage> out;
   size_t i = 0;
   while (i < events.size()) {
-    size_t end = i;
-    while (end < events.size() && events[end].measure == events[i].measure && events[end].channel == events[i].channel)
-      ++end;
-    // Layers: the first event at each tick in layer 0, a second one at the same tick in layer 1...
-    std::vector<std::map<uint32_t, uint32_t>> layers;
-    for (size_t k = i; k < end; ++k) {
-      const uint32_t tick = events[k].tick % kxn::kTicksPerMeasure;
-      size_t layer = 0;
-      while (layer < layers.size() && layers[layer].count(tick)) ++layer;
-      if (layer == layers.size()) layers.emplace_back();
-      layers[layer][tick] = events[k].value;
+    const uint32_t measure = events[i].measure;
+    const uint16_t channel = events[i].channel;
+    // The loader appends a channel's packages in file order, so each package takes a run of ticks
+    // that follows the run of the one before it: a second event at a tick starts the next package.
+    // A measure length or a tempo is one value at a tick, so a later one replaces the earlier.
+    std::vector<std::pair<uint32_t, uint32_t>> run;
+    for (; i < events.size() && events[i].measure == measure && events[i].channel == channel; ++i) {
+      const uint32_t tick = events[i].tick % kxn::kTicksPerMeasure;
+      if (!run.empty() && run.back().first == tick) {
+        if (channel <= 1) {
+          run.back().second = events[i].value;
+          continue;
+        }
+        out.push_back(MakePackage(measure, channel, run));
+        run.clear();
+      }
+      run.emplace_back(tick, events[i].value);
     }
-    for (const auto& layer : layers) {
-      uint32_t step = kxn::kTicksPerMeasure;
-      for (const auto& [tick, value] : layer) step = std::gcd(step, tick);
-      KxnPackage p;
-      p.measure = events[i].measure;
-      p.channel = events[i].channel;
-      p.events.assign(kxn::kTicksPerMeasure / step, 0);
-      for (const auto& [tick, value] : layer) p.events[tick / step] = value;
-      out.push_back(std::move(p));
-    }
-    i = end;
+    out.push_back(MakePackage(measure, channel, run));
   }
   return out;
 }
