@@ -206,7 +206,6 @@ constexpr int64_t kMaxTick = int64_t(1) << 30;
 int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7], uint8_t oggUsed[kBankSize]) {
   const HeaderView header(m_Header);
   const uint32_t packages = header.PackageCount(m_nDifficulty);
-  const uint32_t measureLimit = header.MeasureCount(m_nDifficulty);
   float bpm = header.Bpm();
   if (!IsUsableBpm(bpm)) return 0;
 
@@ -225,8 +224,9 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
   while (index < packages) {
     if (!ReadPackage(data, size, pos, pkg)) return 0;
     const uint32_t P = pkg.measure;
-    // An out-of-order package is built into measure m, so m is bounded as well as P.
-    if (P >= measureLimit || m >= measureLimit) return 0;
+    // A package may lie at or beyond the header's measure count, but not beyond measure 300, the
+    // most a chart may have; an out-of-order package is built into measure m, so m is bounded too.
+    if (P > kMaxMeasures || m > kMaxMeasures) return 0;
     while (m < P) {
       appendMeasure();
       msAcc += 240000.0f / bpm;

@@ -13,7 +13,7 @@ namespace kxn {
 
 constexpr uint32_t kHeaderSize = 300;
 constexpr int kDifficulties = 3;
-constexpr uint32_t kMaxMeasures = 300;  // the played difficulty's measure count
+constexpr uint32_t kMaxMeasures = 300;  // the most measures of a difficulty, and its highest package measure
 constexpr uint32_t kPackageHead = 8;    // measure, channel, event count
 constexpr uint32_t kMaxEvents = 192;    // events of one package
 constexpr uint32_t kTicksPerMeasure = 192;

@@ -198,6 +198,35 @@ TEST_F(ChartTest, EventsSharingAChannelAndATickLoadAtTheirTimes) {
   EXPECT_EQ(counter.due.size(), 4u);
 }
 
+// A package may lie at or beyond the header's measure count, up to measure 300 (the most measures a
+// chart may have); the measures up to it are built as usual.
+TEST_F(ChartTest, PackagesUpToMeasure300LoadWhateverTheMeasureCount) {
+  struct Case {
+    uint32_t lastMeasure;
+    uint32_t measureCount;  // in the header
+    int loads;
+  } cases[] = {{2, 2, 1}, {3, 2, 1}, {40, 2, 1}, {300, 1, 1}, {300, 300, 1}, {301, 2, 0}, {1000, 2, 0}};
+  for (const Case& c : cases) {
+    Song song(101, 125.0f);
+    song.Note(0, 0, 0).Note(1, 1, 0).Note(c.lastMeasure, 2, 96);
+    song.spec.difficulties[0].measureCount = c.measureCount;
+    EXPECT_EQ(LoadSong(song), c.loads) << c.lastMeasure << " of " << c.measureCount;
+    if (!c.loads) continue;
+    const auto& measures = m_chart.GetMeasures();
+    ASSERT_EQ(measures.size(), c.lastMeasure + 2) << c.lastMeasure;  // and the closing record
+    EXPECT_EQ(measures.back().nTick, static_cast<int32_t>((c.lastMeasure + 1) * 192));
+    EXPECT_EQ(measures.back().nTime, static_cast<int32_t>((c.lastMeasure + 1) * 1920));
+    ASSERT_EQ(m_chart.GetLane(2).size(), 1u);
+    EXPECT_EQ(m_chart.GetLane(2)[0].nTick, static_cast<int32_t>(c.lastMeasure * 192 + 96));
+    EXPECT_EQ(m_chart.GetHighestMeasure(), static_cast<int>(c.lastMeasure));
+  }
+  // The per-measure shuffle works on every built measure.
+  Song song(101, 125.0f);
+  song.Note(0, 0, 0).Note(300, 2, 96);
+  song.spec.difficulties[0].measureCount = 1;
+  EXPECT_EQ(LoadSong(song, LANE_MODE_RANDOM_MEASURE, 5), 1);
+}
+
 TEST_F(ChartTest, RemovesUnpairedLongNotes) {
   struct Case {
     const char* name;
@@ -376,7 +405,12 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
          s.events.push_back({1, 9, 0, assets::KxnNote(1001, 1)});
        },
        nullptr},
-      {"measure beyond the count", [](Song& s) { s.spec.difficulties[0].measureCount = 1; }, nullptr},
+      {"measure above 300",
+       [](Song& s) {
+         s.Note(301, 0, 0);
+         s.spec.difficulties[0].measureCount = 2;
+       },
+       nullptr},
       {"header tempo 0", [](Song& s) { s.spec.bpm = 0.0f; }, nullptr},
       {"header tempo negative", [](Song& s) { s.spec.bpm = -120.0f; }, nullptr},
       {"header tempo NaN", [nan](Song& s) { s.spec.bpm = nan; }, nullptr},
