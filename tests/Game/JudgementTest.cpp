@@ -81,6 +81,13 @@ class JudgeTest : public ChartTest {
     m_vEvents.clear();
   }
   uint32_t AtTick(int tick) const { return m_uStart + 10 * tick; }
+  // The judgements of one lane, as (code, lane).
+  std::vector<std::pair<int64_t, int64_t>> JudgementsOf(int lane) const {
+    std::vector<std::pair<int64_t, int64_t>> out;
+    for (const auto& j : Judgements())
+      if (j.second == lane) out.push_back(j);
+    return out;
+  }
   void Press(int lane, int tick) { ASSERT_EQ(m_chart.PushKeyEvent(lane, 0, AtTick(tick)), 1); }
   void Release(int lane, int tick) { ASSERT_EQ(m_chart.PushKeyEvent(lane, 1, AtTick(tick)), 1); }
   void RunTo(int tick) { m_chart.Tick(AtTick(tick)); }
@@ -185,6 +192,8 @@ TEST_F(JudgeTest, LongNotes) {
       {"release 30 early", 194, 354, 400, {{head, JUDGE_COOL}, {tail, JUDGE_MISS}}},
       {"release on time", 180, 386, 400, {{head, JUDGE_GOOD}, {tail, JUDGE_COOL}}},
       {"never released", 192, -1, 410, {{head, JUDGE_COOL}, {tail, JUDGE_MISS}}},
+      {"release 25 late", 192, 409, 420, {{head, JUDGE_COOL}, {tail, JUDGE_BAD}}},
+      {"release 26 late", 192, 410, 420, {{head, JUDGE_COOL}, {tail, JUDGE_MISS}}},
       {"head BAD", 212, 384, 400, {{head, JUDGE_BAD}, {head, JUDGE_TAIL_MISS}}},
       {"head missed", -1, -1, 218, {{head, JUDGE_MISS}, {tail, JUDGE_TAIL_MISS}}},
   };
@@ -340,4 +349,119 @@ TEST_F(JudgeTest, TempoChangesAreReported) {
   m_chart.PushKeyEvent(0, 0, AtTick(192) + 960 - 30);
   m_chart.Tick(AtTick(192) + 960);
   EXPECT_EQ(Judgements(), (std::vector<std::pair<int64_t, int64_t>>{{JUDGE_COOL, 0}}));
+}
+
+// Presses are judged before misses: a press that a frame takes only when its note is 26 or more
+// ticks late is still judged from its own time stamp.
+TEST_F(JudgeTest, PressesAreJudgedBeforeMisses) {
+  struct Case {
+    int pressAt, frameAt;
+    int64_t code;
+  } cases[] = {{200, 226, JUDGE_COOL}, {206, 240, JUDGE_COOL}, {218, 260, JUDGE_GOOD}, {225, 300, JUDGE_BAD}};
+  for (const Case& c : cases) {
+    Song song;
+    song.Note(0, 0, 0).Note(1, 3, 8, 2);  // lane 3, tick 200
+    m_vEvents.clear();
+    Play(song);
+    RunTo(220);
+    Press(3, c.pressAt);
+    RunTo(c.frameAt);
+    EXPECT_EQ(JudgementsOf(3), (std::vector<std::pair<int64_t, int64_t>>{{c.code, 3}})) << c.pressAt;
+  }
+}
+
+// At 250 BPM a tick is 5 ms. A press's tick is truncated, so the windows are not the same on both
+// sides of the note when measured in milliseconds.
+TEST_F(JudgeTest, WindowEdgesAtAnotherTempo) {
+  struct Case {
+    int ms;  // from the note
+    int64_t code;
+  } cases[] = {{-126, 0},         {-125, JUDGE_BAD}, {-91, JUDGE_BAD},  {-90, JUDGE_GOOD},
+               {-31, JUDGE_GOOD}, {-30, JUDGE_COOL}, {0, JUDGE_COOL},   {34, JUDGE_COOL},
+               {35, JUDGE_GOOD},  {94, JUDGE_GOOD},  {95, JUDGE_BAD},   {129, JUDGE_BAD},
+               {130, 0}};
+  for (const Case& c : cases) {
+    Song song(101, 250.0f);
+    song.Note(0, 0, 0, 1).Note(1, 3, 8, 2);  // lane 3, tick 200: 1000 ms
+    m_vEvents.clear();
+    Play(song);
+    ASSERT_EQ(m_chart.PushKeyEvent(3, 0, m_uStart + 1000 + c.ms), 1);
+    m_chart.Tick(m_uStart + 1000 + c.ms);
+    if (c.code) {
+      EXPECT_EQ(JudgementsOf(3), (std::vector<std::pair<int64_t, int64_t>>{{c.code, 3}})) << c.ms;
+      EXPECT_TRUE(Kinds(EMPTY_PRESS).empty()) << c.ms;
+    } else {
+      EXPECT_EQ(Kinds(EMPTY_PRESS).size(), 1u) << c.ms;
+      // The press judges nothing; only the miss pass may mark a note 26 ticks late.
+      for (const auto& j : JudgementsOf(3)) EXPECT_EQ(j.first, JUDGE_MISS) << c.ms;
+    }
+  }
+}
+
+// A press stamped exactly at the song's start is played; one a millisecond earlier is dropped.
+TEST_F(JudgeTest, PressStampedExactlyAtTheStart) {
+  struct Case {
+    int32_t stamp;  // from the start
+    std::vector<std::pair<int64_t, int64_t>> judged;
+  } cases[] = {{0, {{JUDGE_COOL, 2}}}, {-1, {}}, {6 * 10, {{JUDGE_COOL, 2}}}};
+  for (const Case& c : cases) {
+    Song song;
+    song.Note(0, 2, 0).Note(1, 2, 0);
+    m_vEvents.clear();
+    Play(song);
+    ASSERT_EQ(m_chart.PushKeyEvent(2, 0, m_uStart + static_cast<uint32_t>(c.stamp)), 1);
+    RunTo(10);
+    EXPECT_EQ(JudgementsOf(2), c.judged) << c.stamp;
+    EXPECT_TRUE(Kinds(EMPTY_PRESS).empty()) << c.stamp;
+  }
+}
+
+// A press that finds no note after a long note plays the tail's sample, whether the long note was
+// played or missed.
+TEST_F(JudgeTest, EmptyPressAfterALongNotePlaysTheTail) {
+  const int64_t tail = assets::KxnNote(3, 0, 3);
+  for (bool played : {true, false}) {
+    Song song;
+    song.Note(1, 4, 0, 2, 2).Note(2, 4, 0, 3, 3).Note(3, 0, 0);  // head at 192, tail at 384
+    m_vEvents.clear();
+    Play(song);
+    if (played) {
+      Press(4, 192);
+      RunTo(192);
+      Release(4, 384);
+      RunTo(384);
+    }
+    RunTo(430);
+    Press(4, 440);
+    RunTo(440);
+    const auto empty = Kinds(EMPTY_PRESS);
+    ASSERT_EQ(empty.size(), 1u) << played;
+    EXPECT_EQ(empty[0].a, tail) << played;
+    EXPECT_EQ(empty[0].c, 4) << played;
+  }
+}
+
+// The millisecond clock wraps after 2^32 ms: a lead-in or a song that runs across the wrap goes on
+// as if nothing happened, presses stamped after it included.
+TEST_F(JudgeTest, TheClockWrapsAround) {
+  for (uint32_t before : {500u, 3000u, 4000u}) {  // ms from the start to the wrap
+    Song song;
+    song.Note(0, 0, 50).Note(1, 0, 8).Note(0, 1, 150).Note(3, 0, 0);
+    m_clock.ms = static_cast<uint32_t>(0u - before);
+    m_vEvents.clear();
+    Play(song);
+    Press(0, 50);
+    RunTo(50);
+    Release(0, 60);
+    Press(0, 203);
+    RunTo(175);
+    EXPECT_EQ(JudgementsOf(1), (std::vector<std::pair<int64_t, int64_t>>{})) << before;
+    RunTo(176);
+    EXPECT_EQ(JudgementsOf(1), (std::vector<std::pair<int64_t, int64_t>>{{JUDGE_MISS, 1}})) << before;
+    EXPECT_EQ(JudgementsOf(0), (std::vector<std::pair<int64_t, int64_t>>{{JUDGE_COOL, 0}, {JUDGE_COOL, 0}})) << before;
+    RunTo(767);
+    EXPECT_EQ(m_chart.GetState(), CHART_STATE_RUNNING) << before;
+    RunTo(768);
+    EXPECT_EQ(m_chart.GetState(), CHART_STATE_ENDED) << before;
+  }
 }
