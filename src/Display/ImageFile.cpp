@@ -1,6 +1,7 @@
 // Bounded readers of the raw-frame image files and the run-length sprite files.
 #include "Display/ImageFile.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Display/DXSprite.h"
@@ -21,7 +22,9 @@ bool EntryReader::Read(void* out, uint32_t n) {
 }
 
 bool EntryReader::Skip(uint32_t n) {
-  if (n > m_nRemaining) {
+  // The file's seek takes a signed 32-bit distance: a skip of 2 GiB or more would move backwards,
+  // and no image entry is that large.
+  if (n > m_nRemaining || n > static_cast<uint32_t>(INT32_MAX)) {
     m_nRemaining = 0;
     return false;
   }
