@@ -2,10 +2,17 @@
 #include "Display/ImageFile.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "Display/DXSprite.h"
 #include "Utility/File.h"
+
+EntryReader::EntryReader(File& file, uint32_t size) : m_File(file), m_nRemaining(0) {
+  const uint32_t at = file.Seek(0, 1);
+  const uint32_t total = file.GetSize();
+  if (at != File::kSeekError && at <= total) m_nRemaining = std::min(size, total - at);
+}
 
 bool EntryReader::Read(void* out, uint32_t n) {
   if (n > m_nRemaining) {

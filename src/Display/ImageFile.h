@@ -22,10 +22,11 @@ class ByteSource {
   virtual uint32_t Remaining() const = 0;
 };
 
-// An archive entry positioned at its start, limited to its size.
+// An archive entry positioned at its start, limited to its size and to what the file holds from
+// there (a directory's size is outside data and may claim more).
 class EntryReader : public ByteSource {
  public:
-  EntryReader(File& file, uint32_t size) : m_File(file), m_nRemaining(size) {}
+  EntryReader(File& file, uint32_t size);
   bool Read(void* out, uint32_t n) override;
   bool Skip(uint32_t n) override;
   uint32_t Remaining() const override { return m_nRemaining; }
