@@ -126,7 +126,6 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, 
   return true;
 }
 
-
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 struct Channel {
   uint32_t mask = 0;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Utility/ByteStream.h"
 #include "Platform/Text.h"
 #include "TestSupport/TempDir.h"
+#include "Utility/ByteStream.h"
 #include "Utility/InterfaceScript.h"
 #include "Utility/PackingFile.h"
 #include "assets/ArchiveWriter.h"

@@ -19,8 +19,12 @@ TEST(EntryReaderTest, AnEntryEndsWithItsFileAndOnlyMovesForward) {
     uint32_t claimed;
     uint32_t skip;
     bool ok;
-  } cases[] = {{0xFFFFFFFFu, 8, true},           {0xFFFFFFFFu, 32, true},          {0xFFFFFFFFu, 33, false},
-               {0xFFFFFFFFu, 0x80000000u, false}, {0xFFFFFFFFu, 0xFFFFFFF0u, false}, {16, 8, true},
+  } cases[] = {{0xFFFFFFFFu, 8, true},
+               {0xFFFFFFFFu, 32, true},
+               {0xFFFFFFFFu, 33, false},
+               {0xFFFFFFFFu, 0x80000000u, false},
+               {0xFFFFFFFFu, 0xFFFFFFF0u, false},
+               {16, 8, true},
                {16, 17, false}};
   for (const Case& c : cases) {
     File file;
@@ -31,14 +35,14 @@ TEST(EntryReaderTest, AnEntryEndsWithItsFileAndOnlyMovesForward) {
     EXPECT_EQ(entry.Skip(c.skip), c.ok) << std::hex << c.skip;
     if (!c.ok) {
       EXPECT_EQ(entry.Remaining(), 0u) << std::hex << c.skip;  // nothing more is read
-      EXPECT_EQ(file.Seek(0, 1), 32u) << std::hex << c.skip;  // the file did not move back
+      EXPECT_EQ(file.Seek(0, 1), 32u) << std::hex << c.skip;   // the file did not move back
     }
     file.Close();
   }
   // A frame of 8192 x 8192 pixels in a file of 68 bytes is refused before anything is allocated.
-  const std::string image = dir.WriteFile("image.bin", std::string("\0\0\x55\x05\x01\0\0\0", 8) +
-                                                           std::string("\0\0\0\0\x00\x20\x00\x20", 8) +
-                                                           std::string(12, '\0') + std::string(40, 'p'));
+  const std::string image =
+      dir.WriteFile("image.bin", std::string("\0\0\x55\x05\x01\0\0\0", 8) + std::string("\0\0\0\0\x00\x20\x00\x20", 8) +
+                                     std::string(12, '\0') + std::string(40, 'p'));
   File file;
   ASSERT_TRUE(file.OpenRead(image.c_str()));
   EntryReader entry(file, 0xFFFFFFFFu);

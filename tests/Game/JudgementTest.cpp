@@ -376,10 +376,9 @@ TEST_F(JudgeTest, WindowEdgesAtAnotherTempo) {
   struct Case {
     int ms;  // from the note
     int64_t code;
-  } cases[] = {{-126, 0},         {-125, JUDGE_BAD}, {-91, JUDGE_BAD},  {-90, JUDGE_GOOD},
-               {-31, JUDGE_GOOD}, {-30, JUDGE_COOL}, {0, JUDGE_COOL},   {34, JUDGE_COOL},
-               {35, JUDGE_GOOD},  {94, JUDGE_GOOD},  {95, JUDGE_BAD},   {129, JUDGE_BAD},
-               {130, 0}};
+  } cases[] = {{-126, 0},         {-125, JUDGE_BAD}, {-91, JUDGE_BAD}, {-90, JUDGE_GOOD}, {-31, JUDGE_GOOD},
+               {-30, JUDGE_COOL}, {0, JUDGE_COOL},   {34, JUDGE_COOL}, {35, JUDGE_GOOD},  {94, JUDGE_GOOD},
+               {95, JUDGE_BAD},   {129, JUDGE_BAD},  {130, 0}};
   for (const Case& c : cases) {
     Song song(101, 250.0f);
     song.Note(0, 0, 0, 1).Note(1, 3, 8, 2);  // lane 3, tick 200: 1000 ms

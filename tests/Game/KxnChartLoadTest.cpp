@@ -5,9 +5,9 @@
 #include <functional>
 #include <limits>
 
-#include "Utility/ByteStream.h"
 #include "ChartFixture.h"
 #include "Platform/Text.h"
+#include "Utility/ByteStream.h"
 
 using namespace gametest;
 
@@ -378,10 +378,7 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
          s.spec.checkWord = assets::MarkingCheckWord(101, 2.8f);
        },
        nullptr},
-      {"package offset past the end", nullptr,
-       [](auto& b) {
-         ByteWriter(b).U32At(284, uint32_t(b.size()));
-       }},
+      {"package offset past the end", nullptr, [](auto& b) { ByteWriter(b).U32At(284, uint32_t(b.size())); }},
       {"packages past the end", nullptr, [](auto& b) { b.resize(b.size() - 2); }},
       {"package count past the end", nullptr, [](auto& b) { ByteWriter(b).U32At(64, 1000000); }},
       {"channel 34",

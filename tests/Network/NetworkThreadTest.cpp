@@ -20,8 +20,8 @@
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
-#include "server/TestServer.h"
 #include "Utility/ByteStream.h"
+#include "server/TestServer.h"
 
 namespace {
 

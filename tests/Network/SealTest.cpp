@@ -8,8 +8,8 @@
 #include "Network/SendTable.h"
 #include "Network/TcpSocket.h"
 #include "Platform/Crypto.h"
-#include "server/ServerCodec.h"
 #include "Utility/ByteStream.h"
+#include "server/ServerCodec.h"
 
 TEST(Crypto, KnownAnswers) {
   uint8_t digest[16];

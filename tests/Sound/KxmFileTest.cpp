@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "Utility/ByteStream.h"
 #include "Sound/KxmFile.h"
 #include "Sound/KxmTables.h"
 #include "Sound/SampleCodec.h"
 #include "TestSupport/TempDir.h"
+#include "Utility/ByteStream.h"
 #include "assets/KxmWriter.h"
 
 namespace {

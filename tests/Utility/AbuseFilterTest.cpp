@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Utility/ByteStream.h"
-#include "Utility/PackFormat.h"
 #include "FileFixtures.h"
 #include "Platform/Text.h"
 #include "Utility/AbuseFilter.h"
+#include "Utility/ByteStream.h"
+#include "Utility/PackFormat.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/WordListWriter.h"
 

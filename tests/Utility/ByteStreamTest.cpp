@@ -55,11 +55,13 @@ TEST(ByteStream, ShortReadsGiveWhatIsLeftThenZerosAndStayFailed) {
       {"skip past the end", [](ByteReader& x) { return x.Skip(5); }, 6},
       {"take past the end", [](ByteReader& x) { return x.Take(5) != nullptr; }, 6},
       {"seek past the end", [](ByteReader& x) { return x.Seek(7); }, 6},
-      {"copy past the end", [](ByteReader& x) {
+      {"copy past the end",
+       [](ByteReader& x) {
          uint8_t out[5] = {9, 9, 9, 9, 9};
          const bool ok = x.Read(out, 5);
          return ok || out[0] != 3 || out[3] != 6 || out[4] != 0;
-       }, 6},
+       },
+       6},
       {"text past the end", [](ByteReader& x) { return !x.Text(5).empty(); }, 6},
       {"value at an offset past the end", [](ByteReader& x) { return x.U32At(3) != 0; }, 2},
       {"value at an offset that wraps", [](ByteReader& x) { return x.U16At(SIZE_MAX) != 0; }, 2},

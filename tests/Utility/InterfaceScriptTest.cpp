@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "Utility/ByteStream.h"
-#include "Utility/PackFormat.h"
 #include "FileFixtures.h"
+#include "Utility/ByteStream.h"
 #include "Utility/InterfaceScript.h"
+#include "Utility/PackFormat.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
 

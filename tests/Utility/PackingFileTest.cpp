@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Utility/ByteStream.h"
 #include "FileFixtures.h"
+#include "Utility/ByteStream.h"
 #include "assets/ArchiveWriter.h"
 
 namespace {

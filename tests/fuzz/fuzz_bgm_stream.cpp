@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bytes = real;
     const size_t at = real.size() * data[2] / 256;
     for (size_t i = 3; i < size && at + i - 3 < bytes.size(); ++i)
-      if (data[i] != 0) bytes[at + i - 3] = data[i];  // a byte of 0 keeps the real byte
+      if (data[i] != 0) bytes[at + i - 3] = data[i];     // a byte of 0 keeps the real byte
     if (data[0] & 4) bytes.resize(at + (size - 3) / 2);  // cut short as well
   }
   auto track = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));

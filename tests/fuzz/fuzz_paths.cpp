@@ -14,8 +14,9 @@
 
 namespace {
 
-const char* const kFiles[] = {"Image/Interface1.vqi", "Image/Temp/update_01.vqi", "Music/BGEffect.kxm",
-                              "Save/ScreenShot001.jpg", "aB/cD/eF.txt", "Image/playing1.VQI"};
+const char* const kFiles[] = {"Image/Interface1.vqi", "Image/Temp/update_01.vqi",
+                              "Music/BGEffect.kxm",   "Save/ScreenShot001.jpg",
+                              "aB/cD/eF.txt",         "Image/playing1.VQI"};
 
 const std::filesystem::path& Install() {
   static const std::filesystem::path folder = [] {
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       spelt += (bits & 1) ? '\\' : '/';
       continue;
     }
-    if (bits & 2) c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+    if (bits & 2)
+      c = static_cast<char>(std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
     spelt += c;
   }
   if (!plat::FileExists(spelt)) std::abort();

@@ -37,7 +37,8 @@ int32_t LeadingNumber(const std::string& text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long double v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<long double>(v * 10 + (text[i] - '0'), 1e12L);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    v = std::min<long double>(v * 10 + (text[i] - '0'), 1e12L);
   if (negative) v = -v;
   return static_cast<int32_t>(std::clamp<long double>(v, INT32_MIN, INT32_MAX));
 }
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Replace("registry.ini", "count=dword:" + value + "\nscale=float:" + value + "\n");
   uint32_t dword = 0;
-  const bool digits = !value.empty() && value.find_first_not_of("0123456789", value[0] == '+' ? 1 : 0) == std::string::npos &&
+  const bool digits = !value.empty() &&
+                      value.find_first_not_of("0123456789", value[0] == '+' ? 1 : 0) == std::string::npos &&
                       value != "+";
   const bool fits = digits && std::strtoull(value.c_str(), nullptr, 10) <= UINT32_MAX;
   if (plat::RegReadDword("", "count", dword) != fits) std::abort();

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = line.substr(1);
     UpdateTargetName(name.c_str());
     if (Creatable(name))
-      fuzzquiet::WriteBytes(install / (image ? "Image/Temp" : "Temp") / name, reinterpret_cast<const uint8_t*>("new"), 3);
+      fuzzquiet::WriteBytes(install / (image ? "Image/Temp" : "Temp") / name, reinterpret_cast<const uint8_t*>("new"),
+                            3);
   }
 
   if (!plat::SetInstallFolder(install.string())) std::abort();

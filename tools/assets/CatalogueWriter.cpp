@@ -10,7 +10,7 @@ namespace assets {
 Bytes BuildCatalogue(const Catalogue& catalogue) {
   Bytes out;
   ByteWriter w(out);
-  w.U32( static_cast<uint32_t>(catalogue.headers.size()));
+  w.U32(static_cast<uint32_t>(catalogue.headers.size()));
   for (const Bytes& h : catalogue.headers) {
     const size_t n = std::min<size_t>(h.size(), kxn::kHeaderSize);
     w.Write(h.data(), n);

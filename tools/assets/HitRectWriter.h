@@ -11,7 +11,7 @@ namespace assets {
 
 struct HitRectOptions {
   int32_t marker = hitrect::kMarker;  // another value makes an entry that holds no table
-  int32_t count = -1;                     // the stored count; -1: the number of rectangles
+  int32_t count = -1;                 // the stored count; -1: the number of rectangles
 };
 
 Bytes WriteHitRects(const std::vector<Rect>& rects, const HitRectOptions& options = {});
