@@ -95,7 +95,7 @@ bool ReadArchive(File& f, ArchiveImage& out) {
   uint8_t header[pack::kHeaderSize];
   if (!ReadAt(f, 0, header, kHeaderBytes)) return false;
   ByteReader headerIn(header, sizeof header);
-  out.header = pack::ReadHeader(headerIn);
+  out.header = ReadRecord<PackHeader>(headerIn);
   const uint64_t directoryBytes = uint64_t(out.header.count) * kEntryBytes;
   if (directoryBytes > out.fileSize - kHeaderBytes) return false;
   out.directoryStart = out.fileSize - directoryBytes;
@@ -103,7 +103,7 @@ bool ReadArchive(File& f, ArchiveImage& out) {
   if (!directory.empty() && !ReadAt(f, out.directoryStart, directory.data(), directoryBytes)) return false;
   ByteReader in(directory);
   out.entries.reserve(out.header.count);
-  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(pack::ReadEntry(in));
+  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(ReadRecord<PackEntry>(in));
   return true;
 }
 
@@ -236,7 +236,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
   header.count = uint32_t(i.entries.size() + appended.size());
   std::vector<uint8_t> bytes;
   ByteWriter headerOut(bytes);
-  pack::WriteHeader(headerOut, header);
+  WriteRecord(headerOut, header);
   if (!WriteAt(out, 0, bytes.data(), kHeaderBytes)) return false;
   if (!CopyBytes(*tableSource, tableDataOffset, out, w, table.size, buffer)) return false;
   if (!WriteZeros(out, w + table.size, tableSpace - table.size, buffer)) return false;
@@ -248,7 +248,7 @@ bool WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, 
   directory.push_back(table);
   bytes.clear();
   ByteWriter directoryOut(bytes);
-  for (const PackEntry& e : directory) pack::WriteEntry(directoryOut, e);
+  for (const PackEntry& e : directory) WriteRecord(directoryOut, e);
   return WriteAt(out, w + tableSpace, bytes.data(), directoryBytes);
 }
 

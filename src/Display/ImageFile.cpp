@@ -50,7 +50,7 @@ bool ReadHeaderAndTable(ByteSource& in, ImageFileData& data) {
   uint8_t raw[image::kHeaderSize];
   if (!in.Read(raw, sizeof raw)) return false;
   ByteReader header(raw, sizeof raw);
-  data.header = image::ReadHeader(header);
+  data.header = ReadRecord<ImageHeader>(header);
   return true;
 }
 
@@ -62,7 +62,7 @@ bool ReadTable(ByteSource& in, ImageFileData& data) {
   if (!raw.empty() && !in.Read(raw.data(), static_cast<uint32_t>(size))) return false;
   ByteReader table(raw);
   data.frames.resize(n);
-  for (ImageFrameEntry& f : data.frames) f = image::ReadFrameEntry(table);
+  for (ImageFrameEntry& f : data.frames) f = ReadRecord<ImageFrameEntry>(table);
   return true;
 }
 

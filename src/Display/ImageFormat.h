@@ -16,6 +16,14 @@ struct ImageHeader {
   uint16_t tag = 0;         // IMAGE_TAG_*
   uint16_t frameCount = 0;  // at least 1
   uint16_t colorKey = 0;    // RGB555; 0 = none (not used by sprites)
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.reserved);
+    Field(s, h.tag);
+    Field(s, h.frameCount);
+    Field(s, h.colorKey);
+  }
 };
 
 // One 20-byte entry of the frame table.
@@ -25,6 +33,17 @@ struct ImageFrameEntry {
   uint32_t dataOffset = 0;  // sprites: where the frame's data starts after the table
   uint32_t runSize = 0;     // sprites: bytes of run data (even)
   uint32_t alphaSize = 0;   // sprites: alpha bytes (0 for IMAGE_TAG_PLAIN)
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& f) {
+    Field(s, f.x);
+    Field(s, f.y);
+    Field(s, f.width);
+    Field(s, f.height);
+    Field(s, f.dataOffset);
+    Field(s, f.runSize);
+    Field(s, f.alphaSize);
+  }
 };
 
 constexpr uint16_t IMAGE_TAG_PLAIN = 0x0555;  // RGB555 pixels
@@ -35,43 +54,5 @@ namespace image {
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kFrameEntrySize = 20;
 constexpr uint32_t kRunHead = 3;  // words before a run's pixels: count, x, y
-
-inline ImageHeader ReadHeader(ByteReader& in) {
-  ImageHeader h;
-  h.reserved = in.U16();
-  h.tag = in.U16();
-  h.frameCount = in.U16();
-  h.colorKey = in.U16();
-  return h;
-}
-
-inline void WriteHeader(ByteWriter& out, const ImageHeader& h) {
-  out.U16(h.reserved);
-  out.U16(h.tag);
-  out.U16(h.frameCount);
-  out.U16(h.colorKey);
-}
-
-inline ImageFrameEntry ReadFrameEntry(ByteReader& in) {
-  ImageFrameEntry f;
-  f.x = in.S16();
-  f.y = in.S16();
-  f.width = in.U16();
-  f.height = in.U16();
-  f.dataOffset = in.U32();
-  f.runSize = in.U32();
-  f.alphaSize = in.U32();
-  return f;
-}
-
-inline void WriteFrameEntry(ByteWriter& out, const ImageFrameEntry& f) {
-  out.S16(f.x);
-  out.S16(f.y);
-  out.U16(f.width);
-  out.U16(f.height);
-  out.U32(f.dataOffset);
-  out.U32(f.runSize);
-  out.U32(f.alphaSize);
-}
 
 }  // namespace image

@@ -188,7 +188,7 @@ struct Package {
 bool ReadPackage(const uint8_t* data, uint32_t size, uint64_t at, Package& p) {
   if (at + kPackageHead > size) return false;
   ByteReader in(data, size, static_cast<size_t>(at));
-  const PackageHead head = ReadPackageHead(in);
+  const PackageHead head = ReadRecord<PackageHead>(in);
   p.measure = head.measure;
   p.channel = head.channel;
   p.count = head.count;

@@ -95,21 +95,14 @@ struct PackageHead {
   uint32_t measure = 0;
   uint16_t channel = 0;
   uint16_t count = 0;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.measure);
+    Field(s, h.channel);
+    Field(s, h.count);
+  }
 };
-
-inline PackageHead ReadPackageHead(ByteReader& in) {
-  PackageHead h;
-  h.measure = in.U32();
-  h.channel = in.U16();
-  h.count = in.U16();
-  return h;
-}
-
-inline void WritePackageHead(ByteWriter& out, const PackageHead& h) {
-  out.U32(h.measure);
-  out.U16(h.channel);
-  out.U16(h.count);
-}
 
 // A text of fixed width: the bytes up to the first NUL within the field, never past it.
 inline std::string_view FieldText(const uint8_t* p, uint32_t width) {

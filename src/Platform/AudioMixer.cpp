@@ -48,26 +48,12 @@ constexpr uint32_t kMaxRate = 200000;
 
 WaveFormat WaveFormat::Parse(const uint8_t* p) {
   ByteReader in(p, kSize);
-  WaveFormat f;
-  f.formatTag = in.U16();
-  f.channels = in.U16();
-  f.samplesPerSec = in.U32();
-  f.avgBytesPerSec = in.U32();
-  f.blockAlign = in.U16();
-  f.bitsPerSample = in.U16();
-  f.extraSize = in.U16();
-  return f;
+  return ReadRecord<WaveFormat>(in);
 }
 
 void WaveFormat::Store(uint8_t* p) const {
   ByteWriter out(p, kSize);
-  out.U16(formatTag);
-  out.U16(channels);
-  out.U32(samplesPerSec);
-  out.U32(avgBytesPerSec);
-  out.U16(blockAlign);
-  out.U16(bitsPerSample);
-  out.U16(extraSize);
+  WriteRecord(out, *this);
 }
 
 WaveFormat WaveFormat::Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {

@@ -50,6 +50,15 @@ struct M30Header {
   uint32_t flags = 0;  // scramble flags
   uint32_t sampleCount = 0;
   uint32_t firstOffset = kM30HeaderSize;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.version);
+    Field(s, h.flags);
+    Field(s, h.sampleCount);
+    Field(s, h.firstOffset);
+    Padding(s, 8);
+  }
 };
 
 // The header of the older form after its tag.
@@ -57,6 +66,15 @@ struct OldHeader {
   uint16_t wavCount = 0, oggCount = 0;
   uint32_t wavOffset = 0, oggOffset = 0;
   uint32_t fileSize = 0;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.wavCount);
+    Field(s, h.oggCount);
+    Field(s, h.wavOffset);
+    Field(s, h.oggOffset);
+    Field(s, h.fileSize);
+  }
 };
 
 // An M30 record after its name.
@@ -66,60 +84,16 @@ struct M30Record {
   uint32_t bank = 0;
   uint32_t index = 0;
   uint32_t decodedSize = 0;  // 0 = unknown
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& r) {
+    Field(s, r.storedSize);
+    Field(s, r.codec);
+    Field(s, r.bank);
+    Field(s, r.index);
+    Field(s, r.decodedSize);
+  }
 };
-
-inline M30Header ReadM30Header(ByteReader& in) {
-  M30Header h;
-  h.version = in.U32();
-  h.flags = in.U32();
-  h.sampleCount = in.U32();
-  h.firstOffset = in.U32();
-  return h;
-}
-
-inline void WriteM30Header(ByteWriter& out, const M30Header& h) {
-  out.U32(h.version);
-  out.U32(h.flags);
-  out.U32(h.sampleCount);
-  out.U32(h.firstOffset);
-  out.Zeros(8);
-}
-
-inline OldHeader ReadOldHeader(ByteReader& in) {
-  OldHeader h;
-  h.wavCount = in.U16();
-  h.oggCount = in.U16();
-  h.wavOffset = in.U32();
-  h.oggOffset = in.U32();
-  h.fileSize = in.U32();
-  return h;
-}
-
-inline void WriteOldHeader(ByteWriter& out, const OldHeader& h) {
-  out.U16(h.wavCount);
-  out.U16(h.oggCount);
-  out.U32(h.wavOffset);
-  out.U32(h.oggOffset);
-  out.U32(h.fileSize);
-}
-
-inline M30Record ReadM30Record(ByteReader& in) {
-  M30Record r;
-  r.storedSize = in.U32();
-  r.codec = in.U32();
-  r.bank = in.U32();
-  r.index = in.U32();
-  r.decodedSize = in.U32();
-  return r;
-}
-
-inline void WriteM30Record(ByteWriter& out, const M30Record& r) {
-  out.U32(r.storedSize);
-  out.U32(r.codec);
-  out.U32(r.bank);
-  out.U32(r.index);
-  out.U32(r.decodedSize);
-}
 
 // The first three letters of a tag equal name (upper case), letter case ignored.
 inline bool TagIs(const char* tag, const char* name) {

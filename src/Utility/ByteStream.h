@@ -232,3 +232,59 @@ class ByteWriter {
   size_t m_nPos = 0;  // in the fixed area
   bool m_bFailed = false;
 };
+
+// One field of a stored record moved between the record and the bytes: a ByteReader reads it into
+// the record, a ByteWriter writes it from the record. A format describes a record's layout once,
+// as a static member template over the stream, and ReadRecord and WriteRecord both use it:
+//   struct Entry {
+//     uint32_t count;
+//     char name[32];
+//     template <typename Stream, typename Self>
+//     static void Layout(Stream& s, Self& r) {
+//       Field(s, r.count);
+//       Field(s, r.name);
+//     }
+//   };
+inline void Field(ByteReader& in, uint8_t& v) { v = in.U8(); }
+inline void Field(ByteReader& in, uint16_t& v) { v = in.U16(); }
+inline void Field(ByteReader& in, uint32_t& v) { v = in.U32(); }
+inline void Field(ByteReader& in, int16_t& v) { v = in.S16(); }
+inline void Field(ByteReader& in, int32_t& v) { v = in.S32(); }
+inline void Field(ByteReader& in, float& v) { v = in.F32(); }
+template <size_t N>
+void Field(ByteReader& in, char (&v)[N]) {
+  in.Read(v, N);
+}
+template <typename T, size_t N>
+void Field(ByteReader& in, T (&v)[N]) {
+  for (T& e : v) Field(in, e);
+}
+inline void Field(ByteWriter& out, uint8_t v) { out.U8(v); }
+inline void Field(ByteWriter& out, uint16_t v) { out.U16(v); }
+inline void Field(ByteWriter& out, uint32_t v) { out.U32(v); }
+inline void Field(ByteWriter& out, int16_t v) { out.S16(v); }
+inline void Field(ByteWriter& out, int32_t v) { out.S32(v); }
+inline void Field(ByteWriter& out, float v) { out.F32(v); }
+template <size_t N>
+void Field(ByteWriter& out, const char (&v)[N]) {
+  out.Write(v, N);
+}
+template <typename T, size_t N>
+void Field(ByteWriter& out, const T (&v)[N]) {
+  for (const T& e : v) Field(out, e);
+}
+// n bytes the record does not keep: skipped when read, zeros when written.
+inline void Padding(ByteReader& in, size_t n) { in.Skip(n); }
+inline void Padding(ByteWriter& out, size_t n) { out.Zeros(n); }
+
+// A record read or written through its Layout.
+template <typename Record>
+Record ReadRecord(ByteReader& in) {
+  Record r{};
+  Record::Layout(in, r);
+  return r;
+}
+template <typename Record>
+void WriteRecord(ByteWriter& out, const Record& r) {
+  Record::Layout(out, r);
+}

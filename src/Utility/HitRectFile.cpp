@@ -20,7 +20,7 @@ HitRectFile::Result Store(const uint8_t* rects, uint16_t n, std::vector<Rect>& t
   ByteReader in(rects, static_cast<size_t>(n) * hitrect::kRectSize);
   std::vector<Rect> out;
   out.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) out.push_back(hitrect::ReadRect(in));
+  for (uint32_t i = 0; i < n; ++i) out.push_back(ReadRecord<Rect>(in));
   table.swap(out);
   return HitRectFile::kLoaded;
 }

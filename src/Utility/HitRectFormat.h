@@ -9,6 +9,15 @@
 // One hit rectangle: left and top inclusive, right and bottom exclusive.
 struct Rect {
   int32_t left, top, right, bottom;
+
+  // The rectangle's 16 stored bytes, for reading and for writing.
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& r) {
+    Field(s, r.left);
+    Field(s, r.top);
+    Field(s, r.right);
+    Field(s, r.bottom);
+  }
 };
 
 namespace hitrect {
@@ -16,21 +25,5 @@ namespace hitrect {
 constexpr int32_t kMarker = -1;      // the first word of an entry that holds a table
 constexpr uint32_t kHeaderSize = 6;  // marker and count
 constexpr uint32_t kRectSize = 16;
-
-inline Rect ReadRect(ByteReader& in) {
-  Rect r;
-  r.left = in.S32();
-  r.top = in.S32();
-  r.right = in.S32();
-  r.bottom = in.S32();
-  return r;
-}
-
-inline void WriteRect(ByteWriter& out, const Rect& r) {
-  out.S32(r.left);
-  out.S32(r.top);
-  out.S32(r.right);
-  out.S32(r.bottom);
-}
 
 }  // namespace hitrect

@@ -17,12 +17,32 @@ struct PackEntry {
   uint32_t size;      // bytes of data
   uint32_t reserved;  // space set aside for the data (at least the size)
   uint32_t extra[2];  // carried unchanged
+
+  // The entry's 152 stored bytes, for reading and for writing.
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& e) {
+    Field(s, e.kind);
+    Field(s, e.name);
+    Field(s, e.offset);
+    Field(s, e.size);
+    Field(s, e.reserved);
+    Field(s, e.extra);
+  }
 };
 
 struct PackHeader {
   uint32_t word0;         // carried unchanged
   uint32_t count;         // number of directory entries
   uint32_t word2, word3;  // carried unchanged
+
+  // The header's 16 stored bytes, for reading and for writing.
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.word0);
+    Field(s, h.count);
+    Field(s, h.word2);
+    Field(s, h.word3);
+  }
 };
 
 namespace pack {
@@ -35,44 +55,6 @@ constexpr uint32_t kKindFree = 0;
 // Where an entry keeps the offset and the size of its data.
 constexpr uint32_t OFS_ENTRY_OFFSET = 132;
 constexpr uint32_t OFS_ENTRY_SIZE = 136;
-
-inline PackHeader ReadHeader(ByteReader& in) {
-  PackHeader h;
-  h.word0 = in.U32();
-  h.count = in.U32();
-  h.word2 = in.U32();
-  h.word3 = in.U32();
-  return h;
-}
-
-inline void WriteHeader(ByteWriter& out, const PackHeader& h) {
-  out.U32(h.word0);
-  out.U32(h.count);
-  out.U32(h.word2);
-  out.U32(h.word3);
-}
-
-inline PackEntry ReadEntry(ByteReader& in) {
-  PackEntry e;
-  e.kind = in.U32();
-  in.Read(e.name, kNameSize);
-  e.offset = in.U32();
-  e.size = in.U32();
-  e.reserved = in.U32();
-  e.extra[0] = in.U32();
-  e.extra[1] = in.U32();
-  return e;
-}
-
-inline void WriteEntry(ByteWriter& out, const PackEntry& e) {
-  out.U32(e.kind);
-  out.Write(e.name, kNameSize);
-  out.U32(e.offset);
-  out.U32(e.size);
-  out.U32(e.reserved);
-  out.U32(e.extra[0]);
-  out.U32(e.extra[1]);
-}
 
 // Stores a name in an entry's field, cut to the field (a name of 128 bytes keeps no terminator).
 inline void SetEntryName(PackEntry& e, const char* name, size_t length) {

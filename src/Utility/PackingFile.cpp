@@ -78,7 +78,7 @@ int PackingFile::Open() {
   uint8_t header[pack::kHeaderSize] = {};
   if (m_File.Read(header, sizeof(header)) == sizeof(header)) {
     ByteReader in(header, sizeof(header));
-    m_Header = pack::ReadHeader(in);
+    m_Header = ReadRecord<PackHeader>(in);
   }
   return 1;
 }
@@ -116,7 +116,7 @@ int PackingFile::FindEntry(const char* name, PackEntry* entry) {
     if (m_File.Read(run, take * kEntrySize) != take * kEntrySize) break;
     ByteReader in(run, take * kEntrySize);
     for (uint32_t i = 0; i < take; ++i) {
-      const PackEntry candidate = pack::ReadEntry(in);
+      const PackEntry candidate = ReadRecord<PackEntry>(in);
       if (NameEquals(candidate, name)) {
         // The first entry of that name decides, even when it is a free slot. The file is left
         // just behind it, as an entry-by-entry reader would leave it.

@@ -54,12 +54,12 @@ inline ParsedArchive ParseArchive(const std::string& bytes) {
   ParsedArchive out;
   if (bytes.size() < pack::kHeaderSize) return out;
   ByteReader in(bytes.data(), bytes.size());
-  out.header = pack::ReadHeader(in);
+  out.header = ReadRecord<PackHeader>(in);
   const uint64_t dirBytes = uint64_t(out.header.count) * pack::kEntrySize;
   if (dirBytes > bytes.size() - pack::kHeaderSize) return out;
   const uint64_t dirStart = bytes.size() - dirBytes;
   in.Seek(dirStart);
-  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(pack::ReadEntry(in));
+  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(ReadRecord<PackEntry>(in));
   for (const PackEntry& e : out.entries)
     if (e.size > 0 && (e.offset < pack::kHeaderSize || uint64_t(e.offset) + e.size > dirStart)) return out;
   out.valid = true;
@@ -72,10 +72,10 @@ void EditEntry(std::string& bytes, size_t index, Edit edit) {
   ByteReader header(bytes.data(), bytes.size());
   const size_t at = bytes.size() - (header.U32At(4) - index) * pack::kEntrySize;
   ByteReader in(bytes.data(), bytes.size(), at);
-  PackEntry e = pack::ReadEntry(in);
+  PackEntry e = ReadRecord<PackEntry>(in);
   edit(e);
   ByteWriter out(bytes.data(), bytes.size(), at);
-  pack::WriteEntry(out, e);
+  WriteRecord(out, e);
 }
 
 inline std::string NameOf(const PackEntry& e) { return std::string(e.name, strnlen(e.name, sizeof(e.name))); }

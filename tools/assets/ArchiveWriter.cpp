@@ -20,7 +20,7 @@ void PutEntry(ByteWriter& out, const ArchiveEntry& entry, uint32_t offset) {
   e.reserved = std::max<uint32_t>(entry.reserved, e.size);
   e.extra[0] = entry.extra[0];
   e.extra[1] = entry.extra[1];
-  pack::WriteEntry(out, e);
+  WriteRecord(out, e);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ Bytes ArchiveWriter::Build() const {
 
   Bytes out;
   ByteWriter w(out);
-  pack::WriteHeader(w, PackHeader{m_Words[0], static_cast<uint32_t>(order.size()), m_Words[1], m_Words[2]});
+  WriteRecord(w, PackHeader{m_Words[0], static_cast<uint32_t>(order.size()), m_Words[1], m_Words[2]});
   std::vector<uint32_t> offsets;
   for (const ArchiveEntry* entry : order) {
     offsets.push_back(static_cast<uint32_t>(out.size()));
@@ -91,7 +91,7 @@ std::optional<ArchiveImage> ReadArchive(const Bytes& bytes) {
   if (bytes.size() < pack::kHeaderSize) return std::nullopt;
   ArchiveImage image;
   ByteReader in(bytes);
-  const PackHeader header = pack::ReadHeader(in);
+  const PackHeader header = ReadRecord<PackHeader>(in);
   image.words[0] = header.word0;
   image.words[1] = header.count;
   image.words[2] = header.word2;
@@ -100,7 +100,7 @@ std::optional<ArchiveImage> ReadArchive(const Bytes& bytes) {
   if (count * pack::kEntrySize > bytes.size() - pack::kHeaderSize) return std::nullopt;
   in.Seek(bytes.size() - count * pack::kEntrySize);
   for (uint64_t i = 0; i < count; ++i) {
-    const PackEntry e = pack::ReadEntry(in);
+    const PackEntry e = ReadRecord<PackEntry>(in);
     ArchiveEntry entry;
     entry.kind = e.kind;
     entry.name.assign(e.name, strnlen(e.name, pack::kNameSize));

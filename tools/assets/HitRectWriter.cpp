@@ -8,7 +8,7 @@ Bytes WriteHitRects(const std::vector<Rect>& rects, const HitRectOptions& option
   ByteWriter w(out);
   w.S32(options.marker);
   w.U16(static_cast<uint16_t>(options.count < 0 ? rects.size() : static_cast<size_t>(options.count)));
-  for (const Rect& r : rects) hitrect::WriteRect(w, r);
+  for (const Rect& r : rects) WriteRecord(w, r);
   return out;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 void PutEntry(ByteWriter& out, int16_t x, int16_t y, uint16_t w, uint16_t h, uint32_t offset, uint32_t runs,
               uint32_t alpha) {
-  image::WriteFrameEntry(out, ImageFrameEntry{x, y, w, h, offset, runs, alpha});
+  WriteRecord(out, ImageFrameEntry{x, y, w, h, offset, runs, alpha});
 }
 
 }  // namespace
@@ -20,7 +20,8 @@ Bytes WriteImage(const std::vector<ImageFrame>& frames, const ImageOptions& opti
   Bytes out;
   ByteWriter w(out);
   const uint16_t tag = options.tag.value_or(options.alphaPlane ? IMAGE_TAG_ALPHA : IMAGE_TAG_PLAIN);
-  image::WriteHeader(w, {0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), options.colorKey});
+  WriteRecord(w,
+              ImageHeader{0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), options.colorKey});
   for (const ImageFrame& f : frames) PutEntry(w, f.x, f.y, f.width, f.height, 0, 0, 0);
   for (const ImageFrame& f : frames) {
     const size_t n = static_cast<size_t>(f.width) * f.height;
@@ -51,7 +52,7 @@ Bytes WriteSprite(const std::vector<SpriteFrame>& frames, const SpriteOptions& o
   Bytes out;
   ByteWriter w(out);
   const uint16_t tag = options.tag.value_or(options.alphaPlane ? IMAGE_TAG_ALPHA : IMAGE_TAG_PLAIN);
-  image::WriteHeader(w, {0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), 0});
+  WriteRecord(w, ImageHeader{0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), 0});
   uint32_t offset = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     const SpriteFrame& f = frames[i];

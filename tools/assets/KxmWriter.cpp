@@ -65,11 +65,11 @@ Bytes BuildKxmM30(const std::vector<KxmSample>& samples, uint32_t flags) {
   kxm::M30Header header;
   header.flags = flags;
   header.sampleCount = static_cast<uint32_t>(samples.size());
-  kxm::WriteM30Header(w, header);
+  WriteRecord(w, header);
   KxmScrambler scrambler(flags);
   for (const KxmSample& s : samples) {
     w.Text(s.name, kxm::kNameSize);
-    kxm::WriteM30Record(w, {static_cast<uint32_t>(s.data.size()), s.codec, s.bank, s.index, s.decodedSize});
+    WriteRecord(w, kxm::M30Record{static_cast<uint32_t>(s.data.size()), s.codec, s.bank, s.index, s.decodedSize});
     scrambler.Reset();
     Append(out, scrambler.Scramble(s.data));
   }
@@ -84,7 +84,7 @@ Bytes BuildKxmOld(const std::string& tag, const std::vector<KxmWavEntry>& wavs, 
   kxm::OldHeader header;
   header.wavCount = static_cast<uint16_t>(wavs.size());
   header.oggCount = static_cast<uint16_t>(oggs.size());
-  kxm::WriteOldHeader(w, header);  // the offsets and the size follow below
+  WriteRecord(w, header);  // the offsets and the size follow below
   w.U32At(kxm::OFS_OLD_WAV_OFFSET, static_cast<uint32_t>(out.size()));
   KxmScrambler scrambler(flags);
   for (const KxmWavEntry& e : wavs) {

@@ -126,7 +126,7 @@ Bytes PackageBytes(const std::vector<KxnPackage>& packages) {
   Bytes out;
   ByteWriter w(out);
   for (const KxnPackage& p : packages) {
-    kxn::WritePackageHead(w, {p.measure, p.channel, static_cast<uint16_t>(p.events.size())});
+    WriteRecord(w, kxn::PackageHead{p.measure, p.channel, static_cast<uint16_t>(p.events.size())});
     for (uint32_t v : p.events) w.U32(v);
   }
   return out;
