@@ -1,6 +1,7 @@
 // ByteReader and ByteWriter: little-endian order, the bounds, the position and the failure flag.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Utility/ByteStream.h"
@@ -107,4 +108,44 @@ TEST(ByteStream, FixedAreaWritesThatDoNotFitWriteNothing) {
   EXPECT_TRUE(v.U8At(4, 0x09));
   EXPECT_FALSE(v.U32At(7, 0));
   EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3, 0, 9, 'l', 'o', 'n', 'g'}));
+}
+
+namespace {
+
+struct Sample {
+  uint16_t kind = 0;
+  char name[4] = {};
+  int32_t values[2] = {};
+  float scale = 0.0f;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& r) {
+    Field(s, r.kind);
+    Field(s, r.name);
+    Padding(s, 2);
+    Field(s, r.values);
+    Field(s, r.scale);
+  }
+};
+
+}  // namespace
+
+TEST(ByteStream, OneLayoutReadsWhatItWrites) {
+  const Sample sample{0x0102, {'a', 'b', 'c', 'd'}, {-1, 7}, 0.5f};
+  std::vector<uint8_t> bytes;
+  ByteWriter out(bytes);
+  WriteRecord(out, sample);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0x02, 0x01, 'a', 'b', 'c', 'd', 0, 0, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 7,   0,   0,   0,   0, 0, 0,    0x3F}));
+  ByteReader in(bytes);
+  const Sample back = ReadRecord<Sample>(in);
+  EXPECT_EQ(back.kind, 0x0102);
+  EXPECT_EQ(std::string(back.name, 4), "abcd");
+  EXPECT_EQ(back.values[0], -1);
+  EXPECT_EQ(back.values[1], 7);
+  EXPECT_EQ(back.scale, 0.5f);
+  EXPECT_FALSE(in.Failed());
+  ByteReader cut(bytes.data(), 10);  // a record cut short reads zeros and fails
+  EXPECT_EQ(ReadRecord<Sample>(cut).values[1], 0);
+  EXPECT_TRUE(cut.Failed());
 }
