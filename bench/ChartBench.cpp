@@ -133,21 +133,17 @@ void BM_LoadChartWithSamples(benchmark::State& state) {
     const auto t0 = Clock::now();
     if (!chart.Load(song.chartPath.c_str(), 500, 0, LANE_MODE_NORMAL, 0)) state.SkipWithError("load failed");
     const auto t1 = Clock::now();
-    uint8_t* chartBytes = nullptr;
-    uint8_t* kxmBytes = nullptr;
-    ReadWholeFile(song.chartPath.c_str(), &chartBytes);
-    const uint32_t kxmSize = ReadWholeFile(song.kxmPath.c_str(), &kxmBytes);
+    const std::vector<uint8_t> chartBytes = ReadWholeFile(song.chartPath.c_str());
+    const std::vector<uint8_t> kxmBytes = ReadWholeFile(song.kxmPath.c_str());
+    benchmark::DoNotOptimize(chartBytes.data());
     OggCodec codec;
     for (const auto& [offset, size] : song.oggRanges) {
-      if (offset + size > kxmSize) break;
-      uint8_t* pcm = nullptr;
+      if (offset + size > kxmBytes.size()) break;
+      std::vector<uint8_t> pcm;
       plat::WaveFormat format;
-      codec.Decode(kxmBytes + offset, size, &pcm, 0, &format);
-      benchmark::DoNotOptimize(pcm);
-      delete[] pcm;
+      codec.Decode(kxmBytes.data() + offset, size, pcm, 0, &format);
+      benchmark::DoNotOptimize(pcm.data());
     }
-    delete[] chartBytes;
-    delete[] kxmBytes;
     const auto t2 = Clock::now();
     load += Seconds(t0, t1);
     floor += Seconds(t1, t2);
@@ -164,10 +160,10 @@ struct Press {
   int32_t tick;
 };
 
-int CountJudged(int kind, intptr_t, intptr_t, intptr_t, void* context) {
-  if (kind == CHART_EVENT_JUDGE) ++*static_cast<int64_t*>(context);
-  return 0;
-}
+struct JudgeCounter : ChartListener {
+  void OnJudge(uint32_t, uint16_t, int) override { ++judged; }
+  int64_t judged = 0;
+};
 
 void BM_JudgeDenseChart(benchmark::State& state) {
   Stage stage;
@@ -198,11 +194,11 @@ void BM_JudgeDenseChart(benchmark::State& state) {
   const uint32_t songMs = (10000 / 48 + 1) * 1600 + 100;
 
   double judge = 0, walk = 0;
-  int64_t judged = 0;
+  JudgeCounter counter;
   for (auto _ : state) {
     KxnChart play;
     if (!play.Load(path.c_str(), 600, 0, LANE_MODE_NORMAL, 0)) state.SkipWithError("load failed");
-    play.SetCallback(CountJudged, &judged);
+    play.SetListener(&counter);
     play.Start();
     clock.ms += KxnChart::kLeadInMs;
     play.Tick(clock.ms);
@@ -237,8 +233,8 @@ void BM_JudgeDenseChart(benchmark::State& state) {
   }
   plat::InstallManualClock(nullptr);
   state.counters["ratio"] = judge / walk;
-  state.counters["judged_per_s"] = static_cast<double>(judged) / judge;
-  state.counters["judged_per_run"] = static_cast<double>(judged) / static_cast<double>(state.iterations());
+  state.counters["judged_per_s"] = static_cast<double>(counter.judged) / judge;
+  state.counters["judged_per_run"] = static_cast<double>(counter.judged) / static_cast<double>(state.iterations());
   state.counters["us_per_frame"] = 1e6 * judge / (static_cast<double>(state.iterations()) * (songMs / 2 + 1));
 }
 BENCHMARK(BM_JudgeDenseChart)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -118,10 +118,9 @@ void BM_KxmDecodeAgainstVorbisfile(benchmark::State& state) {
     KxmFile file;
     file.Open(song.path.c_str(), 0.0f);
     for (const KxmSampleInfo* s = file.FirstSample(); s; s = file.NextSample()) {
-      uint8_t* data = nullptr;
-      uint32_t size = 0;
+      std::vector<uint8_t> data;
       plat::WaveFormat format;
-      if (file.ReadSample(&data, &size, &format)) delete[] data;
+      file.ReadSample(data, format);
     }
     file.Close();
     auto middle = Clock::now();

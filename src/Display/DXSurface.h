@@ -7,34 +7,13 @@
 #include <vector>
 
 #include "Display/Display.h"
+#include "Display/ImageFormat.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Video.h"
 #include "Utility/ListNode.h"
 
 class DXSurface;
 class SurfaceFont;
-
-// The first 8 bytes of an image or sprite file (little-endian).
-struct ImageHeader {
-  uint16_t reserved = 0;    // not examined
-  uint16_t tag = 0;         // IMAGE_TAG_*
-  uint16_t frameCount = 0;  // at least 1
-  uint16_t colorKey = 0;    // RGB555; 0 = none (not used by sprites)
-};
-static_assert(sizeof(ImageHeader) == 8);
-
-// One 20-byte entry of the frame table.
-struct ImageFrameEntry {
-  int16_t x = 0, y = 0;  // offset added to every draw position
-  uint16_t width = 0, height = 0;
-  uint32_t dataOffset = 0;  // sprites: where the frame's data starts after the table
-  uint32_t runSize = 0;     // sprites: bytes of run data (even)
-  uint32_t alphaSize = 0;   // sprites: alpha bytes (0 for IMAGE_TAG_PLAIN)
-};
-static_assert(sizeof(ImageFrameEntry) == 20);
-
-constexpr uint16_t IMAGE_TAG_PLAIN = 0x0555;  // RGB555 pixels
-constexpr uint16_t IMAGE_TAG_ALPHA = 0x555A;  // RGB555 pixels and an 8-bit alpha plane
 
 // Draw modes (SetDrawMode).
 constexpr int DRAWMODE_OPAQUE = 1;

@@ -1,10 +1,18 @@
 // Bounded readers of the raw-frame image files and the run-length sprite files.
 #include "Display/ImageFile.h"
 
+#include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "Display/DXSprite.h"
 #include "Utility/File.h"
+
+EntryReader::EntryReader(File& file, uint32_t size) : m_File(file), m_nRemaining(0) {
+  const uint32_t at = file.Seek(0, 1);
+  const uint32_t total = file.GetSize();
+  if (at != File::kSeekError && at <= total) m_nRemaining = std::min(size, total - at);
+}
 
 bool EntryReader::Read(void* out, uint32_t n) {
   if (n > m_nRemaining) {
@@ -21,7 +29,9 @@ bool EntryReader::Read(void* out, uint32_t n) {
 }
 
 bool EntryReader::Skip(uint32_t n) {
-  if (n > m_nRemaining) {
+  // The file's seek takes a signed 32-bit distance: a skip of 2 GiB or more would move backwards,
+  // and no image entry is that large.
+  if (n > m_nRemaining || n > static_cast<uint32_t>(INT32_MAX)) {
     m_nRemaining = 0;
     return false;
   }
@@ -34,56 +44,25 @@ bool EntryReader::Skip(uint32_t n) {
   return true;
 }
 
-bool MemoryReader::Read(void* out, uint32_t n) {
-  if (n > m_nSize - m_nPos) {
-    m_nPos = m_nSize;
-    return false;
-  }
-  if (n != 0) std::memcpy(out, m_pData + m_nPos, n);
-  m_nPos += n;
-  return true;
-}
-
-bool MemoryReader::Skip(uint32_t n) {
-  if (n > m_nSize - m_nPos) {
-    m_nPos = m_nSize;
-    return false;
-  }
-  m_nPos += n;
-  return true;
-}
-
 namespace {
 
 bool ReadHeaderAndTable(ByteSource& in, ImageFileData& data) {
-  uint8_t raw[8];
-  if (!in.Read(raw, 8)) return false;
-  data.header.reserved = static_cast<uint16_t>(raw[0] | raw[1] << 8);
-  data.header.tag = static_cast<uint16_t>(raw[2] | raw[3] << 8);
-  data.header.frameCount = static_cast<uint16_t>(raw[4] | raw[5] << 8);
-  data.header.colorKey = static_cast<uint16_t>(raw[6] | raw[7] << 8);
+  uint8_t raw[image::kHeaderSize];
+  if (!in.Read(raw, sizeof raw)) return false;
+  ByteReader header(raw, sizeof raw);
+  data.header = ReadRecord<ImageHeader>(header);
   return true;
 }
 
 bool ReadTable(ByteSource& in, ImageFileData& data) {
   const uint32_t n = data.header.frameCount;
-  if (static_cast<uint64_t>(n) * 20 > in.Remaining()) return false;
+  const uint64_t size = static_cast<uint64_t>(n) * image::kFrameEntrySize;
+  if (size > in.Remaining()) return false;
+  std::vector<uint8_t> raw(size);
+  if (!raw.empty() && !in.Read(raw.data(), static_cast<uint32_t>(size))) return false;
+  ByteReader table(raw);
   data.frames.resize(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    uint8_t e[20];
-    if (!in.Read(e, 20)) return false;
-    ImageFrameEntry& f = data.frames[i];
-    f.x = static_cast<int16_t>(e[0] | e[1] << 8);
-    f.y = static_cast<int16_t>(e[2] | e[3] << 8);
-    f.width = static_cast<uint16_t>(e[4] | e[5] << 8);
-    f.height = static_cast<uint16_t>(e[6] | e[7] << 8);
-    auto word = [&](int at) {
-      return static_cast<uint32_t>(e[at] | e[at + 1] << 8 | e[at + 2] << 16) | static_cast<uint32_t>(e[at + 3]) << 24;
-    };
-    f.dataOffset = word(8);
-    f.runSize = word(12);
-    f.alphaSize = word(16);
-  }
+  for (ImageFrameEntry& f : data.frames) f = ReadRecord<ImageFrameEntry>(table);
   return true;
 }
 
@@ -92,7 +71,8 @@ bool ReadHalves(ByteSource& in, std::vector<uint16_t>& out, size_t count) {
   if (count == 0) return true;
   std::vector<uint8_t> raw(count * 2);
   if (!in.Read(raw.data(), static_cast<uint32_t>(raw.size()))) return false;
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+  ByteReader halves(raw);
+  for (uint16_t& v : out) v = halves.U16();
   return true;
 }
 
@@ -168,8 +148,8 @@ ImageReadResult ReadSpriteImage(ByteSource& in, int first, int last, bool to565,
       size_t at = 0;
       while (at < runs.size() && runs[at] != 0) {
         const size_t count = runs[at];
-        for (size_t k = 0; k < count; ++k) runs[at + 3 + k] = Rgb555To565(runs[at + 3 + k]);
-        at += 3 + count;
+        for (size_t k = 0; k < count; ++k) runs[at + image::kRunHead + k] = Rgb555To565(runs[at + image::kRunHead + k]);
+        at += image::kRunHead + count;
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Display/DXSurface.h"
+#include "ByteStream/ByteStream.h"
 
 class File;
 
@@ -21,10 +22,11 @@ class ByteSource {
   virtual uint32_t Remaining() const = 0;
 };
 
-// An archive entry positioned at its start, limited to its size.
+// An archive entry positioned at its start, limited to its size and to what the file holds from
+// there (a directory's size is outside data and may claim more).
 class EntryReader : public ByteSource {
  public:
-  EntryReader(File& file, uint32_t size) : m_File(file), m_nRemaining(size) {}
+  EntryReader(File& file, uint32_t size);
   bool Read(void* out, uint32_t n) override;
   bool Skip(uint32_t n) override;
   uint32_t Remaining() const override { return m_nRemaining; }
@@ -34,17 +36,16 @@ class EntryReader : public ByteSource {
   uint32_t m_nRemaining;
 };
 
+// Bytes held in memory.
 class MemoryReader : public ByteSource {
  public:
-  MemoryReader(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-  bool Read(void* out, uint32_t n) override;
-  bool Skip(uint32_t n) override;
-  uint32_t Remaining() const override { return static_cast<uint32_t>(std::min<size_t>(m_nSize - m_nPos, 0xFFFFFFFFu)); }
+  MemoryReader(const uint8_t* data, size_t size) : m_In(data, size) {}
+  bool Read(void* out, uint32_t n) override { return m_In.Read(out, n); }
+  bool Skip(uint32_t n) override { return m_In.Skip(n); }
+  uint32_t Remaining() const override { return static_cast<uint32_t>(std::min<size_t>(m_In.Remaining(), 0xFFFFFFFFu)); }
 
  private:
-  const uint8_t* m_pData;
-  size_t m_nSize;
-  size_t m_nPos = 0;
+  ByteReader m_In;
 };
 
 enum class ImageReadResult {

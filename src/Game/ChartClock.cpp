@@ -74,33 +74,33 @@ int KxnChart::Tick(uint32_t now) {
     if (c - m_dwStartTime < static_cast<uint32_t>(kLeadInMs)) return 1;
     m_dwStartTime = c;
     m_bLeadIn = false;
-    Emit(CHART_EVENT_START, static_cast<intptr_t>(c), 0, 0);
+    if (m_pListener) m_pListener->OnStart(c);
     return 1;
   }
   const int32_t elapsed = static_cast<int32_t>(now - m_dwStartTime);
 
-  float bpm = m_TempoMap.BpmAt(elapsed);
+  const float bpm = m_TempoMap.BpmAt(elapsed);
   if (bpm != m_fCurrentBpm) {
     m_fCurrentBpm = bpm;
-    Emit(CHART_EVENT_BPM, reinterpret_cast<intptr_t>(&bpm), 0, 0);
+    if (m_pListener) m_pListener->OnBpm(bpm);
   }
-  float position = m_TempoMap.TickAt(elapsed);
+  const float position = m_TempoMap.TickAt(elapsed);
   const int32_t tick = FloorTick(position);
-  Emit(CHART_EVENT_POSITION, reinterpret_cast<intptr_t>(&position), elapsed, 0);
+  if (m_pListener) m_pListener->OnPosition(position, elapsed);
 
-  if (m_pCallback) {
+  if (m_pListener) {
     for (int list = 0; list <= m_nHighestBgList && list < kBgLists; ++list) {
       const auto& events = m_vBgLists[list];
       size_t& c = m_uBgCursor[list];
       while (c < events.size() && int64_t(events[c].nTime) <= int64_t(elapsed) + 4) {
-        Emit(CHART_EVENT_SAMPLE, events[c].dwValue, list + 9, 0);
+        m_pListener->OnSample(events[c].dwValue, list + 9);
         ++c;
       }
     }
   }
   JudgeKeyEvents();
   MarkMisses(tick);
-  if (m_pCallback) {
+  if (m_pListener) {
     EmitMeasures(tick);
     EmitVisibleNotes(tick);
   }
@@ -129,7 +129,7 @@ void KxnChart::JudgeRelease(int lane, int32_t t) {
   if (IsJudged(tail)) return;
   const uint16_t code = CodeForDistance(std::llabs(int64_t(tail.nTick) - t));
   tail.wJudge |= code;
-  Emit(CHART_EVENT_JUDGE, tail.dwValue, code, lane);
+  if (m_pListener) m_pListener->OnJudge(tail.dwValue, code, lane);
 }
 
 void KxnChart::JudgePress(int lane, int32_t t) {
@@ -155,19 +155,19 @@ void KxnChart::JudgePress(int lane, int32_t t) {
   const int64_t d = chosen >= 0 ? std::llabs(int64_t(notes[chosen].nTick) - t) : 0;
   if (chosen < 0 || d > kBadTicks) {
     // Judges nothing; the press still plays the sample of the last note before it.
-    if (start < notes.size()) Emit(CHART_EVENT_EMPTY_PRESS, notes[last].dwValue, 0, lane);
+    if (start < notes.size() && m_pListener) m_pListener->OnEmptyPress(notes[last].dwValue, lane);
     return;
   }
   NoteRecord& note = notes[chosen];
   const uint16_t code = CodeForDistance(d);
   note.wJudge |= code;
-  Emit(CHART_EVENT_JUDGE, note.dwValue, code, lane);
+  if (m_pListener) m_pListener->OnJudge(note.dwValue, code, lane);
   if (!IsHead(note.dwValue) || static_cast<size_t>(chosen) + 1 >= notes.size()) return;
   NoteRecord& tail = notes[chosen + 1];
   if (!IsTailForPlay(tail.dwValue) || IsJudged(tail)) return;
   if (code == JUDGE_BAD) {
     tail.wJudge |= JUDGE_TAIL_MISS;
-    Emit(CHART_EVENT_JUDGE, note.dwValue, JUDGE_TAIL_MISS, lane);
+    if (m_pListener) m_pListener->OnJudge(note.dwValue, JUDGE_TAIL_MISS, lane);
   } else {
     m_nHeldTail[lane] = chosen + 1;
   }
@@ -182,10 +182,10 @@ void KxnChart::MarkMisses(int32_t tick) {
       NoteRecord& n = notes[i];
       if (IsJudged(n)) continue;
       n.wJudge |= JUDGE_MISS;
-      Emit(CHART_EVENT_JUDGE, n.dwValue, JUDGE_MISS, lane);
+      if (m_pListener) m_pListener->OnJudge(n.dwValue, JUDGE_MISS, lane);
       if (IsHead(n.dwValue) && i + 1 < notes.size() && IsTailForPlay(notes[i + 1].dwValue) && !IsJudged(notes[i + 1])) {
         notes[i + 1].wJudge |= JUDGE_TAIL_MISS;
-        Emit(CHART_EVENT_JUDGE, notes[i + 1].dwValue, JUDGE_TAIL_MISS, lane);
+        if (m_pListener) m_pListener->OnJudge(notes[i + 1].dwValue, JUDGE_TAIL_MISS, lane);
       }
     }
     // One note behind the judgeable notes; unchanged when nothing was passed or all are late.
@@ -200,13 +200,13 @@ void KxnChart::EmitMeasures(int32_t tick) {
   while (c < m_vMeasures.size() && m_vMeasures[c].nTick < low) ++c;
   if (c >= m_vMeasures.size()) {
     m_nState = CHART_STATE_ENDED;
-    Emit(CHART_EVENT_END, 0, 0, 0);
+    m_pListener->OnEnd();
     return;
   }
   const size_t first = c;
   if (c > 0) --c;
   for (size_t r = first; r < m_vMeasures.size() && m_vMeasures[r].nTick < high; ++r)
-    Emit(CHART_EVENT_MEASURE, reinterpret_cast<intptr_t>(&m_vMeasures[r]), 0, 0);
+    m_pListener->OnMeasure(m_vMeasures[r]);
 }
 
 void KxnChart::EmitVisibleNotes(int32_t tick) {
@@ -221,23 +221,22 @@ void KxnChart::EmitVisibleNotes(int32_t tick) {
     const size_t f = c;
     if (c > 0) --c;
     bool emitted = false;
-    auto note = [&](size_t k) { return reinterpret_cast<intptr_t>(&notes[k]); };
     const uint32_t v = notes[f].dwValue;
     if (IsTailForPlay(v)) {
       // Its head lies below the window: the long note is drawn whatever the tail's tick.
       if (f > 0) {
         c = f - 1;
-        Emit(CHART_EVENT_LONG_NOTE, lane, note(f - 1), note(f));
+        m_pListener->OnLongNote(lane, notes[f - 1], notes[f]);
         emitted = true;
       }
     } else if (notes[f].nTick < high) {
       if (IsHead(v)) {
         if (f + 1 < notes.size()) {
-          Emit(CHART_EVENT_LONG_NOTE, lane, note(f), note(f + 1));
+          m_pListener->OnLongNote(lane, notes[f], notes[f + 1]);
           emitted = true;
         }
       } else {
-        Emit(CHART_EVENT_NOTE, lane, note(f), 0);
+        m_pListener->OnNote(lane, notes[f]);
         emitted = true;
       }
     }
@@ -245,12 +244,12 @@ void KxnChart::EmitVisibleNotes(int32_t tick) {
       const uint32_t w = notes[k].dwValue;
       if (IsHead(w)) {
         if (k + 1 < notes.size()) {
-          Emit(CHART_EVENT_LONG_NOTE, lane, note(k), note(k + 1));
+          m_pListener->OnLongNote(lane, notes[k], notes[k + 1]);
           emitted = true;
           ++k;  // its tail
         }
       } else if (!IsTailForPlay(w)) {
-        Emit(CHART_EVENT_NOTE, lane, note(k), 0);
+        m_pListener->OnNote(lane, notes[k]);
         emitted = true;
       }
     }

@@ -69,8 +69,7 @@ void KxnChart::Reset() {
   m_nLaneCount = kLanes;
   m_nState = CHART_STATE_EMPTY;
   m_nDifficulty = 0;
-  m_pCallback = nullptr;
-  m_pCallbackContext = nullptr;
+  m_pListener = nullptr;
   m_nHighestBgList = 0;
   m_nLookAhead = 240;
   m_nLookBehind = 0;
@@ -100,11 +99,10 @@ int KxnChart::Load(const char* path, uint32_t songId, int difficulty, int laneMo
   if (path == nullptr || difficulty < 0 || difficulty >= kDifficulties) return 0;
   Clear();
 
-  uint8_t* raw = nullptr;
-  const uint32_t size = ReadWholeFile(path, &raw);
-  std::unique_ptr<uint8_t[]> file(raw);  // freed on every way out
-  if (size == 0 || !file || size < kHeaderSize) return 0;
-  std::memcpy(m_Header, file.get(), kHeaderSize);
+  std::vector<uint8_t> file = ReadWholeFile(path);  // freed on every way out
+  const uint32_t size = static_cast<uint32_t>(file.size());
+  if (size < kHeaderSize) return 0;
+  std::memcpy(m_Header, file.data(), kHeaderSize);
   const HeaderView header(m_Header);
 
   if (!header.TagIsKxn() || header.SongId() != songId || header.MeasureCount(difficulty) > kMaxMeasures) return 0;
@@ -119,8 +117,8 @@ int KxnChart::Load(const char* path, uint32_t songId, int difficulty, int laneMo
 
   if (header.PackageOffset(difficulty) >= size) return 0;
   uint8_t oggUsed[kBankSize] = {};
-  if (!BuildMeasures(file.get(), size, map, oggUsed)) return 0;
-  file.reset();
+  if (!BuildMeasures(file.data(), size, map, oggUsed)) return 0;
+  file = {};
 
   RemoveUnpairedLongNotes();
   ShuffleLanesPerMeasure(laneMode);
@@ -183,20 +181,22 @@ namespace {
 struct Package {
   uint32_t measure;
   uint32_t channel;
-  uint32_t count;         // events, 1 to 192
-  const uint8_t* events;  // count x 4 bytes, inside the file
+  uint32_t count;     // events, 1 to 192
+  ByteReader events;  // count x 4 bytes, inside the file
 };
 
 // The package at offset at; false when it runs past the end of the file or is malformed.
 bool ReadPackage(const uint8_t* data, uint32_t size, uint64_t at, Package& p) {
   if (at + kPackageHead > size) return false;
-  const uint8_t* q = data + at;
-  p.measure = ReadWord(q);
-  p.channel = ReadHalf(q + 4);
-  p.count = ReadHalf(q + 6);
+  ByteReader in(data, size, static_cast<size_t>(at));
+  const PackageHead head = ReadRecord<PackageHead>(in);
+  p.measure = head.measure;
+  p.channel = head.channel;
+  p.count = head.count;
   if (p.channel >= kChannels || p.count == 0 || p.count > kMaxEvents) return false;
-  if (at + kPackageHead + 4ull * p.count > size) return false;
-  p.events = q + kPackageHead;
+  const uint8_t* events = in.Take(4 * p.count);
+  if (events == nullptr) return false;
+  p.events = ByteReader(events, 4 * p.count);
   return true;
 }
 
@@ -207,7 +207,6 @@ constexpr int64_t kMaxTick = int64_t(1) << 30;
 int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7], uint8_t oggUsed[kBankSize]) {
   const HeaderView header(m_Header);
   const uint32_t packages = header.PackageCount(m_nDifficulty);
-  const uint32_t measureLimit = header.MeasureCount(m_nDifficulty);
   float bpm = header.Bpm();
   if (!IsUsableBpm(bpm)) return 0;
 
@@ -226,8 +225,9 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
   while (index < packages) {
     if (!ReadPackage(data, size, pos, pkg)) return 0;
     const uint32_t P = pkg.measure;
-    // An out-of-order package is built into measure m, so m is bounded as well as P.
-    if (P >= measureLimit || m >= measureLimit) return 0;
+    // A package may lie at or beyond the header's measure count, but not beyond measure 300, the
+    // most a chart may have; an out-of-order package is built into measure m, so m is bounded too.
+    if (P > kMaxMeasures || m > kMaxMeasures) return 0;
     while (m < P) {
       appendMeasure();
       msAcc += 240000.0f / bpm;
@@ -250,9 +250,9 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
 
     for (;;) {
       const uint32_t step = kTicksPerMeasure / pkg.count;
-      const uint8_t* ev = pkg.events;
+      ByteReader& ev = pkg.events;
       if (pkg.channel == 0) {
-        float f = ReadFloat(ev);
+        float f = ev.F32At(0);
         if (f == 0.0f) f = 1.0f;
         if (!(f > 0.0f && std::isfinite(f))) return 0;
         const float scaled = f * 192.0f;  // rounded on its own, then the half added
@@ -263,7 +263,7 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
         cursor = msAcc;
         uint32_t i = 0;
         for (uint32_t k = 0; k < pkg.count; ++k) {
-          const float f = ReadFloat(ev + 4 * k);
+          const float f = ev.F32At(4 * k);
           if (f != 0.0f) {
             if (!IsUsableBpm(f)) return 0;
             bpm = f;
@@ -282,7 +282,7 @@ int KxnChart::BuildMeasures(const uint8_t* data, uint32_t size, const int map[7]
         measureMs = cursor - msAcc;
       } else {
         for (uint32_t k = 0; k < pkg.count; ++k) {
-          const uint32_t v = ReadWord(ev + 4 * k);
+          const uint32_t v = ev.U32At(4 * k);
           if (v == 0) continue;
           const uint32_t at = k * step;
           if (pkg.channel <= 8) {
@@ -441,14 +441,11 @@ int KxnChart::LoadSamples(const char* path, const uint8_t oggUsed[kBankSize]) {
     // No event can name an index beyond its bank; storing it would overwrite the other bank.
     if (i >= kBankSize) continue;
     if (s->IsMusicBank() && !oggUsed[i]) continue;  // skipped unread
-    uint8_t* data = nullptr;
-    uint32_t bytes = 0;
+    std::vector<uint8_t> pcm;
     plat::WaveFormat format;
-    if (!kxm.ReadSample(&data, &bytes, &format)) continue;
-    std::unique_ptr<uint8_t[]> pcm(data);
-    if (!pcm || bytes == 0) continue;
+    if (!kxm.ReadSample(pcm, format) || pcm.empty()) continue;
     const int slot = static_cast<int>(i) + (s->IsMusicBank() ? static_cast<int>(kBankSize) : 0);
-    if (!sound->StoreSongSample(slot, pcm.get(), bytes, format)) return 0;
+    if (!sound->StoreSongSample(slot, pcm.data(), static_cast<uint32_t>(pcm.size()), format)) return 0;
   }
   return 1;
 }

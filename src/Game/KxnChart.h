@@ -1,6 +1,6 @@
 // KxnChart: one difficulty of a .kxn chart in memory (seven lanes, measures, 25 background lists,
 // the tempo map and the key-event ring), its loading with the song's samples, and the chart clock
-// that judges presses and reports every event through the chart callback.
+// that judges presses and reports every event to its listener.
 #pragma once
 
 #include <cstddef>
@@ -16,18 +16,6 @@ constexpr int LANE_MODE_MIRROR = 1;
 constexpr int LANE_MODE_RANDOM = 2;
 constexpr int LANE_MODE_RANDOM_MEASURE = 3;
 
-// Chart callback kinds.
-constexpr int CHART_EVENT_JUDGE = 1;        // a: note value, b: judgement code, c: lane
-constexpr int CHART_EVENT_SAMPLE = 2;       // a: event value, b: channel 9..33
-constexpr int CHART_EVENT_NOTE = 5;         // a: lane, b: const NoteRecord*
-constexpr int CHART_EVENT_LONG_NOTE = 6;    // a: lane, b: head NoteRecord*, c: tail NoteRecord*
-constexpr int CHART_EVENT_MEASURE = 7;      // a: const MeasureRecord*
-constexpr int CHART_EVENT_POSITION = 8;     // a: const float* ticks, b: elapsed ms
-constexpr int CHART_EVENT_EMPTY_PRESS = 9;  // a: value whose sample the press plays, c: lane
-constexpr int CHART_EVENT_END = 10;
-constexpr int CHART_EVENT_BPM = 11;    // a: const float* new tempo
-constexpr int CHART_EVENT_START = 12;  // a: the millisecond clock at the start
-
 // Judgement codes, or-ed into a note's judgement bits; any bit of 0xF0 marks the note judged.
 constexpr uint16_t JUDGE_COOL = 16;
 constexpr uint16_t JUDGE_GOOD = 32;
@@ -42,8 +30,6 @@ constexpr int CHART_STATE_LOADED = 1;
 constexpr int CHART_STATE_RUNNING = 2;
 constexpr int CHART_STATE_PAUSED = 3;
 constexpr int CHART_STATE_ENDED = 4;
-
-using ChartCallback = int (*)(int kind, intptr_t a, intptr_t b, intptr_t c, void* context);
 
 struct NoteRecord {
   uint32_t dwValue;  // the note event
@@ -63,6 +49,36 @@ struct MeasureRecord {
 struct BgRecord {
   int32_t nTime;  // ms
   uint32_t dwValue;
+};
+
+// What a running chart reports, one method for each kind of event, all called from inside
+// KxnChart::Tick. Note and measure records are the chart's own and stay valid until its next Load
+// or Clear; everything else is passed by value. Each method does nothing unless overridden.
+class ChartListener {
+ public:
+  virtual ~ChartListener() = default;
+  // A note was judged (CHART_EVENT_JUDGE): its value (for a tail forced by a BAD head, the head's
+  // value), the judgement code and the lane 0..6.
+  virtual void OnJudge(uint32_t value, uint16_t code, int lane) {}
+  // A background event is due (CHART_EVENT_SAMPLE): its value and its channel 9..33.
+  virtual void OnSample(uint32_t value, int channel) {}
+  // A plain note is in the drawing window (CHART_EVENT_NOTE).
+  virtual void OnNote(int lane, const NoteRecord& note) {}
+  // A long note is in the drawing window (CHART_EVENT_LONG_NOTE).
+  virtual void OnLongNote(int lane, const NoteRecord& head, const NoteRecord& tail) {}
+  // A measure line is in the drawing window (CHART_EVENT_MEASURE).
+  virtual void OnMeasure(const MeasureRecord& measure) {}
+  // Every running frame (CHART_EVENT_POSITION): the song's position in ticks and the milliseconds
+  // since its start.
+  virtual void OnPosition(float ticks, int32_t elapsedMs) {}
+  // A press judged no note (CHART_EVENT_EMPTY_PRESS): the value of the note whose sample it plays.
+  virtual void OnEmptyPress(uint32_t value, int lane) {}
+  // The last measure passed (CHART_EVENT_END).
+  virtual void OnEnd() {}
+  // The tempo changed (CHART_EVENT_BPM).
+  virtual void OnBpm(float bpm) {}
+  // The 2-second lead-in is over (CHART_EVENT_START): the millisecond clock at the song's start.
+  virtual void OnStart(uint32_t clock) {}
 };
 
 class KxnChart {
@@ -92,10 +108,8 @@ class KxnChart {
   void Resume(uint32_t shift);
   void SetScrollWindow(int ahead, int behind);
   int PushKeyEvent(uint32_t lane, uint32_t state, uint32_t time) { return m_KeyRing.Push(lane, state, time); }
-  void SetCallback(ChartCallback callback, void* context) {
-    m_pCallback = callback;
-    m_pCallbackContext = context;
-  }
+  // The listener of the running chart (not owned; null for none). Reset removes it.
+  void SetListener(ChartListener* listener) { m_pListener = listener; }
 
   // What the play field and the play screens read.
   int GetState() const { return m_nState; }
@@ -133,9 +147,6 @@ class KxnChart {
  private:
   int CheckCatalogue(const char* path, uint32_t songId, int difficulty);
   int BuildMeasures(const uint8_t* data, uint32_t size, const int map[7], uint8_t oggUsed[kxn::kBankSize]);
-  int Emit(int kind, intptr_t a, intptr_t b, intptr_t c) {
-    return m_pCallback ? m_pCallback(kind, a, b, c, m_pCallbackContext) : 0;
-  }
   void JudgeKeyEvents();
   void JudgePress(int lane, int32_t t);
   void JudgeRelease(int lane, int32_t t);
@@ -154,8 +165,7 @@ class KxnChart {
   size_t m_uBgCursor[kxn::kBgLists] = {};
   uint8_t m_Header[kxn::kHeaderSize] = {};
 
-  void* m_pCallbackContext = nullptr;
-  ChartCallback m_pCallback = nullptr;
+  ChartListener* m_pListener = nullptr;
   int m_nState = CHART_STATE_EMPTY;
   int m_nLaneCount = kxn::kLanes;
   int m_nDifficulty = 0;

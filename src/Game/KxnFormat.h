@@ -7,11 +7,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "ByteStream/ByteStream.h"
+
 namespace kxn {
 
 constexpr uint32_t kHeaderSize = 300;
 constexpr int kDifficulties = 3;
-constexpr uint32_t kMaxMeasures = 300;  // the played difficulty's measure count
+constexpr uint32_t kMaxMeasures = 300;  // the most measures of a difficulty, and its highest package measure
 constexpr uint32_t kPackageHead = 8;    // measure, channel, event count
 constexpr uint32_t kMaxEvents = 192;    // events of one package
 constexpr uint32_t kTicksPerMeasure = 192;
@@ -88,16 +90,19 @@ constexpr bool CheckWordMatches(uint32_t checkWord, uint32_t songId, uint16_t co
   return code >= 27 && low == CheckLowHalf(code) && static_cast<uint16_t>(high ^ kCheckWords[songId & 7]) == low;
 }
 
-inline uint32_t ReadWord(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline uint16_t ReadHalf(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline float ReadFloat(const uint8_t* p) {
-  const uint32_t w = ReadWord(p);
-  float f;
-  std::memcpy(&f, &w, sizeof f);
-  return f;
-}
+// The head of a package: its measure, channel and event count; count x 4 bytes of events follow.
+struct PackageHead {
+  uint32_t measure = 0;
+  uint16_t channel = 0;
+  uint16_t count = 0;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& h) {
+    Field(s, h.measure);
+    Field(s, h.channel);
+    Field(s, h.count);
+  }
+};
 
 // A text of fixed width: the bytes up to the first NUL within the field, never past it.
 inline std::string_view FieldText(const uint8_t* p, uint32_t width) {
@@ -112,25 +117,25 @@ inline bool FieldTerminated(const uint8_t* p, uint32_t width) { return std::memc
 class HeaderView {
  public:
   explicit HeaderView(const uint8_t* header) : m_p(header) {}
-  uint32_t SongId() const { return ReadWord(m_p + OFS_SONG_ID); }
-  float Version() const { return ReadFloat(m_p + OFS_VERSION); }
-  uint16_t Genre() const { return ReadHalf(m_p + OFS_GENRE); }
-  float Bpm() const { return ReadFloat(m_p + OFS_BPM); }
-  uint16_t Level(int d) const { return ReadHalf(m_p + OFS_LEVELS + 2 * d); }
-  uint32_t NoteCount(int d) const { return ReadWord(m_p + OFS_NOTE_COUNT + 4 * d); }
-  uint32_t MeasureCount(int d) const { return ReadWord(m_p + OFS_MEASURE_COUNT + 4 * d); }
-  uint32_t PackageCount(int d) const { return ReadWord(m_p + OFS_PACKAGE_COUNT + 4 * d); }
-  uint32_t CheckWord() const { return ReadWord(m_p + OFS_CHECK_WORD); }
-  uint32_t PreviewSize() const { return ReadWord(m_p + OFS_PREVIEW_SIZE); }
+  uint32_t SongId() const { return In().U32At(OFS_SONG_ID); }
+  float Version() const { return In().F32At(OFS_VERSION); }
+  uint16_t Genre() const { return In().U16At(OFS_GENRE); }
+  float Bpm() const { return In().F32At(OFS_BPM); }
+  uint16_t Level(int d) const { return In().U16At(OFS_LEVELS + 2 * d); }
+  uint32_t NoteCount(int d) const { return In().U32At(OFS_NOTE_COUNT + 4 * d); }
+  uint32_t MeasureCount(int d) const { return In().U32At(OFS_MEASURE_COUNT + 4 * d); }
+  uint32_t PackageCount(int d) const { return In().U32At(OFS_PACKAGE_COUNT + 4 * d); }
+  uint32_t CheckWord() const { return In().U32At(OFS_CHECK_WORD); }
+  uint32_t PreviewSize() const { return In().U32At(OFS_PREVIEW_SIZE); }
   std::string_view Title() const { return FieldText(m_p + OFS_TITLE, kTitleSize); }
   std::string_view Artist() const { return FieldText(m_p + OFS_ARTIST, kArtistSize); }
   std::string_view Maker() const { return FieldText(m_p + OFS_MAKER, kMakerSize); }
   std::string_view SampleFile() const { return FieldText(m_p + OFS_SAMPLE_FILE, kSampleFileSize); }
   bool SampleFileTerminated() const { return FieldTerminated(m_p + OFS_SAMPLE_FILE, kSampleFileSize); }
-  uint32_t CoverSize() const { return ReadWord(m_p + OFS_COVER_SIZE); }
-  uint32_t PlayTime(int d) const { return ReadWord(m_p + OFS_PLAY_TIME + 4 * d); }
-  uint32_t PackageOffset(int d) const { return ReadWord(m_p + OFS_PACKAGE_OFFSET + 4 * d); }
-  uint32_t CoverOffset() const { return ReadWord(m_p + OFS_COVER_OFFSET); }
+  uint32_t CoverSize() const { return In().U32At(OFS_COVER_SIZE); }
+  uint32_t PlayTime(int d) const { return In().U32At(OFS_PLAY_TIME + 4 * d); }
+  uint32_t PackageOffset(int d) const { return In().U32At(OFS_PACKAGE_OFFSET + 4 * d); }
+  uint32_t CoverOffset() const { return In().U32At(OFS_COVER_OFFSET); }
   // "kxn" and its NUL, letter case ignored.
   bool TagIsKxn() const {
     const uint8_t* t = m_p + OFS_TAG;
@@ -138,6 +143,8 @@ class HeaderView {
   }
 
  private:
+  ByteReader In() const { return ByteReader(m_p, kHeaderSize); }
+
   const uint8_t* m_p;
 };
 

@@ -325,7 +325,7 @@ void InputManager::SetMousePos(int x, int y) {
   });
 }
 
-int InputManager::LoadRects(int archive, const char* name, Rect*& table, uint16_t& count) {
+int InputManager::LoadRects(int archive, const char* name, std::vector<Rect>& table) {
   ArchiveAccess* archives = GetArchiveAccess();
   PackEntry entry = {};
   File file;
@@ -334,23 +334,19 @@ int InputManager::LoadRects(int archive, const char* name, Rect*& table, uint16_
     ReportOpenFailure();
     return 0;
   }
-  Rect* loaded = table;
-  uint16_t loadedCount = 0;
-  switch (HitRectFile::Read(file, entry.size, &loaded, table != nullptr ? count : 0, &loadedCount)) {
+  switch (HitRectFile::Read(file, entry.size, table)) {
     case HitRectFile::kLoaded:
       break;
     case HitRectFile::kNoTable:
       return 0;
     case HitRectFile::kRefused:
     default:
-      // Cut short, or more rectangles than the entry or the caller's table holds: nothing is used.
+      // Cut short, or more rectangles than the entry holds: nothing is used.
       ReportOpenFailure();
       return 0;
   }
-  table = loaded;
-  count = loadedCount;
-  m_pRects = loaded;
-  m_nRects = loadedCount;
+  m_pRects = table.empty() ? nullptr : table.data();
+  m_nRects = static_cast<uint16_t>(table.size());
   return 1;
 }
 

@@ -59,11 +59,11 @@ class InputManager : public ProcessObject, public InputRegistry {
   // Moves the cursor position and runs Process of the current layer's mouse-tracking objects.
   void SetMousePos(int x, int y);
 
-  // Loads the hit-rectangle entry of an open archive and makes it the current table. table: the
-  // caller's table of count rectangles, or null to have one allocated (new[]; the caller owns and
-  // delete[]s it). On success table and count describe the loaded rectangles. 0 when the entry is
-  // missing or refused (reported to the player) or holds no table (not reported).
-  int LoadRects(int archive, const char* name, Rect*& table, uint16_t& count);
+  // Loads the hit-rectangle entry of an open archive into the caller's table (its rectangles
+  // replace what it held) and makes that table current: the caller keeps it, unresized, while it
+  // is current. 0, the table untouched, when the entry is missing or refused (reported to the
+  // player) or holds no table (not reported).
+  int LoadRects(int archive, const char* name, std::vector<Rect>& table);
   // Rectangle (id AND 0xFFF), counted from 1, of the current table: 1, or an empty one and 0.
   int GetRect(Rect* out, uint32_t id) const;
   int SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t id);

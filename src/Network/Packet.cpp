@@ -31,27 +31,12 @@ Packet& Packet::operator=(const Packet& other) {
 }
 
 bool Packet::Write(const void* source, size_t n) {
-  size_t length = GetLength();
-  if (m_nWritePos + n > PACKET_MAX || length + n > PACKET_MAX) {
-    m_bWriteFull = true;
-    return false;
-  }
-  if (n > 0) std::memcpy(m_Buffer + m_nWritePos, source, n);
-  m_nWritePos = static_cast<uint16_t>(m_nWritePos + n);
-  SetLength(static_cast<uint16_t>(length + n));
-  return true;
+  return WriteField(n, [source, n](ByteWriter& w) { w.Write(source, n); });
 }
 
 bool Packet::WriteString(const char* text) {
   if (text == nullptr) text = "";
   return Write(text, std::strlen(text) + 1);
-}
-
-size_t Packet::ReadEnd() const {
-  size_t end = GetLength();
-  if (end > PACKET_MAX) end = PACKET_MAX;
-  if (end < PACKET_HEADER) end = PACKET_HEADER;
-  return end;
 }
 
 size_t Packet::GetRemaining() const {
@@ -60,41 +45,26 @@ size_t Packet::GetRemaining() const {
 }
 
 bool Packet::Read(void* destination, size_t n) {
-  size_t available = std::min(n, GetRemaining());
-  auto* out = static_cast<uint8_t*>(destination);
-  if (available > 0) std::memcpy(out, m_Buffer + m_nReadPos, available);
-  if (available < n) std::memset(out + available, 0, n - available);
-  m_nReadPos = static_cast<uint16_t>(m_nReadPos + available);
-  if (available < n) {
-    m_bReadShort = true;
-    return false;
-  }
-  return true;
+  return ReadField<bool>([destination, n](ByteReader& r) { return r.Read(destination, n); });
 }
 
 bool Packet::ReadString(char* destination, size_t size) {
-  size_t end = ReadEnd();
-  size_t start = std::min<size_t>(m_nReadPos, end);
-  const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(m_Buffer + start, 0, end - start));
-  size_t textLength = zero ? static_cast<size_t>(zero - (m_Buffer + start)) : end - start;
+  bool terminated = true;
+  const std::string_view text = ReadField<std::string_view>([&terminated](ByteReader& r) {
+    const std::string_view t = r.String();
+    terminated = !r.Failed();
+    return t;
+  });
   if (destination != nullptr && size > 0) {
-    size_t copy = std::min(textLength, size - 1);
-    std::memcpy(destination, m_Buffer + start, copy);
+    const size_t copy = std::min(text.size(), size - 1);
+    if (copy > 0) std::memcpy(destination, text.data(), copy);
     destination[copy] = 0;
   }
-  if (zero == nullptr) {
-    m_nReadPos = static_cast<uint16_t>(end);
-    m_bReadShort = true;
-    return false;
-  }
-  m_nReadPos = static_cast<uint16_t>(start + textLength + 1);
-  return true;
+  return terminated;
 }
 
 void Packet::Skip(size_t n) {
-  size_t step = std::min(n, GetRemaining());
-  m_nReadPos = static_cast<uint16_t>(m_nReadPos + step);
-  if (step < n) m_bReadShort = true;
+  ReadField<bool>([n](ByteReader& r) { return r.Skip(n); });
 }
 
 int RecvArea::HasMessage() const {

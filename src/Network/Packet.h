@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ByteStream/ByteStream.h"
+
 constexpr size_t PACKET_MAX = 8192;  // header and payload together
 constexpr size_t PACKET_HEADER = 4;  // 16-bit length, 16-bit opcode
 
@@ -43,16 +45,10 @@ class Packet {
     SetOpcode(opcode);
   }
 
-  uint16_t GetLength() const { return static_cast<uint16_t>(m_Buffer[0] | m_Buffer[1] << 8); }
-  void SetLength(uint16_t length) {
-    m_Buffer[0] = length & 0xFF;
-    m_Buffer[1] = length >> 8;
-  }
-  uint16_t GetOpcode() const { return static_cast<uint16_t>(m_Buffer[2] | m_Buffer[3] << 8); }
-  void SetOpcode(uint16_t opcode) {
-    m_Buffer[2] = opcode & 0xFF;
-    m_Buffer[3] = opcode >> 8;
-  }
+  uint16_t GetLength() const { return ByteReader(m_Buffer, PACKET_HEADER).U16At(0); }
+  void SetLength(uint16_t length) { ByteWriter(m_Buffer, PACKET_HEADER).U16At(0, length); }
+  uint16_t GetOpcode() const { return ByteReader(m_Buffer, PACKET_HEADER).U16At(2); }
+  void SetOpcode(uint16_t opcode) { ByteWriter(m_Buffer, PACKET_HEADER).U16At(2, opcode); }
   uint8_t* GetBuffer() { return m_Buffer; }
   const uint8_t* GetBuffer() const { return m_Buffer; }
 
@@ -61,14 +57,14 @@ class Packet {
   bool Write(const void* source, size_t n);
   // The text's bytes and its terminating zero.
   bool WriteString(const char* text);
-  bool WriteU8(uint8_t v) { return Write(&v, 1); }
+  bool WriteU8(uint8_t v) {
+    return WriteField(1, [v](ByteWriter& w) { w.U8(v); });
+  }
   bool WriteU16(uint16_t v) {
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    return Write(b, 2);
+    return WriteField(2, [v](ByteWriter& w) { w.U16(v); });
   }
   bool WriteU32(uint32_t v) {
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    return Write(b, 4);
+    return WriteField(4, [v](ByteWriter& w) { w.U32(v); });
   }
 
   // Copies n bytes from the read cursor. Bytes beyond the end of the message read as 0; such a
@@ -79,19 +75,13 @@ class Packet {
   // message's end is taken up to the end, and marks the packet short.
   bool ReadString(char* destination, size_t size);
   uint8_t ReadU8() {
-    uint8_t b = 0;
-    Read(&b, 1);
-    return b;
+    return ReadField<uint8_t>([](ByteReader& r) { return r.U8(); });
   }
   uint16_t ReadU16() {
-    uint8_t b[2] = {};
-    Read(b, 2);
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return ReadField<uint16_t>([](ByteReader& r) { return r.U16(); });
   }
   uint32_t ReadU32() {
-    uint8_t b[4] = {};
-    Read(b, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return ReadField<uint32_t>([](ByteReader& r) { return r.U32(); });
   }
   int32_t ReadS32() { return static_cast<int32_t>(ReadU32()); }
   // Moves the read cursor over n bytes (at most to the message's end).
@@ -104,7 +94,37 @@ class Packet {
 
  private:
   // The message's end for reads: its length word, bounded by the buffer.
-  size_t ReadEnd() const;
+  size_t ReadEnd() const {
+    const size_t end = GetLength();
+    return end > PACKET_MAX ? PACKET_MAX : end < PACKET_HEADER ? PACKET_HEADER : end;
+  }
+  // One read through a byte reader over the message, from the read cursor on.
+  template <typename T, typename Op>
+  T ReadField(Op op) {
+    ByteReader in(m_Buffer, ReadEnd(), m_nReadPos);
+    const T value = op(in);
+    m_nReadPos = static_cast<uint16_t>(in.Position());
+    if (in.Failed()) m_bReadShort = true;
+    return value;
+  }
+  // One write of n bytes through a byte writer at the write cursor; the length word grows by n.
+  template <typename Op>
+  bool WriteField(size_t n, Op op) {
+    const size_t length = GetLength();
+    if (length + n > PACKET_MAX) {
+      m_bWriteFull = true;
+      return false;
+    }
+    ByteWriter out(m_Buffer, PACKET_MAX, m_nWritePos);
+    op(out);
+    if (out.Failed()) {
+      m_bWriteFull = true;
+      return false;
+    }
+    m_nWritePos = static_cast<uint16_t>(out.Position());
+    SetLength(static_cast<uint16_t>(length + n));
+    return true;
+  }
 
   uint16_t m_nReadPos;           // buffer offset of the next read
   uint16_t m_nWritePos;          // buffer offset of the next write

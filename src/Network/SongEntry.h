@@ -2,7 +2,10 @@
 // data block keeps them (the catalogue and album loaders fill them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "ByteStream/ByteStream.h"
 
 constexpr uint32_t SONG_FLAG_DIFF1 = 0x1;  // the first difficulty may be played
 constexpr uint32_t SONG_FLAG_DIFF2 = 0x2;
@@ -25,10 +28,7 @@ struct SongEntry {
   uint32_t m_nRoomFlags = 0;                                     // flags every member of the current room has
   uint16_t m_wYear = 0, m_wMonth = 0, m_wDay = 0;                // date keys, 0 without a date line
 
-  uint32_t GetSongId() const {
-    return uint32_t(m_Header[0]) | uint32_t(m_Header[1]) << 8 | uint32_t(m_Header[2]) << 16 |
-           uint32_t(m_Header[3]) << 24;
-  }
+  uint32_t GetSongId() const { return ByteReader(m_Header, sizeof m_Header).U32At(0); }
 };
 
 // One song of an album: its id (0 none) and difficulty 0 to 2.

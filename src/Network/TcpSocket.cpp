@@ -6,17 +6,7 @@
 
 #include "NetworkWire/SendTable.h"
 #include "Platform/Crypto.h"
-
-namespace {
-
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
-}  // namespace
+#include "ByteStream/ByteStream.h"
 
 void MaskBytes(uint8_t* bytes, size_t n, uint8_t mask) {
   for (size_t i = 0; i < n; ++i) bytes[i] ^= mask;
@@ -39,8 +29,9 @@ size_t SealMessageWith(const uint8_t random[16], const uint8_t* plain, size_t n,
 
   std::memcpy(out, random, 16);
   std::memcpy(out + 16, iv, 8);  // the chaining value after the last block
-  PutU32(out + 24, static_cast<uint32_t>(n));
-  PutU32(out + 28, static_cast<uint32_t>(m));
+  ByteWriter lengths(out + 24, 8);
+  lengths.U32(static_cast<uint32_t>(n));
+  lengths.U32(static_cast<uint32_t>(m));
   plat::WipeMemory(d, sizeof d);
   plat::WipeMemory(key, sizeof key);
   return m + SEAL_HEADER;
@@ -57,8 +48,7 @@ size_t BuildClientFrame(const uint8_t* packet, size_t length, uint8_t* frame, ui
   size_t sealed = SealMessage(packet + 2, length - 2, frame + 2);
   if (sealed == 0) return 0;
   size_t frameSize = sealed + 2;
-  frame[0] = uint8_t(frameSize);
-  frame[1] = uint8_t(frameSize >> 8);
+  ByteWriter(frame, 2).U16(static_cast<uint16_t>(frameSize));
   position = ApplySendTable(frame + 2, sealed, position);
   return frameSize;
 }

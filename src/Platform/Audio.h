@@ -31,6 +31,17 @@ struct WaveFormat {
   uint16_t extraSize = 0;
 
   static constexpr uint32_t kSize = 18;
+  // The stored bytes, for reading and for writing (ByteReader and ByteWriter).
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& f) {
+    Field(s, f.formatTag);
+    Field(s, f.channels);
+    Field(s, f.samplesPerSec);
+    Field(s, f.avgBytesPerSec);
+    Field(s, f.blockAlign);
+    Field(s, f.bitsPerSample);
+    Field(s, f.extraSize);
+  }
   static WaveFormat Parse(const uint8_t* p);  // reads kSize bytes
   void Store(uint8_t* p) const;               // writes kSize bytes
   static WaveFormat Pcm(uint16_t channels, uint32_t rate, uint16_t bits);

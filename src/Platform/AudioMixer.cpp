@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Platform/Audio.h"
+#include "ByteStream/ByteStream.h"
 
 namespace plat {
 
@@ -33,15 +34,9 @@ class MixerCore {
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+// One 16-bit little-endian sample of a buffer's data; the mixer's inner loops read samples this way
+// (the file and message readers use ByteReader).
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Hundredths of a decibel to an amplitude factor; -10000 and below is silence.
 float Attenuation(int32_t hundredthsDb) {
@@ -56,25 +51,13 @@ constexpr uint32_t kMaxRate = 200000;
 }  // namespace
 
 WaveFormat WaveFormat::Parse(const uint8_t* p) {
-  WaveFormat f;
-  f.formatTag = Le16(p);
-  f.channels = Le16(p + 2);
-  f.samplesPerSec = Le32(p + 4);
-  f.avgBytesPerSec = Le32(p + 8);
-  f.blockAlign = Le16(p + 12);
-  f.bitsPerSample = Le16(p + 14);
-  f.extraSize = Le16(p + 16);
-  return f;
+  ByteReader in(p, kSize);
+  return ReadRecord<WaveFormat>(in);
 }
 
 void WaveFormat::Store(uint8_t* p) const {
-  Put16(p, formatTag);
-  Put16(p + 2, channels);
-  Put32(p + 4, samplesPerSec);
-  Put32(p + 8, avgBytesPerSec);
-  Put16(p + 12, blockAlign);
-  Put16(p + 14, bitsPerSample);
-  Put16(p + 16, extraSize);
+  ByteWriter out(p, kSize);
+  WriteRecord(out, *this);
 }
 
 WaveFormat WaveFormat::Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {

@@ -10,6 +10,7 @@
 
 #include "Platform/FileSystem.h"
 #include "Platform/Picture.h"
+#include "ByteStream/ByteStream.h"
 
 namespace plat {
 
@@ -125,9 +126,6 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, 
   return true;
 }
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 struct Channel {
   uint32_t mask = 0;
@@ -191,15 +189,16 @@ bool BmpDecode(const uint8_t* data, size_t size, RgbImage& image) {
   image = RgbImage{};
   constexpr size_t kFileHeader = 14, kInfoHeader = 40;
   if (data == nullptr || size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return false;
-  const uint32_t pixelOffset = U32(data + 10);
-  const uint32_t infoSize = U32(data + 14);
+  ByteReader bmp(data, size);
+  const uint32_t pixelOffset = bmp.U32At(10);
+  const uint32_t infoSize = bmp.U32At(14);
   if (infoSize < kInfoHeader || infoSize > size - kFileHeader) return false;
-  const int64_t width = static_cast<int32_t>(U32(data + 18));
-  const int64_t rawHeight = static_cast<int32_t>(U32(data + 22));
-  const uint16_t planes = U16(data + 26);
-  const uint16_t bits = U16(data + 28);
-  const uint32_t compression = U32(data + 30);
-  const uint32_t coloursUsed = U32(data + 46);
+  const int64_t width = static_cast<int32_t>(bmp.U32At(18));
+  const int64_t rawHeight = static_cast<int32_t>(bmp.U32At(22));
+  const uint16_t planes = bmp.U16At(26);
+  const uint16_t bits = bmp.U16At(28);
+  const uint32_t compression = bmp.U32At(30);
+  const uint32_t coloursUsed = bmp.U32At(46);
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -rawHeight : rawHeight;
   if (planes != 1 || !SizeAllowed(width, height)) return false;
@@ -211,7 +210,7 @@ bool BmpDecode(const uint8_t* data, size_t size, RgbImage& image) {
   if (compression == kBitFields) {
     // The masks follow the 40-byte header (inside it for the longer headers).
     if (size < kFileHeader + kInfoHeader + 12) return false;
-    if (!red.Set(U32(data + 54)) || !green.Set(U32(data + 58)) || !blue.Set(U32(data + 62))) return false;
+    if (!red.Set(bmp.U32At(54)) || !green.Set(bmp.U32At(58)) || !blue.Set(bmp.U32At(62))) return false;
   } else if (bits == 16) {
     red.Set(0x7C00), green.Set(0x03E0), blue.Set(0x001F);
   } else if (bits == 32) {
@@ -239,6 +238,7 @@ bool BmpDecode(const uint8_t* data, size_t size, RgbImage& image) {
   image.pixels.resize(static_cast<size_t>(width) * height * 3);
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* src = data + pixelOffset + (topDown ? y : height - 1 - y) * rowBytes;
+    ByteReader row(src, rowBytes);
     uint8_t* dst = image.pixels.data() + static_cast<size_t>(y) * width * 3;
     for (int64_t x = 0; x < width; ++x, dst += 3) {
       switch (bits) {
@@ -248,7 +248,7 @@ bool BmpDecode(const uint8_t* data, size_t size, RgbImage& image) {
           break;
         }
         case 16: {
-          const uint32_t p = U16(src + x * 2);
+          const uint32_t p = row.U16At(x * 2);
           dst[0] = red.Of(p), dst[1] = green.Of(p), dst[2] = blue.Of(p);
           break;
         }
@@ -256,7 +256,7 @@ bool BmpDecode(const uint8_t* data, size_t size, RgbImage& image) {
           dst[0] = src[x * 3 + 2], dst[1] = src[x * 3 + 1], dst[2] = src[x * 3];
           break;
         case 32: {
-          const uint32_t p = U32(src + x * 4);
+          const uint32_t p = row.U32At(x * 4);
           dst[0] = red.Of(p), dst[1] = green.Of(p), dst[2] = blue.Of(p);
           break;
         }

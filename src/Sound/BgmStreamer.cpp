@@ -133,10 +133,9 @@ int BgmStreamer::Start(SoundDevice* device) {
   return 1;
 }
 
-int BgmStreamer::SetTrack(int index, uint8_t* data, uint32_t byteCount) {
-  if (!data || index < 0 || index >= kTrackCount || byteCount == 0) return 0;
-  auto track = std::make_shared<const std::vector<uint8_t>>(data, data + byteCount);
-  delete[] data;
+int BgmStreamer::SetTrack(int index, std::vector<uint8_t> data) {
+  if (index < 0 || index >= kTrackCount || data.empty()) return 0;
+  auto track = std::make_shared<const std::vector<uint8_t>>(std::move(data));
   std::lock_guard<std::mutex> lock(m_Lock);
   m_Tracks[index] = std::move(track);
   return 1;

@@ -65,8 +65,8 @@ class BgmStreamer {
 
   // Reads GameBGVolume, creates the streaming buffer on the device and starts the thread; 1 or 0.
   int Start(SoundDevice* device);
-  // Takes ownership of data (new[]); refuses missing data, an index outside 0..22 or a size of 0.
-  int SetTrack(int index, uint8_t* data, uint32_t byteCount);
+  // Keeps the track's Ogg Vorbis stream; refuses an index outside 0..22 or an empty stream.
+  int SetTrack(int index, std::vector<uint8_t> data);
   // Plays track 0..22, or -1 for the one that played last; flags bit 0 loops. Waits up to 1000 ms.
   int Play(int track, uint32_t flags);
   int Halt(int flag);

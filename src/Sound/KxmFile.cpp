@@ -1,33 +1,13 @@
 // KxmFile: directory walking, descrambling and decoding of .kxm sample files.
 #include "Sound/KxmFile.h"
 
-#include <cctype>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "Sound/KxmTables.h"
 #include "Sound/SampleCodec.h"
 
-namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-bool TagIs(const char* tag, const char* name) {
-  for (int i = 0; i < 3; ++i)
-    if (std::toupper(static_cast<unsigned char>(tag[i])) != name[i]) return false;
-  return true;
-}
-
-constexpr uint32_t kM30HeaderSize = 28;
-constexpr uint32_t kOldHeaderSize = 20;
-constexpr uint32_t kM30RecordSize = 52;
-constexpr uint32_t kWavEntrySize = 56;
-constexpr uint32_t kOggEntrySize = 36;
-
-}  // namespace
+using kxm::TagIs;
 
 int KxmFile::Open(const char* path, float chartVersion) {
   Close();
@@ -43,7 +23,7 @@ int KxmFile::Open(const char* path, float chartVersion) {
 
 // The version from the tag and the chart's version; the older form's scramble flags follow from it.
 int KxmFile::IdentifyVersion(float chartVersion) {
-  if (!ReadBytes(m_Tag, 4)) return 0;
+  if (!ReadBytes(m_Tag, kxm::kTagSize)) return 0;
   if (TagIs(m_Tag, "M30")) {
     m_uVersion = KXM_VERSION_M30;
     return 1;
@@ -55,38 +35,34 @@ int KxmFile::IdentifyVersion(float chartVersion) {
       m_uVersion = KXM_VERSION_KXM;
     else
       return 0;
-  } else if (chartVersion >= 2.0f && chartVersion <= 2.9f) {
-    float v = chartVersion + 0.01f;
-    float whole = std::floor(v);
-    m_uVersion = static_cast<uint32_t>(whole) * 0x10000 + static_cast<uint32_t>((v - whole) * 10.0f);
   } else {
-    return 0;
+    m_uVersion = kxm::VersionForChart(chartVersion);
+    if (m_uVersion == 0) return 0;
   }
-  m_uFlags = 0;
-  if (m_uVersion >= 0x20008)
-    m_uFlags = kxm::kScrambleBlocks17;
-  else if (m_uVersion >= 0x20006)
-    m_uFlags = kxm::kScrambleBlocks16;
-  if (m_uVersion >= 0x20005) m_uFlags |= kxm::kScrambleInvert;
+  m_uFlags = kxm::ScrambleFlagsForVersion(m_uVersion);
   return 1;
 }
 
 int KxmFile::ReadHeader() {
   if (m_uVersion >= KXM_VERSION_M30) {
-    uint8_t h[kM30HeaderSize - 4];
+    uint8_t h[kxm::kM30HeaderSize - kxm::kTagSize];
     if (!ReadBytes(h, sizeof(h))) return 0;
-    if (Le32(h) < KXM_VERSION_M30) return 0;
-    m_uFlags = Le32(h + 4);
-    m_uSampleCount = Le32(h + 8);
-    m_uFirstOffset = Le32(h + 12);
+    ByteReader in(h, sizeof h);
+    const kxm::M30Header header = ReadRecord<kxm::M30Header>(in);
+    if (header.version < KXM_VERSION_M30) return 0;
+    m_uFlags = header.flags;
+    m_uSampleCount = header.sampleCount;
+    m_uFirstOffset = header.firstOffset;
     return m_uFirstOffset <= m_uFileSize ? 1 : 0;
   }
-  uint8_t h[kOldHeaderSize - 4];
+  uint8_t h[kxm::kOldHeaderSize - kxm::kTagSize];
   if (!ReadBytes(h, sizeof(h))) return 0;
-  m_uWavCount = Le16(h);
-  m_uOggCount = Le16(h + 2);
-  m_uWavOffset = Le32(h + 4);
-  m_uOggOffset = Le32(h + 8);
+  ByteReader in(h, sizeof h);
+  const kxm::OldHeader header = ReadRecord<kxm::OldHeader>(in);
+  m_uWavCount = header.wavCount;
+  m_uOggCount = header.oggCount;
+  m_uWavOffset = header.wavOffset;
+  m_uOggOffset = header.oggOffset;
   if ((m_uWavCount && m_uWavOffset > m_uFileSize) || (m_uOggCount && m_uOggOffset > m_uFileSize)) return 0;
   return 1;
 }
@@ -169,33 +145,37 @@ const KxmSampleInfo* KxmFile::NextSample() {
 // run past the end of the file ends the walk.
 const KxmSampleInfo* KxmFile::ReadRecord() {
   KxmSampleInfo s;
-  uint8_t r[kWavEntrySize];
+  uint8_t r[kxm::kWavEntrySize];
+  const uint32_t size = m_iSection == SECTION_M30   ? kxm::kM30RecordSize
+                        : m_iSection == SECTION_WAV ? kxm::kWavEntrySize
+                                                    : kxm::kOggEntrySize;
+  if (!ReadBytes(r, size)) return nullptr;
+  ByteReader in(r, size);
+  in.Read(s.szName, kxm::kNameSize);
+  s.szName[kxm::kNameSize] = 0;
   if (m_iSection == SECTION_M30) {
-    if (!ReadBytes(r, kM30RecordSize)) return nullptr;
-    s.uStoredSize = Le32(r + 32);
-    s.uCodec = Le32(r + 36);
-    s.uBank = Le32(r + 40);
-    s.uIndex = Le32(r + 44);
-    s.uDecodedSize = Le32(r + 48);
+    const kxm::M30Record record = ReadRecord<kxm::M30Record>(in);
+    s.uStoredSize = record.storedSize;
+    s.uCodec = record.codec;
+    s.uBank = record.bank;
+    s.uIndex = record.index;
+    s.uDecodedSize = record.decodedSize;
   } else if (m_iSection == SECTION_WAV) {
-    if (!ReadBytes(r, kWavEntrySize)) return nullptr;
-    m_WavFormat = plat::WaveFormat::Parse(r + 32);
-    s.uStoredSize = Le32(r + 52);
+    const uint8_t* format = in.Take(kxm::kWaveFormatField);
+    m_WavFormat = plat::WaveFormat::Parse(format);
+    s.uStoredSize = in.U32();
     s.uCodec = KXM_CODEC_RAW_PCM;
     s.uBank = 0;
     s.uIndex = m_uIndex;
     s.uDecodedSize = s.uStoredSize;
   } else {
-    if (!ReadBytes(r, kOggEntrySize)) return nullptr;
-    s.uStoredSize = Le32(r + 32);
+    s.uStoredSize = in.U32();
     s.uCodec = KXM_CODEC_OGG;
     s.uBank = KXM_BANK_MUSIC;
     s.uIndex = m_uIndex;
     s.uDecodedSize = 0;
   }
   if (s.uStoredSize > m_uFileSize - m_uPos) return nullptr;
-  std::memcpy(s.szName, r, 32);
-  s.szName[32] = 0;
   m_Sample = s;
   m_bHaveSample = true;
   m_bDataPending = true;
@@ -208,8 +188,8 @@ int KxmFile::SkipSample() {
   // The WAV section's inversion state runs from sample to sample, so a skipped sample still goes
   // through the descrambler; the samples after it would not decode otherwise.
   if (m_iSection == SECTION_WAV && (m_uFlags & kxm::kScrambleInvert) && m_Sample.uStoredSize) {
-    std::unique_ptr<uint8_t[]> data(ReadStoredData());
-    return data ? 1 : 0;
+    std::vector<uint8_t> data;
+    return ReadStoredData(data) ? 1 : 0;
   }
   if (!SeekTo(m_uPos + m_Sample.uStoredSize)) return 0;
   m_bDataPending = false;
@@ -217,21 +197,21 @@ int KxmFile::SkipSample() {
 }
 
 // Reads the current record's stored data and undoes the scrambling (the Ogg section is plain).
-uint8_t* KxmFile::ReadStoredData() {
+// The size was checked against the file when the record was read.
+bool KxmFile::ReadStoredData(std::vector<uint8_t>& out) {
   const uint32_t n = m_Sample.uStoredSize;
-  uint8_t* data = new (std::nothrow) uint8_t[n];
-  if (!data) return nullptr;
-  if (!ReadBytes(data, n)) {
-    delete[] data;
-    return nullptr;
+  out.resize(n);
+  if (!ReadBytes(out.data(), n)) {
+    out.clear();
+    return false;
   }
   m_bDataPending = false;
   if (m_iSection == SECTION_M30) ResetInversion();
-  if (m_iSection != SECTION_OGG && !Descramble(data, n)) {
-    delete[] data;
-    return nullptr;
+  if (m_iSection != SECTION_OGG && !Descramble(out.data(), n)) {
+    out.clear();
+    return false;
   }
-  return data;
+  return true;
 }
 
 bool KxmFile::Descramble(uint8_t* data, uint32_t n) {
@@ -269,58 +249,42 @@ bool KxmFile::Descramble(uint8_t* data, uint32_t n) {
   return true;
 }
 
-int KxmFile::ReadSampleRaw(uint8_t** outData, uint32_t* outSize) {
-  if (!outData || !outSize || !m_bHaveSample || !m_bDataPending) return 0;
+int KxmFile::ReadSampleRaw(std::vector<uint8_t>& out) {
+  out.clear();
+  if (!m_bHaveSample || !m_bDataPending) return 0;
   if (m_Sample.uStoredSize == 0) {
     m_bDataPending = false;
-    *outData = nullptr;
-    *outSize = 0;
     return 1;
   }
-  uint8_t* data = ReadStoredData();
-  if (!data) return 0;
-  *outData = data;
-  *outSize = m_Sample.uStoredSize;
-  return 1;
+  return ReadStoredData(out) ? 1 : 0;
 }
 
-int KxmFile::ReadSample(uint8_t** outData, uint32_t* outSize, plat::WaveFormat* outFormat) {
-  if (!outData || !outSize || !outFormat || !m_bHaveSample || !m_bDataPending) return 0;
+int KxmFile::ReadSample(std::vector<uint8_t>& out, plat::WaveFormat& format) {
+  out.clear();
+  if (!m_bHaveSample || !m_bDataPending) return 0;
   const KxmSampleInfo& s = m_Sample;
   // An empty sample is no data and success, whatever codec its record names.
-  if (s.uStoredSize == 0) return ReadSampleRaw(outData, outSize);
-  const bool isOgg = s.uCodec >= KXM_CODEC_OGG && s.uCodec <= 0x2FFFF;
+  if (s.uStoredSize == 0) return ReadSampleRaw(out);
+  const bool isOgg = s.uCodec >= KXM_CODEC_OGG && s.uCodec <= KXM_CODEC_OGG_LAST;
   if (s.uCodec != KXM_CODEC_RAW_PCM && s.uCodec != KXM_CODEC_PCM && !isOgg) return 0;
   if (s.uDecodedSize > kMaxDecodedSampleSize) return 0;
-  std::unique_ptr<uint8_t[]> stored;
-  uint32_t size = 0;
-  {
-    uint8_t* raw = nullptr;
-    if (!ReadSampleRaw(&raw, &size)) return 0;
-    stored.reset(raw);
-  }
+  std::vector<uint8_t> stored;
+  if (!ReadSampleRaw(stored)) return 0;
   if (s.uCodec == KXM_CODEC_RAW_PCM) {
-    if (s.uDecodedSize && s.uDecodedSize != size) return 0;
-    *outFormat = m_WavFormat;
-    *outData = stored.release();
-    *outSize = size;
+    if (s.uDecodedSize && s.uDecodedSize != stored.size()) return 0;
+    format = m_WavFormat;
+    out = std::move(stored);
     return 1;
   }
   PcmCodec pcm;
   OggCodec ogg;
   SampleCodec& codec = isOgg ? static_cast<SampleCodec&>(ogg) : pcm;
-  std::unique_ptr<uint8_t[]> decoded;
-  if (s.uDecodedSize) {
-    decoded.reset(new (std::nothrow) uint8_t[s.uDecodedSize]);
-    if (!decoded) return 0;
+  plat::WaveFormat decoded;
+  const uint32_t n = codec.Decode(stored.data(), static_cast<uint32_t>(stored.size()), out, s.uDecodedSize, &decoded);
+  if (n == 0 || (s.uDecodedSize && n != s.uDecodedSize)) {
+    out.clear();
+    return 0;
   }
-  uint8_t* out = decoded.get();
-  plat::WaveFormat format;
-  uint32_t n = codec.Decode(stored.get(), size, &out, s.uDecodedSize, &format);
-  if (!decoded) decoded.reset(out);
-  if (n == 0 || (s.uDecodedSize && n != s.uDecodedSize)) return 0;
-  *outFormat = format;
-  *outData = decoded.release();
-  *outSize = n;
+  format = decoded;
   return 1;
 }

@@ -3,20 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Audio.h"
+#include "Sound/KxmFormat.h"
 #include "Utility/File.h"
-
-// Versions: major in the high 16 bits, minor in the low 16 bits.
-constexpr uint32_t KXM_VERSION_M30 = 0x30000;
-constexpr uint32_t KXM_VERSION_OMC = 0x20009;
-constexpr uint32_t KXM_VERSION_KXM = 0x20000;
-
-// Codecs of a sample record.
-constexpr uint32_t KXM_CODEC_PCM = 0x10001;      // 18-byte wave format, then the samples
-constexpr uint32_t KXM_CODEC_RAW_PCM = 0x10002;  // samples only
-constexpr uint32_t KXM_CODEC_OGG = 0x20000;      // 0x20000 to 0x2FFFF: an Ogg Vorbis stream
-constexpr uint32_t KXM_BANK_MUSIC = 0x80000000;  // bank bit: music (Ogg) bank, else key sounds
 
 // The current sample record, in the 52-byte M30 form for every variant.
 struct KxmSampleInfo {
@@ -39,11 +30,11 @@ class KxmFile : public RawFile {
   const KxmSampleInfo* FirstSample();
   // Skips the current sample's data when they were not read; the next record or null at the end.
   const KxmSampleInfo* NextSample();
-  // Reads, descrambles and decodes the current sample. 1 with *outData a new[] buffer of *outSize
-  // bytes (null and 0 for a sample of size 0), or 0.
-  int ReadSample(uint8_t** outData, uint32_t* outSize, plat::WaveFormat* outFormat);
+  // Reads, descrambles and decodes the current sample: 1 with out holding the PCM (empty for a
+  // sample of size 0) and format its wave format, or 0 with out empty.
+  int ReadSample(std::vector<uint8_t>& out, plat::WaveFormat& format);
   // Reads and descrambles without decoding (music tracks stay Ogg Vorbis in memory).
-  int ReadSampleRaw(uint8_t** outData, uint32_t* outSize);
+  int ReadSampleRaw(std::vector<uint8_t>& out);
   int SkipSample();
   void Close();
 
@@ -59,7 +50,7 @@ class KxmFile : public RawFile {
   int ReadBytes(void* buffer, uint32_t n);
   const KxmSampleInfo* ReadRecord();
   const KxmSampleInfo* EnterOggSection();
-  uint8_t* ReadStoredData();
+  bool ReadStoredData(std::vector<uint8_t>& out);
   bool Descramble(uint8_t* data, uint32_t n);  // false when memory runs out
   void ResetInversion();
 

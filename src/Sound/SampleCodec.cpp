@@ -7,19 +7,14 @@
 #include <cstring>
 #include <new>
 
-uint32_t PcmCodec::Decode(const uint8_t* data, uint32_t size, uint8_t** out, uint32_t capacity,
+uint32_t PcmCodec::Decode(const uint8_t* data, uint32_t size, std::vector<uint8_t>& out, uint32_t capacity,
                           plat::WaveFormat* format) {
-  if (!data || !out || !format || size <= plat::WaveFormat::kSize) return 0;
+  out.clear();
+  if (!data || !format || size <= plat::WaveFormat::kSize) return 0;
   const uint32_t n = size - plat::WaveFormat::kSize;
-  uint8_t* target = *out;
-  if (target && n > capacity) return 0;
-  if (!target) {
-    target = new (std::nothrow) uint8_t[n];
-    if (!target) return 0;
-  }
+  if (capacity && n > capacity) return 0;
   *format = plat::WaveFormat::Parse(data);
-  std::memcpy(target, data + plat::WaveFormat::kSize, n);
-  *out = target;
+  out.assign(data + plat::WaveFormat::kSize, data + size);
   return n;
 }
 
@@ -43,17 +38,14 @@ void PcmChunkList::Commit(uint32_t bytes) {
   m_uTotal += bytes;
 }
 
-uint8_t* PcmChunkList::Join() const {
-  if (m_uTotal == 0) return nullptr;
-  uint8_t* buffer = new (std::nothrow) uint8_t[m_uTotal];
-  if (!buffer) return nullptr;
-  uint32_t done = 0;
+std::vector<uint8_t> PcmChunkList::Join() const {
+  std::vector<uint8_t> joined;
+  joined.reserve(m_uTotal);
   for (size_t i = 0; i < m_Chunks.size(); ++i) {
-    uint32_t n = i + 1 == m_Chunks.size() ? m_uLastUsed : kChunkSize;
-    std::memcpy(buffer + done, m_Chunks[i].get(), n);
-    done += n;
+    const uint32_t n = i + 1 == m_Chunks.size() ? m_uLastUsed : kChunkSize;
+    joined.insert(joined.end(), m_Chunks[i].get(), m_Chunks[i].get() + n);
   }
-  return buffer;
+  return joined;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,9 +150,10 @@ struct VorbisDecoder {
 
 }  // namespace
 
-uint32_t OggCodec::Decode(const uint8_t* data, uint32_t size, uint8_t** out, uint32_t capacity,
+uint32_t OggCodec::Decode(const uint8_t* data, uint32_t size, std::vector<uint8_t>& out, uint32_t capacity,
                           plat::WaveFormat* format) {
-  if (!data || !out || !format || size == 0) return 0;
+  out.clear();
+  if (!data || !format || size == 0) return 0;
   VorbisDecoder d;
   char* input = ogg_sync_buffer(&d.sync, static_cast<long>(size));
   if (!input) return 0;
@@ -185,7 +178,16 @@ uint32_t OggCodec::Decode(const uint8_t* data, uint32_t size, uint8_t** out, uin
   if (vorbis_block_init(&d.dsp, &d.block) != 0) return 0;
   d.haveBlock = true;
 
-  PcmSink sink(*out, *out ? capacity : 0);
+  // A size the file names is allocated once (failing cleanly when memory runs out); the output must
+  // fit in it.
+  if (capacity) {
+    try {
+      out.resize(capacity);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+  }
+  PcmSink sink(capacity ? out.data() : nullptr, capacity);
   bool ended = false;
   for (;;) {
     int r = ogg_stream_packetout(&d.stream, &packet);
@@ -199,17 +201,22 @@ uint32_t OggCodec::Decode(const uint8_t* data, uint32_t size, uint8_t** out, uin
     float** pcm = nullptr;
     int frames;
     while ((frames = vorbis_synthesis_pcmout(&d.dsp, &pcm)) > 0) {
-      if (!sink.Put(pcm, d.info.channels, frames)) return 0;
+      if (!sink.Put(pcm, d.info.channels, frames)) {
+        out.clear();
+        return 0;
+      }
       vorbis_synthesis_read(&d.dsp, frames);
     }
   }
   uint32_t written = sink.Finish();
-  if (written == 0) return 0;
-  if (!*out) {
-    uint8_t* joined = sink.GetChunks().Join();
-    if (!joined) return 0;
-    *out = joined;
+  if (written == 0) {
+    out.clear();
+    return 0;
   }
+  if (capacity)
+    out.resize(written);
+  else
+    out = sink.GetChunks().Join();
   *format = plat::WaveFormat::Pcm(static_cast<uint16_t>(d.info.channels), static_cast<uint32_t>(d.info.rate), 16);
   return written;
 }

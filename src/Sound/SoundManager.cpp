@@ -65,23 +65,19 @@ int SoundManager::LoadEffectFile(int row) {
     if (s->IsMusicBank()) {
       const int64_t track = static_cast<int64_t>(r.musicBase) + s->uIndex;
       if (track < 0 || track > 22) continue;
-      uint8_t* data = nullptr;
-      uint32_t size = 0;
-      if (!file.ReadSampleRaw(&data, &size)) break;
-      if (!m_BgmStreamer.SetTrack(static_cast<int>(track), data, size)) {
-        delete[] data;
-        break;
-      }
+      std::vector<uint8_t> data;
+      if (!file.ReadSampleRaw(data)) break;
+      if (!m_BgmStreamer.SetTrack(static_cast<int>(track), std::move(data))) break;
     } else {
       const int64_t slot = static_cast<int64_t>(r.effectBase) + s->uIndex;
       if (slot < 0 || slot > 50) continue;
-      uint8_t* data = nullptr;
-      uint32_t size = 0;
+      std::vector<uint8_t> data;
       plat::WaveFormat format;
-      if (!file.ReadSample(&data, &size, &format)) break;
+      if (!file.ReadSample(data, format)) break;
       auto buffer = std::make_unique<SoundBuffer>();
-      int32_t result = data ? buffer->CreateStatic(m_pDevice.get(), data, size, format) : plat::AUDIOERR_INVALIDPARAM;
-      delete[] data;
+      const int32_t result =
+          data.empty() ? plat::AUDIOERR_INVALIDPARAM
+                       : buffer->CreateStatic(m_pDevice.get(), data.data(), static_cast<uint32_t>(data.size()), format);
       if (result != plat::AUDIO_OK) break;
       m_pEffects[slot] = std::move(buffer);
     }

@@ -7,15 +7,17 @@
 
 #include "Platform/FileSystem.h"
 #include "Utility/AppServices.h"
+#include "ByteStream/ByteStream.h"
 #include "Utility/File.h"
+#include "Utility/PackFormat.h"
 #include "Utility/PackingFile.h"
 #include "Utility/ParserBase.h"
 #include "Vocabulary/ExitCodes.h"
 
 namespace {
 
-constexpr uint64_t kEntryBytes = sizeof(PackEntry);
-constexpr uint64_t kHeaderBytes = sizeof(PackHeader);
+constexpr uint64_t kEntryBytes = pack::kEntrySize;
+constexpr uint64_t kHeaderBytes = pack::kHeaderSize;
 constexpr uint64_t kLargestArchive = 0xFFFFFFFFull;  // offsets and sizes are 32-bit words
 constexpr uint32_t kCopyChunk = 1u << 20;
 constexpr std::string_view kMergeCopySuffix = ".merge";  // the merged copy beside its archive
@@ -92,12 +94,19 @@ bool ReadArchive(File& f, ArchiveImage& out) {
   const int64_t size = plat::GetFileSize(f.GetHandle());
   if (size < int64_t(kHeaderBytes) || uint64_t(size) > kLargestArchive) return false;
   out.fileSize = uint64_t(size);
-  if (!ReadAt(f, 0, &out.header, kHeaderBytes)) return false;
+  uint8_t header[pack::kHeaderSize];
+  if (!ReadAt(f, 0, header, kHeaderBytes)) return false;
+  ByteReader headerIn(header, sizeof header);
+  out.header = ReadRecord<PackHeader>(headerIn);
   const uint64_t directoryBytes = uint64_t(out.header.count) * kEntryBytes;
   if (directoryBytes > out.fileSize - kHeaderBytes) return false;
   out.directoryStart = out.fileSize - directoryBytes;
-  out.entries.resize(out.header.count);
-  return out.entries.empty() || ReadAt(f, out.directoryStart, out.entries.data(), directoryBytes);
+  std::vector<uint8_t> directory(directoryBytes);
+  if (!directory.empty() && !ReadAt(f, out.directoryStart, directory.data(), directoryBytes)) return false;
+  ByteReader in(directory);
+  out.entries.reserve(out.header.count);
+  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(ReadRecord<PackEntry>(in));
+  return true;
 }
 
 std::string_view EntryName(const PackEntry& e) {
@@ -107,8 +116,7 @@ std::string_view EntryName(const PackEntry& e) {
 
 // Stores a name in an entry, cut to fit the field with its terminator.
 void SetEntryName(PackEntry& e, std::string_view name) {
-  std::memset(e.name, 0, sizeof(e.name));
-  std::memcpy(e.name, name.data(), std::min(name.size(), sizeof(e.name) - 1));
+  pack::SetEntryName(e, name.data(), std::min<size_t>(name.size(), pack::kNameSize - 1));
 }
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
@@ -230,7 +238,10 @@ int WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, F
   if (w + tableSpace + directoryBytes > kLargestArchive) return kMergeRefused;
   PackHeader header = i.header;
   header.count = uint32_t(i.entries.size() + appended.size());
-  if (!WriteAt(out, 0, &header, kHeaderBytes)) return kMergeNotCompleted;
+  std::vector<uint8_t> bytes;
+  ByteWriter headerOut(bytes);
+  WriteRecord(headerOut, header);
+  if (!WriteAt(out, 0, bytes.data(), kHeaderBytes)) return kMergeNotCompleted;
   if (!CopyBytes(*tableSource, tableDataOffset, out, w, table.size, buffer)) return kMergeNotCompleted;
   if (!WriteZeros(out, w + table.size, tableSpace - table.size, buffer)) return kMergeNotCompleted;
   table.offset = uint32_t(w);
@@ -239,7 +250,10 @@ int WriteMergedCopy(File& patch, const ArchiveImage& p, const char* patchPath, F
   std::vector<PackEntry> directory(i.entries.begin(), i.entries.end() - 1);
   directory.insert(directory.end(), appended.begin(), appended.end());
   directory.push_back(table);
-  return WriteAt(out, w + tableSpace, directory.data(), directoryBytes) ? kMergeDone : kMergeNotCompleted;
+  bytes.clear();
+  ByteWriter directoryOut(bytes);
+  for (const PackEntry& e : directory) WriteRecord(directoryOut, e);
+  return WriteAt(out, w + tableSpace, bytes.data(), directoryBytes) ? kMergeDone : kMergeNotCompleted;
 }
 
 // The installed archive must hold its table entry last with its data before the directory, and

@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include "ByteStream/ByteStream.h"
+
 namespace {
 
 constexpr uint64_t kPiece = 0xFFFF;  // the piece size of a retried large transfer
@@ -69,8 +71,7 @@ uint32_t File::Read(void* buffer, uint32_t n) {
 int32_t File::ReadInt() {
   uint8_t b[4] = {};
   if (Read(b, 4) != 4) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  return ByteReader(b, sizeof b).S32();
 }
 
 uint32_t File::Write(const void* buffer, uint32_t n) {
@@ -136,25 +137,24 @@ uint32_t RawFile::GetSize() const {
   return static_cast<uint32_t>(size);
 }
 
-uint32_t RawFile::ReadAll(uint8_t** out) {
-  if (out == nullptr) return 0;
-  uint32_t size = GetSize();
-  if (size == 0) return 0;
-  uint8_t* buffer = new (std::nothrow) uint8_t[size];
-  if (buffer == nullptr) return 0;
-  if (!SeekSet(0) || !ReadExact(buffer, size)) {
-    delete[] buffer;
-    return 0;
+std::vector<uint8_t> RawFile::ReadAll() {
+  std::vector<uint8_t> buffer;
+  const uint32_t size = GetSize();
+  if (size == 0) return buffer;
+  try {
+    buffer.resize(size);
+  } catch (const std::bad_alloc&) {
+    return {};  // a file larger than the memory left is not read
   }
-  *out = buffer;
-  return size;
+  if (!SeekSet(0) || !ReadExact(buffer.data(), size)) return {};
+  return buffer;
 }
 
-uint32_t ReadWholeFile(const char* path, uint8_t** out) {
-  if (path == nullptr || out == nullptr) return 0;
+std::vector<uint8_t> ReadWholeFile(const char* path) {
+  if (path == nullptr) return {};
   RawFile file;
-  if (!file.OpenRead(path)) return 0;
-  uint32_t size = file.ReadAll(out);
+  if (!file.OpenRead(path)) return {};
+  std::vector<uint8_t> bytes = file.ReadAll();
   file.Close();
-  return size;
+  return bytes;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/FileSystem.h"
 
@@ -48,8 +49,8 @@ class RawFile {
   uint32_t Read(void* buffer, uint32_t n);
   int ReadExact(void* buffer, uint32_t n);
   uint32_t GetSize() const;
-  // Allocates (new[]) a buffer of the file's size and reads it whole; the caller owns it.
-  uint32_t ReadAll(uint8_t** out);
+  // The whole file from its start; empty when it is empty or cannot be read.
+  std::vector<uint8_t> ReadAll();
   const char* GetPath() const { return m_szPath; }
 
  private:
@@ -57,5 +58,5 @@ class RawFile {
   plat::FileHandle m_hFile = plat::kNoFile;
 };
 
-// Reads the whole file at path into a new[] buffer stored in *out; returns its size, 0 on failure.
-uint32_t ReadWholeFile(const char* path, uint8_t** out);
+// The whole file at path; empty when it is empty or cannot be read.
+std::vector<uint8_t> ReadWholeFile(const char* path);

@@ -8,6 +8,7 @@
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
+#include "Utility/PackFormat.h"
 #include "Utility/PackingFile.h"
 #include "Vocabulary/StateIds.h"
 
@@ -16,17 +17,12 @@ InterfaceScript* g_pInterfaceScript = nullptr;
 namespace {
 
 constexpr uint32_t kMinLineBytes = 3;  // the shortest meaningful line: two characters and a line feed
-constexpr int kTextSize = 272;         // a definition text keeps the last 8 bytes of its 280 free
+constexpr int kTextSize = layout::kDefinitionTextSize;
 
 void ClearNode(UiNode& node) {
   node.DestroyTree();
   node.m_nKey = 0;
   std::memset(node.m_szName, 0, sizeof(node.m_szName));
-}
-
-uint32_t LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -48,18 +44,19 @@ int InterfaceScript::Load(const char* archivePath, UiNode* screens, int screenCo
   }
   // The script is the last directory entry, taken by position. Its data must lie inside the file.
   uint64_t fileSize = file.GetSize();
-  if (fileSize < sizeof(PackHeader) + sizeof(PackEntry)) {
+  if (fileSize < pack::kHeaderSize + pack::kEntrySize) {
     file.Close();
     return 0;
   }
-  uint8_t raw[sizeof(PackEntry)];
-  file.Seek(-static_cast<int32_t>(sizeof(PackEntry)), 2);
+  uint8_t raw[pack::kEntrySize];
+  file.Seek(-static_cast<int32_t>(pack::kEntrySize), 2);
   if (file.Read(raw, sizeof(raw)) != sizeof(raw)) {
     file.Close();
     return 0;
   }
-  uint64_t offset = LoadWord(raw + 132);
-  uint64_t size = LoadWord(raw + 136);
+  ByteReader entry(raw, sizeof(raw));
+  const uint64_t offset = entry.U32At(pack::OFS_ENTRY_OFFSET);
+  const uint64_t size = entry.U32At(pack::OFS_ENTRY_SIZE);
   if (offset + size > fileSize) {
     file.Close();
     return 0;
@@ -104,9 +101,9 @@ int InterfaceScript::LoadFromText(const char* text, uint32_t size, UiNode* scree
     uint32_t count = 0;
     m_szWord[0] = '\0';
     Scan(m_szLine, "%s%x", m_szWord, &count);
-    if (std::strcmp(m_szWord, "NUMBER_OF_STATE") == 0)
+    if (std::strcmp(m_szWord, layout::kScreenBlock) == 0)
       ReadRecords(screens, screenCount, count);
-    else if (std::strcmp(m_szWord, "NUMBER_OF_DIALOG") == 0 && popups != nullptr)
+    else if (std::strcmp(m_szWord, layout::kPopupBlock) == 0 && popups != nullptr)
       ReadRecords(popups, kPopupLayoutCount, count);
   }
 
@@ -182,7 +179,7 @@ bool InterfaceScript::ReadDefinitions(UiNode& node, bool isGroup) {
     uint32_t id = 0;
     char text[kTextSize] = {};
     Scan(m_szLine, "%s%x%272s", label, &id, text);
-    if (!isGroup && std::strcmp(label, "SET") == 0) {
+    if (!isGroup && std::strcmp(label, layout::kGroup) == 0) {
       if (!whole) return false;
       if (groups < node.m_nChildCount) {
         if (!ReadGroup(node.m_ppChildren[groups++])) return false;
@@ -205,7 +202,7 @@ bool InterfaceScript::ReadDefinitions(UiNode& node, bool isGroup) {
     if (!NextLine()) return false;
     char label[256] = {};
     Scan(m_szLine, "%s", label);
-    if (std::strcmp(label, "SET") == 0) {
+    if (std::strcmp(label, layout::kGroup) == 0) {
       if (!ReadGroup(node.m_ppChildren[groups])) return false;
     }
     ++groups;

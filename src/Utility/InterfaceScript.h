@@ -1,17 +1,18 @@
 // InterfaceScript: reads the layout script of an archive into the screen and popup layout tables.
 #pragma once
 
+#include "Utility/LayoutFormat.h"
 #include "Utility/ParserBase.h"
 #include "Utility/UiNode.h"
 
-constexpr int kScreenLayoutCount = 18;
-constexpr int kPopupLayoutCount = 22;
+constexpr int kScreenLayoutCount = layout::kScreenLayouts;
+constexpr int kPopupLayoutCount = layout::kPopupLayouts;
 
 class InterfaceScript : public ParserBase {
  public:
   // The most definitions or groups one record or group may declare; a larger count is refused
   // as a format error.
-  static constexpr uint32_t kMaxCount = 4096;
+  static constexpr uint32_t kMaxCount = layout::kMaxCount;
 
   InterfaceScript();  // sets g_pInterfaceScript
   ~InterfaceScript() override;

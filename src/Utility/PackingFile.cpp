@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kEntrySize = sizeof(PackEntry);
+constexpr uint32_t kEntrySize = pack::kEntrySize;
 constexpr uint32_t kEntriesPerRead = 64;  // the directory is read in runs of entries, not one by one
 
 const char* WarningCaption() { return plat::Lit("경고"); }
@@ -27,22 +27,6 @@ bool NameEquals(const PackEntry& entry, const char* name) {
       return false;
   }
   return name[length] == '\0';
-}
-
-uint32_t LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-// Entries are stored little-endian; this decodes one whatever the host's byte order.
-void DecodeEntry(const uint8_t* p, PackEntry* entry) {
-  entry->kind = LoadWord(p);
-  std::memcpy(entry->name, p + 4, sizeof(entry->name));
-  entry->offset = LoadWord(p + 132);
-  entry->size = LoadWord(p + 136);
-  entry->reserved = LoadWord(p + 140);
-  entry->extra[0] = LoadWord(p + 144);
-  entry->extra[1] = LoadWord(p + 148);
 }
 
 }  // namespace
@@ -95,12 +79,10 @@ int PackingFile::Open() {
     }
     return 1;
   }
-  uint8_t header[sizeof(PackHeader)] = {};
+  uint8_t header[pack::kHeaderSize] = {};
   if (m_File.Read(header, sizeof(header)) == sizeof(header)) {
-    m_Header.word0 = LoadWord(header);
-    m_Header.count = LoadWord(header + 4);
-    m_Header.word2 = LoadWord(header + 8);
-    m_Header.word3 = LoadWord(header + 12);
+    ByteReader in(header, sizeof(header));
+    m_Header = ReadRecord<PackHeader>(in);
   }
   return 1;
 }
@@ -128,7 +110,7 @@ int PackingFile::FindEntry(const char* name, PackEntry* entry) {
   // header is not a directory of this file.
   uint64_t fileSize = m_File.GetSize();
   uint64_t count = m_Header.count;
-  if (count == 0 || count * kEntrySize > fileSize || fileSize - count * kEntrySize < sizeof(PackHeader)) return 0;
+  if (count == 0 || count * kEntrySize > fileSize || fileSize - count * kEntrySize < pack::kHeaderSize) return 0;
   int64_t directory = plat::SeekFile(m_File.GetHandle(), -static_cast<int64_t>(count * kEntrySize), 2);
   if (directory < 0) return 0;
 
@@ -136,9 +118,9 @@ int PackingFile::FindEntry(const char* name, PackEntry* entry) {
   for (uint64_t done = 0; done < count;) {
     uint32_t take = static_cast<uint32_t>(count - done < kEntriesPerRead ? count - done : kEntriesPerRead);
     if (m_File.Read(run, take * kEntrySize) != take * kEntrySize) break;
+    ByteReader in(run, take * kEntrySize);
     for (uint32_t i = 0; i < take; ++i) {
-      PackEntry candidate;
-      DecodeEntry(run + i * kEntrySize, &candidate);
+      const PackEntry candidate = ReadRecord<PackEntry>(in);
       if (NameEquals(candidate, name)) {
         // The first entry of that name decides, even when it is a free slot. The file is left
         // just behind it, as an entry-by-entry reader would leave it.

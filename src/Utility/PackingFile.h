@@ -5,24 +5,7 @@
 #include <cstdint>
 
 #include "Utility/File.h"
-
-// One directory entry, exactly as stored (little-endian words).
-struct PackEntry {
-  uint32_t kind;      // 1 live file, 0 free slot
-  char name[128];     // zero-terminated within the field when it fits; compared without case
-  uint32_t offset;    // absolute offset of the data
-  uint32_t size;      // bytes of data
-  uint32_t reserved;  // space set aside for the data (at least the size)
-  uint32_t extra[2];  // carried unchanged
-};
-static_assert(sizeof(PackEntry) == 152, "archive entries are 152 bytes");
-
-struct PackHeader {
-  uint32_t word0;         // carried unchanged
-  uint32_t count;         // number of directory entries
-  uint32_t word2, word3;  // carried unchanged
-};
-static_assert(sizeof(PackHeader) == 16, "archive headers are 16 bytes");
+#include "Utility/PackFormat.h"
 
 // The entry's name as a bounded text (the field need not hold a terminator).
 int PackEntryNameLength(const PackEntry& entry);

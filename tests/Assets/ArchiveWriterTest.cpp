@@ -6,6 +6,7 @@
 
 #include "Platform/Text.h"
 #include "TestSupport/TempDir.h"
+#include "ByteStream/ByteStream.h"
 #include "Utility/InterfaceScript.h"
 #include "Utility/PackingFile.h"
 #include "assets/ArchiveWriter.h"
@@ -60,10 +61,10 @@ TEST(ArchiveWriterTest, ReadArchiveRefusesBrokenDirectories) {
   assets::ArchiveWriter writer;
   writer.AddFile("a", std::string("x"));
   assets::Bytes bytes = writer.Build();
-  assets::StoreWord(bytes.data() + 4, 2);
+  ByteWriter(bytes).U32At(4, 2);
   EXPECT_FALSE(assets::ReadArchive(bytes));
-  assets::StoreWord(bytes.data() + 4, 1);
-  assets::StoreWord(bytes.data() + bytes.size() - 152 + 136, 1000);
+  ByteWriter(bytes).U32At(4, 1);
+  ByteWriter(bytes).U32At(bytes.size() - 152 + 136, 1000);
   EXPECT_FALSE(assets::ReadArchive(bytes));
   EXPECT_FALSE(assets::ReadArchive(assets::Bytes(10)));
 }

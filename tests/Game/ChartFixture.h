@@ -120,7 +120,8 @@ class ChartTest : public soundtest::SoundInstallTest {
     EXPECT_TRUE(assets::WriteHostFile(m_dir.Join("install/MUSIC/song.kxn"), chart));
     if (!kxm.empty()) EXPECT_TRUE(assets::WriteHostFile(m_dir.Join("install/MUSIC/" + sampleName), kxm));
     if (catalogue && chart.size() >= kxn::kHeaderSize)
-      m_host.m_Entries[kxn::ReadWord(chart.data())] = assets::Bytes(chart.begin(), chart.begin() + kxn::kHeaderSize);
+      m_host.m_Entries[ByteReader(chart).U32At(kxn::OFS_SONG_ID)] =
+          assets::Bytes(chart.begin(), chart.begin() + kxn::kHeaderSize);
     return "MUSIC\\song.kxn";
   }
   std::string WriteSong(const Song& song) { return WriteChart(assets::BuildKxn(song.Finish()), song.kxm); }

@@ -7,6 +7,7 @@
 
 #include "ChartFixture.h"
 #include "Platform/Text.h"
+#include "ByteStream/ByteStream.h"
 
 using namespace gametest;
 
@@ -151,6 +152,79 @@ TEST_F(ChartTest, ShufflePerMeasureKeepsLongNotesInOneLane) {
   const auto a = run(77), b = run(77), c = run(78);
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
+}
+
+// Events that share a channel and a tick are written so that they load at their own times: a
+// second background sample on the next free background channel, a second note of a lane in a
+// package of its own that the loader appends in order.
+TEST_F(ChartTest, EventsSharingAChannelAndATickLoadAtTheirTimes) {
+  Song song(101, 125.0f);  // 10 ms a tick
+  const uint32_t a = assets::KxnNote(1), b = assets::KxnNote(2), c = assets::KxnNote(3), d = assets::KxnNote(4);
+  song.Bg(0, 0, 0, a).Bg(0, 0, 0, b).Bg(0, 0, 150, c).Bg(0, 1, 0, d);  // list 1 already holds tick 0
+  song.Note(0, 3, 0, 1).Note(0, 3, 0, 2).Note(0, 3, 100, 3).Note(1, 3, 0, 4);
+  ASSERT_EQ(LoadSong(song), 1);
+
+  // Every sample plays at its time: a at 0 and c at 1500 in list 0, d at 0 in list 1, and b at 0
+  // in the first list free at that tick.
+  auto times = [&](int list) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const BgRecord& r : m_chart.GetBgList(list)) out.emplace_back(r.nTime, r.dwValue);
+    return out;
+  };
+  EXPECT_EQ(times(0), (std::vector<std::pair<int32_t, uint32_t>>{{0, a}, {1500, c}}));
+  EXPECT_EQ(times(1), (std::vector<std::pair<int32_t, uint32_t>>{{0, d}}));
+  EXPECT_EQ(times(2), (std::vector<std::pair<int32_t, uint32_t>>{{0, b}}));
+  // The lane's notes are in tick order, both notes of tick 0 first.
+  EXPECT_EQ(Ticks(m_chart.GetLane(3)), (std::vector<int32_t>{0, 0, 100, 192}));
+  std::vector<uint32_t> samples;
+  for (const NoteRecord& n : m_chart.GetLane(3)) samples.push_back(kxn::SampleNumber(n.dwValue));
+  EXPECT_EQ(samples, (std::vector<uint32_t>{1, 2, 3, 4}));
+
+  // Played through: both samples of tick 0 are due in the first frame, c not before 1500 ms.
+  struct Counter : ChartListener {
+    void OnSample(uint32_t value, int) override { due.push_back(value); }
+    std::vector<uint32_t> due;
+  } counter;
+  m_chart.SetListener(&counter);
+  m_chart.Start();
+  m_clock.ms += KxnChart::kLeadInMs;
+  m_chart.Tick(m_clock.ms);
+  const uint32_t start = m_chart.GetStartTime();
+  m_chart.Tick(start);
+  EXPECT_EQ(counter.due.size(), 3u);
+  m_chart.Tick(start + 1495);
+  EXPECT_EQ(counter.due.size(), 3u);
+  m_chart.Tick(start + 1496);
+  EXPECT_EQ(counter.due.size(), 4u);
+}
+
+// A package may lie at or beyond the header's measure count, up to measure 300 (the most measures a
+// chart may have); the measures up to it are built as usual.
+TEST_F(ChartTest, PackagesUpToMeasure300LoadWhateverTheMeasureCount) {
+  struct Case {
+    uint32_t lastMeasure;
+    uint32_t measureCount;  // in the header
+    int loads;
+  } cases[] = {{2, 2, 1}, {3, 2, 1}, {40, 2, 1}, {300, 1, 1}, {300, 300, 1}, {301, 2, 0}, {1000, 2, 0}};
+  for (const Case& c : cases) {
+    Song song(101, 125.0f);
+    song.Note(0, 0, 0).Note(1, 1, 0).Note(c.lastMeasure, 2, 96);
+    song.spec.difficulties[0].measureCount = c.measureCount;
+    EXPECT_EQ(LoadSong(song), c.loads) << c.lastMeasure << " of " << c.measureCount;
+    if (!c.loads) continue;
+    const auto& measures = m_chart.GetMeasures();
+    ASSERT_EQ(measures.size(), c.lastMeasure + 2) << c.lastMeasure;  // and the closing record
+    EXPECT_EQ(measures.back().nTick, static_cast<int32_t>((c.lastMeasure + 1) * 192));
+    EXPECT_EQ(measures.back().nTime, static_cast<int32_t>((c.lastMeasure + 1) * 1920));
+    ASSERT_EQ(m_chart.GetLane(2).size(), 1u);
+    EXPECT_EQ(m_chart.GetLane(2)[0].nTick, static_cast<int32_t>(c.lastMeasure * 192 + 96));
+    EXPECT_EQ(m_chart.GetHighestMeasure(), static_cast<int>(c.lastMeasure));
+  }
+  // The per-measure shuffle works on every built measure.
+  Song song(101, 125.0f);
+  song.Note(0, 0, 0).Note(300, 2, 96);
+  song.spec.difficulties[0].measureCount = 1;
+  EXPECT_EQ(LoadSong(song, LANE_MODE_RANDOM_MEASURE, 5), 1);
 }
 
 TEST_F(ChartTest, RemovesUnpairedLongNotes) {
@@ -305,13 +379,9 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
          s.spec.checkWord = assets::MarkingCheckWord(101, 2.8f);
        },
        nullptr},
-      {"package offset past the end", nullptr,
-       [](auto& b) {
-         kxn::ReadWord(&b[284]);
-         assets::StoreWord(&b[284], uint32_t(b.size()));
-       }},
+      {"package offset past the end", nullptr, [](auto& b) { ByteWriter(b).U32At(284, uint32_t(b.size())); }},
       {"packages past the end", nullptr, [](auto& b) { b.resize(b.size() - 2); }},
-      {"package count past the end", nullptr, [](auto& b) { assets::StoreWord(&b[64], 1000000); }},
+      {"package count past the end", nullptr, [](auto& b) { ByteWriter(b).U32At(64, 1000000); }},
       {"channel 34",
        [](Song& s) {
          s.events.push_back({1, 34, 0, 1});
@@ -333,7 +403,12 @@ TEST_F(ChartTest, RefusesCorruptCharts) {
          s.events.push_back({1, 9, 0, assets::KxnNote(1001, 1)});
        },
        nullptr},
-      {"measure beyond the count", [](Song& s) { s.spec.difficulties[0].measureCount = 1; }, nullptr},
+      {"measure above 300",
+       [](Song& s) {
+         s.Note(301, 0, 0);
+         s.spec.difficulties[0].measureCount = 2;
+       },
+       nullptr},
       {"header tempo 0", [](Song& s) { s.spec.bpm = 0.0f; }, nullptr},
       {"header tempo negative", [](Song& s) { s.spec.bpm = -120.0f; }, nullptr},
       {"header tempo NaN", [nan](Song& s) { s.spec.bpm = nan; }, nullptr},

@@ -329,74 +329,46 @@ class LoadRectsTest : public InputFixture {
   std::unique_ptr<ArchiveFixture> m_pArchives;
 };
 
-TEST_F(LoadRectsTest, LoadsIntoANewTableAndMakesItCurrent) {
-  Rect* table = nullptr;
-  uint16_t count = 0;
-  ASSERT_EQ(Manager().LoadRects(1, "lobby.RCT", table, count), 1);
-  ASSERT_NE(table, nullptr);
-  EXPECT_EQ(count, 3);
+TEST_F(LoadRectsTest, LoadsIntoTheCallersTableAndMakesItCurrent) {
+  std::vector<Rect> table(8, Rect{7, 7, 7, 7});  // what it held before is replaced
+  ASSERT_EQ(Manager().LoadRects(1, "lobby.RCT", table), 1);
+  ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[2].left, -5);
   EXPECT_EQ(table[2].bottom, 600);
   uint16_t current = 0;
-  EXPECT_EQ(Manager().GetRectTable(&current), table);
+  EXPECT_EQ(Manager().GetRectTable(&current), table.data());
   EXPECT_EQ(current, 3);
   Rect r;
   EXPECT_EQ(Manager().GetRect(&r, 2), 1);
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(NoticesOfOpenFailure(), 0);
   Manager().SetRectTable(nullptr, 0);
-  delete[] table;
 }
 
 TEST_F(LoadRectsTest, EntryWithoutMarkerLoadsNothingAndReportsNothing) {
-  Rect* table = nullptr;
-  uint16_t count = 0;
-  EXPECT_EQ(Manager().LoadRects(1, "Plain.rct", table, count), 0);
-  EXPECT_EQ(table, nullptr);
+  std::vector<Rect> table;
+  EXPECT_EQ(Manager().LoadRects(1, "Plain.rct", table), 0);
+  EXPECT_TRUE(table.empty());
   EXPECT_TRUE(m_App.m_vNotices.empty());
 }
 
 TEST_F(LoadRectsTest, MissingEntryIsReported) {
-  Rect* table = nullptr;
-  uint16_t count = 0;
-  EXPECT_EQ(Manager().LoadRects(1, "Nowhere.rct", table, count), 0);
+  std::vector<Rect> table;
+  EXPECT_EQ(Manager().LoadRects(1, "Nowhere.rct", table), 0);
   EXPECT_EQ(NoticesOfOpenFailure(), 1);
 }
 
-TEST_F(LoadRectsTest, CountBeyondTheEntryOrTheTableIsRefusedWithoutWriting) {
-  struct Case {
-    const char* name;
-    uint16_t tableSize;  // 0: no table of the caller's
-  };
-  const std::vector<Case> cases = {{"Short.rct", 0},
-                                   {"Huge.rct", 0},
-                                   {"Cut.rct", 0},
-                                   {"Short.rct", 8},
-                                   {"Lobby.rct", 2}};  // three rectangles into a table of two
-  for (const Case& c : cases) {
+TEST_F(LoadRectsTest, CountBeyondTheEntryIsRefusedWithoutWriting) {
+  for (const char* name : {"Short.rct", "Huge.rct", "Cut.rct"}) {
     m_App.m_vNotices.clear();
-    std::vector<Rect> storage(static_cast<size_t>(c.tableSize) + 1, Rect{7, 7, 7, 7});  // one canary
-    Rect* table = c.tableSize != 0 ? storage.data() : nullptr;
-    uint16_t count = c.tableSize;
-    EXPECT_EQ(Manager().LoadRects(1, c.name, table, count), 0) << c.name;
-    EXPECT_EQ(count, c.tableSize) << c.name;
-    EXPECT_EQ(table, c.tableSize != 0 ? storage.data() : nullptr) << c.name;
-    for (const Rect& r : storage) EXPECT_EQ(r.left, 7) << c.name;
-    EXPECT_EQ(NoticesOfOpenFailure(), 1) << c.name;
+    std::vector<Rect> table(2, Rect{7, 7, 7, 7});
+    EXPECT_EQ(Manager().LoadRects(1, name, table), 0) << name;
+    ASSERT_EQ(table.size(), 2u) << name;
+    for (const Rect& r : table) EXPECT_EQ(r.left, 7) << name;
+    EXPECT_EQ(NoticesOfOpenFailure(), 1) << name;
     uint16_t current = 9;
-    EXPECT_EQ(Manager().GetRectTable(&current), nullptr) << c.name;
+    EXPECT_EQ(Manager().GetRectTable(&current), nullptr) << name;
   }
-}
-
-TEST_F(LoadRectsTest, LoadsIntoTheCallersTableWhenItIsLargeEnough) {
-  Rect storage[4] = {};
-  Rect* table = storage;
-  uint16_t count = 4;
-  ASSERT_EQ(Manager().LoadRects(1, "Lobby.rct", table, count), 1);
-  EXPECT_EQ(table, storage);
-  EXPECT_EQ(count, 3);
-  EXPECT_EQ(storage[1].left, 10);
-  Manager().SetRectTable(nullptr, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "TestSupport/FakeSocket.h"
+#include "ByteStream/ByteStream.h"
 #include "server/TestServer.h"
 
 namespace {
@@ -198,9 +199,7 @@ TEST_F(NetworkThread, SendsThatWouldBlockGoOutWholeAndInOrder) {
   for (uint32_t i = 0; i < sent; ++i) {
     const auto& payload = received[i].message.payload;
     ASSERT_EQ(payload.size(), 6004u);
-    uint32_t seq;
-    std::memcpy(&seq, payload.data(), 4);
-    EXPECT_EQ(seq, i);
+    EXPECT_EQ(ByteReader(payload).U32(), static_cast<uint32_t>(i));
   }
 }
 

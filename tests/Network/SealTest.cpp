@@ -8,6 +8,7 @@
 #include "NetworkWire/SendTable.h"
 #include "Network/TcpSocket.h"
 #include "Platform/Crypto.h"
+#include "ByteStream/ByteStream.h"
 #include "server/ServerCodec.h"
 
 TEST(Crypto, KnownAnswers) {
@@ -47,9 +48,9 @@ TEST_P(Seal, HeaderFieldsAndTheServerUnsealsIt) {
   size_t size = SealMessageWith(random, plain.data(), plain.size(), sealed.data());
   ASSERT_EQ(size, c.padded + 32u);
   EXPECT_EQ(std::memcmp(sealed.data(), random, 16), 0);
-  uint32_t n, m;
-  std::memcpy(&n, &sealed[24], 4);
-  std::memcpy(&m, &sealed[28], 4);
+  ByteReader lengths(&sealed[24], 8);
+  const uint32_t n = lengths.U32();
+  const uint32_t m = lengths.U32();
   EXPECT_EQ(n, c.plainLength);
   EXPECT_EQ(m, c.padded);
   EXPECT_EQ(std::memcmp(&sealed[16], &sealed[32 + m - 8], 8), 0);  // last ciphertext block

@@ -9,6 +9,7 @@
 #include "Sound/KxmTables.h"
 #include "Sound/SampleCodec.h"
 #include "TestSupport/TempDir.h"
+#include "ByteStream/ByteStream.h"
 #include "assets/KxmWriter.h"
 
 namespace {
@@ -27,13 +28,10 @@ class KxmFileTest : public ::testing::Test {
   }
   // Reads the current sample fully; empty with ok = false on failure.
   static Bytes Read(KxmFile& f, plat::WaveFormat* format = nullptr, bool* ok = nullptr) {
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
+    Bytes out;
     plat::WaveFormat fmt;
-    int r = f.ReadSample(&data, &size, &fmt);
+    int r = f.ReadSample(out, fmt);
     if (ok) *ok = r == 1;
-    Bytes out(data, data + size);
-    delete[] data;
     if (format) *format = fmt;
     return out;
   }
@@ -77,11 +75,9 @@ TEST_F(KxmFileTest, M30ReadsBackEveryCodecUnderEveryFlagSet) {
     s = f.NextSample();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->IsMusicBank());
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    ASSERT_EQ(f.ReadSampleRaw(&data, &size), 1);
-    EXPECT_EQ(Bytes(data, data + size), ogg) << flags;
-    delete[] data;
+    Bytes data;
+    ASSERT_EQ(f.ReadSampleRaw(data), 1);
+    EXPECT_EQ(data, ogg) << flags;
     EXPECT_EQ(f.NextSample(), nullptr);
   }
 }
@@ -124,7 +120,7 @@ TEST_F(KxmFileTest, OlderFormTakesItsVersionFromTheTagOrTheChart) {
   const Bytes a = Pattern(300, 5), b = Pattern(33, 70);
   const Bytes ogg = assets::EncodeOggVorbis(assets::MakeTone(300.0, 2000, 22050, 1, 8000.0), 1, 22050);
   for (const Case& c : cases) {
-    uint32_t flags = assets::KxmFlagsForVersion(c.version);
+    uint32_t flags = kxm::ScrambleFlagsForVersion(c.version);
     Bytes file = assets::BuildKxmOld(c.tag, {{"a", m_mono, a}, {"b", m_mono, b}}, {{"music", ogg}}, flags);
     KxmFile f;
     ASSERT_EQ(f.Open(Write(file).c_str(), c.chart), 1) << c.tag << " " << c.chart;
@@ -140,13 +136,11 @@ TEST_F(KxmFileTest, OlderFormTakesItsVersionFromTheTagOrTheChart) {
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->IsMusicBank());
     EXPECT_EQ(s->uIndex, 0u);
-    uint8_t* data = nullptr;
-    uint32_t size = 0;
-    ASSERT_EQ(f.ReadSampleRaw(&data, &size), 1);
-    EXPECT_EQ(Bytes(data, data + size), ogg);  // the Ogg section is always plain
-    delete[] data;
+    Bytes data;
+    ASSERT_EQ(f.ReadSampleRaw(data), 1);
+    EXPECT_EQ(data, ogg);  // the Ogg section is always plain
   }
-  EXPECT_EQ(assets::KxmFlagsForVersion(0x20009), kxm::kScrambleBlocks17 | kxm::kScrambleInvert);
+  EXPECT_EQ(kxm::ScrambleFlagsForVersion(0x20009), kxm::kScrambleBlocks17 | kxm::kScrambleInvert);
 }
 
 TEST_F(KxmFileTest, ChartVersionDecidesWhetherAFileOpens) {
@@ -161,7 +155,7 @@ TEST_F(KxmFileTest, ChartVersionDecidesWhetherAFileOpens) {
   // A file written for 2.8 read as a file of its own (version 0.0) comes out scrambled.
   const Bytes plain = Pattern(64, 2);
   const std::string scrambled =
-      Write(assets::BuildKxmOld("KXM", {{"a", m_mono, plain}}, {}, assets::KxmFlagsForVersion(0x20008)), "s.kxm");
+      Write(assets::BuildKxmOld("KXM", {{"a", m_mono, plain}}, {}, kxm::ScrambleFlagsForVersion(0x20008)), "s.kxm");
   ASSERT_EQ(f.Open(scrambled.c_str(), 0.0f), 1);
   ASSERT_NE(f.FirstSample(), nullptr);
   EXPECT_NE(Read(f), plain);
@@ -176,7 +170,7 @@ TEST_F(KxmFileTest, SkippedWavSamplesKeepTheInversionStateRunning) {
   std::vector<assets::KxmWavEntry> wavs;
   for (int i = 0; i < 4; ++i)
     wavs.push_back({"w" + std::to_string(i), m_mono, Pattern(50 + 13 * i, static_cast<uint8_t>(i))});
-  const std::string path = Write(assets::BuildKxmOld("OMC", wavs, {}, assets::KxmFlagsForVersion(0x20009)));
+  const std::string path = Write(assets::BuildKxmOld("OMC", wavs, {}, kxm::ScrambleFlagsForVersion(0x20009)));
   KxmFile f;
   ASSERT_EQ(f.Open(path.c_str(), 0.0f), 1);
   ASSERT_NE(f.FirstSample(), nullptr);  // w0 skipped by NextSample
@@ -220,18 +214,16 @@ TEST_F(KxmFileTest, EmptySamplesAndFullLengthNames) {
   KxmFile f;
   ASSERT_EQ(f.Open(Write(assets::BuildKxmM30(samples, 0x1F)).c_str(), 0.0f), 1);
   ASSERT_NE(f.FirstSample(), nullptr);
-  uint8_t* data = reinterpret_cast<uint8_t*>(1);
-  uint32_t size = 5;
+  Bytes data(5, 1);
   plat::WaveFormat format;
-  EXPECT_EQ(f.ReadSample(&data, &size, &format), 1);
-  EXPECT_EQ(data, nullptr);
-  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(f.ReadSample(data, format), 1);
+  EXPECT_TRUE(data.empty());
   const KxmSampleInfo* s = f.NextSample();
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(std::string(s->szName), longName);  // no terminator in the file
   bool ok = false;
   EXPECT_EQ(Read(f, nullptr, &ok), Pattern(8, 1));
-  EXPECT_EQ(f.ReadSample(&data, &size, &format), 0);  // the data were taken already
+  EXPECT_EQ(f.ReadSample(data, format), 0);  // the data were taken already
 }
 
 // A stored size of 0 gives no data and success before the codec is looked at, so even a codec the
@@ -248,13 +240,11 @@ TEST_F(KxmFileTest, EmptySampleSucceedsWhateverItsCodec) {
     KxmFile f;
     ASSERT_EQ(f.Open(Write(assets::BuildKxmM30(samples, 0x1F)).c_str(), 0.0f), 1);
     ASSERT_NE(f.FirstSample(), nullptr);
-    uint8_t* data = reinterpret_cast<uint8_t*>(1);
-    uint32_t size = 5;
+    Bytes data(5, 1);
     plat::WaveFormat format;
-    EXPECT_EQ(f.ReadSample(&data, &size, &format), 1) << std::hex << c.codec;
-    EXPECT_EQ(data, nullptr) << std::hex << c.codec;
-    EXPECT_EQ(size, 0u) << std::hex << c.codec;
-    EXPECT_EQ(f.ReadSample(&data, &size, &format), 0) << std::hex << c.codec;  // taken already
+    EXPECT_EQ(f.ReadSample(data, format), 1) << std::hex << c.codec;
+    EXPECT_TRUE(data.empty()) << std::hex << c.codec;
+    EXPECT_EQ(f.ReadSample(data, format), 0) << std::hex << c.codec;  // taken already
     ASSERT_NE(f.NextSample(), nullptr) << std::hex << c.codec;
     EXPECT_EQ(Read(f), Pattern(20, 5)) << std::hex << c.codec;
   }
@@ -265,7 +255,7 @@ TEST_F(KxmFileTest, SizesAndOffsetsAreBoundedByTheFile) {
   const Bytes good = assets::BuildKxmM30({{"a", KXM_CODEC_RAW_PCM, 0, 0, 0, Pattern(40, 1)}}, 0);
   auto patched = [&](size_t at, uint32_t value) {
     Bytes b = good;
-    assets::StoreWord(b.data() + at, value);
+    ByteWriter(b).U32At(at, value);
     return b;
   };
   KxmFile f;
@@ -297,7 +287,7 @@ TEST_F(KxmFileTest, SizesAndOffsetsAreBoundedByTheFile) {
   EXPECT_FALSE(ok);
   // The older form's section offsets.
   Bytes old = assets::BuildKxmOld("KXM", {{"a", m_mono, Pattern(20, 1)}}, {}, 0);
-  assets::StoreWord(old.data() + 8, 0x10000);
+  ByteWriter(old).U32At(8, 0x10000);
   EXPECT_EQ(f.Open(Write(old).c_str(), 0.0f), 0);
 }
 
@@ -336,10 +326,10 @@ TEST(PcmChunkListTest, GathersAcrossChunksInOrder) {
     total += n;
   }
   EXPECT_EQ(list.GetTotal(), total);
-  std::unique_ptr<uint8_t[]> joined(list.Join());
-  ASSERT_NE(joined, nullptr);
+  const std::vector<uint8_t> joined = list.Join();
+  ASSERT_EQ(joined.size(), total);
   for (uint32_t i = 0; i < total; ++i) ASSERT_EQ(joined[i], static_cast<uint8_t>(i)) << i;
-  EXPECT_EQ(PcmChunkList().Join(), nullptr);
+  EXPECT_TRUE(PcmChunkList().Join().empty());
 }
 
 }  // namespace

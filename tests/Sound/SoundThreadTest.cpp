@@ -58,10 +58,7 @@ class StreamerTest : public soundtest::SoundInstallTest {
     SoundInstallTest::TearDown();
   }
   void SetTrack(int index, const std::vector<int16_t>& tone) {
-    assets::Bytes ogg = assets::EncodeOggVorbis(tone, 2, 44100, 0.4f);
-    uint8_t* data = new uint8_t[ogg.size()];
-    std::copy(ogg.begin(), ogg.end(), data);
-    ASSERT_EQ(m_streamer.SetTrack(index, data, static_cast<uint32_t>(ogg.size())), 1);
+    ASSERT_EQ(m_streamer.SetTrack(index, assets::EncodeOggVorbis(tone, 2, 44100, 0.4f)), 1);
   }
   // Pulls frames from the device; whenever the cursor passes a notification point (frames
   // 16,384 and 32,767 of each round) the pull stops there until the streamer has handled it.
@@ -152,18 +149,15 @@ TEST_F(StreamerTest, PlayLastTrackRestartsAtTheStoredVolume) {
 }
 
 TEST_F(StreamerTest, RefusesBadTracksAndPlaysNothingForEmptyOnes) {
-  uint8_t* data = new uint8_t[4]{1, 2, 3, 4};
-  EXPECT_EQ(m_streamer.SetTrack(23, data, 4), 0);
-  EXPECT_EQ(m_streamer.SetTrack(-1, data, 4), 0);
-  EXPECT_EQ(m_streamer.SetTrack(0, data, 0), 0);
-  EXPECT_EQ(m_streamer.SetTrack(0, nullptr, 4), 0);
-  delete[] data;
+  const std::vector<uint8_t> data{1, 2, 3, 4};
+  EXPECT_EQ(m_streamer.SetTrack(23, data), 0);
+  EXPECT_EQ(m_streamer.SetTrack(-1, data), 0);
+  EXPECT_EQ(m_streamer.SetTrack(0, {}), 0);
   Restart(7, 1);  // empty
   EXPECT_EQ(LastLoudFrame(Pull(1000)), -1);
   Restart(40, 1);  // outside the table
   EXPECT_EQ(LastLoudFrame(Pull(1000)), -1);
-  data = new uint8_t[100]();  // not an Ogg stream
-  ASSERT_EQ(m_streamer.SetTrack(1, data, 100), 1);
+  ASSERT_EQ(m_streamer.SetTrack(1, std::vector<uint8_t>(100, 0)), 1);  // not an Ogg stream
   Restart(1, 1);
   EXPECT_EQ(LastLoudFrame(Pull(1000)), -1);
   m_streamer.SetVolume(300, true);

@@ -108,7 +108,7 @@ TEST_F(MergeArchiveTest, NewAndOversizedEntriesAreAppendedBeforeTheTable) {
   EXPECT_EQ(table.offset, out.entries[3].offset + 15);
   EXPECT_EQ(table.reserved, 16u);
   EXPECT_EQ(DataOf(after, table), "SCRIPT-OLD");
-  EXPECT_EQ(after.size(), table.offset + 16 + 5 * sizeof(PackEntry));  // reserved space kept
+  EXPECT_EQ(after.size(), table.offset + 16 + 5 * pack::kEntrySize);  // reserved space kept
 }
 
 // The patch brings a new table only when its last entry is the archive kind's table file.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ByteStream/ByteStream.h"
+#include "Utility/PackFormat.h"
 #include "Utility/PackingFile.h"
 #include "assets/ArchiveWriter.h"
 
@@ -53,15 +55,16 @@ struct ParsedArchive {
 
 inline ParsedArchive ParseArchive(const std::string& bytes) {
   ParsedArchive out;
-  if (bytes.size() < sizeof(PackHeader)) return out;
-  std::memcpy(&out.header, bytes.data(), sizeof(PackHeader));
-  const uint64_t dirBytes = uint64_t(out.header.count) * sizeof(PackEntry);
-  if (dirBytes > bytes.size() - sizeof(PackHeader)) return out;
+  if (bytes.size() < pack::kHeaderSize) return out;
+  ByteReader in(bytes.data(), bytes.size());
+  out.header = ReadRecord<PackHeader>(in);
+  const uint64_t dirBytes = uint64_t(out.header.count) * pack::kEntrySize;
+  if (dirBytes > bytes.size() - pack::kHeaderSize) return out;
   const uint64_t dirStart = bytes.size() - dirBytes;
-  out.entries.resize(out.header.count);
-  if (dirBytes) std::memcpy(out.entries.data(), bytes.data() + dirStart, dirBytes);
+  in.Seek(dirStart);
+  for (uint32_t k = 0; k < out.header.count; ++k) out.entries.push_back(ReadRecord<PackEntry>(in));
   for (const PackEntry& e : out.entries)
-    if (e.size > 0 && (e.offset < sizeof(PackHeader) || uint64_t(e.offset) + e.size > dirStart)) return out;
+    if (e.size > 0 && (e.offset < pack::kHeaderSize || uint64_t(e.offset) + e.size > dirStart)) return out;
   out.valid = true;
   return out;
 }
@@ -69,13 +72,13 @@ inline ParsedArchive ParseArchive(const std::string& bytes) {
 // Changes directory entry `index` of an archive's bytes in place.
 template <class Edit>
 void EditEntry(std::string& bytes, size_t index, Edit edit) {
-  PackHeader header{};
-  std::memcpy(&header, bytes.data(), sizeof(header));
-  const size_t at = bytes.size() - (header.count - index) * sizeof(PackEntry);
-  PackEntry e{};
-  std::memcpy(&e, bytes.data() + at, sizeof(e));
+  ByteReader header(bytes.data(), bytes.size());
+  const size_t at = bytes.size() - (header.U32At(4) - index) * pack::kEntrySize;
+  ByteReader in(bytes.data(), bytes.size(), at);
+  PackEntry e = ReadRecord<PackEntry>(in);
   edit(e);
-  std::memcpy(bytes.data() + at, &e, sizeof(e));
+  ByteWriter out(bytes.data(), bytes.size(), at);
+  WriteRecord(out, e);
 }
 
 inline std::string NameOf(const PackEntry& e) { return std::string(e.name, strnlen(e.name, sizeof(e.name))); }

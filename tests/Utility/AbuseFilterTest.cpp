@@ -7,6 +7,8 @@
 #include "FileFixtures.h"
 #include "Platform/Text.h"
 #include "Utility/AbuseFilter.h"
+#include "ByteStream/ByteStream.h"
+#include "Utility/PackFormat.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/WordListWriter.h"
 
@@ -125,8 +127,8 @@ TEST_F(AbuseFilterTest, EntryReachingBeyondTheArchiveIsNotRead) {
   writer.SetTable("layout.txt", std::string("-"));
   assets::Bytes bytes = writer.Build();
   // The first directory entry's size grows far beyond the file.
-  uint8_t* first = bytes.data() + bytes.size() - 2 * 152;
-  assets::StoreWord(first + 136, 0x7FFFFFF0u);
+  const size_t first = bytes.size() - 2 * pack::kEntrySize;
+  ByteWriter(bytes).U32At(first + pack::OFS_ENTRY_SIZE, 0x7FFFFFF0u);
   std::string path = dir.Join("Interface1.vqi");
   ASSERT_TRUE(assets::WriteHostFile(path, bytes));
   archives.archives[1].SetPath(path.c_str());

@@ -151,9 +151,8 @@ TEST_F(FileObjectTest, ClosedFilesReturnZero) {
   EXPECT_EQ(file.GetSize(), 0u);
 
   RawFile raw;
-  uint8_t* out = nullptr;
   EXPECT_EQ(raw.Read(buffer, 4), 0u);
-  EXPECT_EQ(raw.ReadAll(&out), 0u);
+  EXPECT_TRUE(raw.ReadAll().empty());
   EXPECT_EQ(raw.SeekSet(0), 0);
   EXPECT_EQ(raw.GetSize(), 0u);
 }
@@ -181,31 +180,23 @@ TEST_F(FileObjectTest, RawFileReadsWholeAndKeepsPath) {
   char head[10];
   EXPECT_EQ(raw.ReadExact(head, 10), 1);
   EXPECT_EQ(raw.SeekCur(-10), 1);
-  uint8_t* all = nullptr;
-  ASSERT_EQ(raw.ReadAll(&all), 5000u);
-  EXPECT_EQ(std::memcmp(all, bytes.data(), 5000), 0);
-  delete[] all;
+  const std::vector<uint8_t> all = raw.ReadAll();
+  ASSERT_EQ(all.size(), 5000u);
+  EXPECT_EQ(std::memcmp(all.data(), bytes.data(), 5000), 0);
   char rest[10];
   EXPECT_EQ(raw.ReadExact(rest, 10), 0);  // at the end
   raw.Close();
   EXPECT_STREQ(raw.GetPath(), "");
 }
 
-TEST_F(FileObjectTest, ReadWholeFileLeavesOutAloneOnFailure) {
-  uint8_t sentinel = 0;
-  uint8_t* out = &sentinel;
+TEST_F(FileObjectTest, ReadWholeFileIsEmptyOnFailure) {
   std::string empty = dir.WriteFile("empty.bin", "");
-  EXPECT_EQ(ReadWholeFile(empty.c_str(), &out), 0u);
-  EXPECT_EQ(out, &sentinel);
-  EXPECT_EQ(ReadWholeFile(dir.Join("missing.bin").c_str(), &out), 0u);
-  EXPECT_EQ(out, &sentinel);
-  EXPECT_EQ(ReadWholeFile(nullptr, &out), 0u);
-  EXPECT_EQ(ReadWholeFile(empty.c_str(), nullptr), 0u);
+  EXPECT_TRUE(ReadWholeFile(empty.c_str()).empty());
+  EXPECT_TRUE(ReadWholeFile(dir.Join("missing.bin").c_str()).empty());
+  EXPECT_TRUE(ReadWholeFile(nullptr).empty());
 
   std::string path = dir.WriteFile("some.bin", "hello");
-  ASSERT_EQ(ReadWholeFile(path.c_str(), &out), 5u);
-  EXPECT_EQ(std::memcmp(out, "hello", 5), 0);
-  delete[] out;
+  EXPECT_EQ(ReadWholeFile(path.c_str()), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "FileFixtures.h"
+#include "ByteStream/ByteStream.h"
 #include "Utility/InterfaceScript.h"
+#include "Utility/PackFormat.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
 
@@ -262,13 +264,13 @@ TEST_F(InterfaceScriptTest, TableEntryOutsideTheFileLoadsNothing) {
   assets::ArchiveWriter writer;
   writer.SetTable("layout.txt", std::string("NUMBER_OF_STATE 1\nS 0 0\n"));
   assets::Bytes bytes = writer.Build();
-  uint8_t* last = bytes.data() + bytes.size() - 152;
+  const size_t last = bytes.size() - pack::kEntrySize;
   struct Case {
     uint32_t offset, size;
   } cases[] = {{16, 0xFFFFFFF0u}, {0xFFFFFFF0u, 16}, {static_cast<uint32_t>(bytes.size()), 1}};
   for (const Case& c : cases) {
-    assets::StoreWord(last + 132, c.offset);
-    assets::StoreWord(last + 136, c.size);
+    ByteWriter(bytes).U32At(last + pack::OFS_ENTRY_OFFSET, c.offset);
+    ByteWriter(bytes).U32At(last + pack::OFS_ENTRY_SIZE, c.size);
     std::string path = dir.Join("broken.vqi");
     ASSERT_TRUE(assets::WriteHostFile(path, bytes));
     screens[0].m_nKey = 0x77;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FileFixtures.h"
+#include "ByteStream/ByteStream.h"
 #include "assets/ArchiveWriter.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(PackingFileTest, DirectoryCountThatDoesNotFitFindsNothing) {
   assets::Bytes bytes = writer.Build();
   for (uint32_t count : {3u, 1000u, 0xFFFFFFFFu, 0u}) {
     SCOPED_TRACE(count);
-    assets::StoreWord(bytes.data() + 4, count);
+    ByteWriter(bytes).U32At(4, count);
     std::string path = dir.Join("bad.vqi");
     ASSERT_TRUE(assets::WriteHostFile(path, bytes));
     PackingFile archive;

@@ -22,7 +22,13 @@ struct EchoHost : ChartHost {
   const uint8_t* header = nullptr;
 };
 
-int Ignore(int, intptr_t, intptr_t, intptr_t, void*) { return 0; }
+// Reads every record it is handed, so that a record that does not outlive the call is caught.
+struct Reader : ChartListener {
+  void OnNote(int, const NoteRecord& note) override { sum += note.nTick; }
+  void OnLongNote(int, const NoteRecord& head, const NoteRecord& tail) override { sum += head.nTick + tail.nTick; }
+  void OnMeasure(const MeasureRecord& measure) override { sum += measure.nTick; }
+  int64_t sum = 0;
+};
 
 }  // namespace
 
@@ -61,11 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = (fuzzquiet::RunFolder("chart") / "c.kxn").string();
   fuzzquiet::WriteBytes(path, chart.data(), chart.size());
   host.header = chart.size() >= kxn::kHeaderSize ? chart.data() : nullptr;
-  const uint32_t songId = chart.size() >= 4 ? kxn::ReadWord(chart.data()) : 0;
+  const uint32_t songId = chart.size() >= 4 ? ByteReader(chart).U32At(kxn::OFS_SONG_ID) : 0;
 
+  Reader reader;
   KxnChart play;
   if (play.Load(path.c_str(), songId, choice % 3, (choice >> 2) & 3, choice) == 1) {
-    play.SetCallback(Ignore, nullptr);
+    play.SetListener(&reader);
     play.Start();
     clock.ms += 2000;
     play.Tick(clock.ms);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzQuiet.h"
 #include "Sound/KxmFile.h"
@@ -17,16 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.Open(path.c_str(), kVersions[choice & 7])) return 0;
   int n = 0;
   for (const KxmSampleInfo* s = file.FirstSample(); s && n < 4096; s = file.NextSample(), ++n) {
-    uint8_t* out = nullptr;
-    uint32_t bytes = 0;
+    std::vector<uint8_t> out;
     plat::WaveFormat format;
     switch (((choice >> 3) + n) & 3) {
       case 0:
       case 1:
-        if (file.ReadSample(&out, &bytes, &format)) delete[] out;
+        file.ReadSample(out, format);
         break;
       case 2:
-        if (file.ReadSampleRaw(&out, &bytes)) delete[] out;
+        file.ReadSampleRaw(out);
         break;
       default:
         file.SkipSample();

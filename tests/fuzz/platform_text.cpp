@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzQuiet.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
 
@@ -14,14 +15,9 @@ namespace {
 
 const std::string& FuzzSettingsFolder() {
   static const std::string folder = [] {
-    static char pattern[] = "/tmp/rivva-fuzz-XXXXXX";  // outlives the exit handler below
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    plat::SetSettingsFolder(pattern);
-    std::atexit([] {
-      std::remove((std::string(pattern) + "/fuzz.ini").c_str());
-      std::remove(pattern);
-    });
-    return std::string(pattern);
+    const std::string path = fuzzquiet::RunFolder("text").string();
+    plat::SetSettingsFolder(path);
+    return path;
   }();
   return folder;
 }

@@ -4,29 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteStream/ByteStream.h"
+#include "Utility/PackFormat.h"
+
 namespace assets {
 
 namespace {
 
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kEntrySize = 152;
-constexpr size_t kNameSize = 128;
-
-uint32_t LoadWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void PutEntry(Bytes& out, const ArchiveEntry& entry, uint32_t offset) {
-  PutWord(out, entry.kind);
-  uint8_t name[kNameSize] = {};
-  std::memcpy(name, entry.name.data(), std::min(entry.name.size(), kNameSize));
-  out.insert(out.end(), name, name + kNameSize);
-  PutWord(out, offset);
-  PutWord(out, static_cast<uint32_t>(entry.data.size()));
-  PutWord(out, std::max<uint32_t>(entry.reserved, static_cast<uint32_t>(entry.data.size())));
-  PutWord(out, entry.extra[0]);
-  PutWord(out, entry.extra[1]);
+void PutEntry(ByteWriter& out, const ArchiveEntry& entry, uint32_t offset) {
+  PackEntry e{};
+  e.kind = entry.kind;
+  pack::SetEntryName(e, entry.name.data(), entry.name.size());
+  e.offset = offset;
+  e.size = static_cast<uint32_t>(entry.data.size());
+  e.reserved = std::max<uint32_t>(entry.reserved, e.size);
+  e.extra[0] = entry.extra[0];
+  e.extra[1] = entry.extra[1];
+  WriteRecord(out, e);
 }
 
 }  // namespace
@@ -77,10 +71,8 @@ Bytes ArchiveWriter::Build() const {
   if (m_Table) order.push_back(&*m_Table);
 
   Bytes out;
-  PutWord(out, m_Words[0]);
-  PutWord(out, static_cast<uint32_t>(order.size()));
-  PutWord(out, m_Words[1]);
-  PutWord(out, m_Words[2]);
+  ByteWriter w(out);
+  WriteRecord(w, PackHeader{m_Words[0], static_cast<uint32_t>(order.size()), m_Words[1], m_Words[2]});
   std::vector<uint32_t> offsets;
   for (const ArchiveEntry* entry : order) {
     offsets.push_back(static_cast<uint32_t>(out.size()));
@@ -89,29 +81,33 @@ Bytes ArchiveWriter::Build() const {
     size_t reserved = std::max<size_t>(entry->reserved, entry->data.size());
     out.resize(out.size() + (reserved - entry->data.size()), 0);
   }
-  for (size_t i = 0; i < order.size(); ++i) PutEntry(out, *order[i], offsets[i]);
+  for (size_t i = 0; i < order.size(); ++i) PutEntry(w, *order[i], offsets[i]);
   return out;
 }
 
 bool ArchiveWriter::WriteTo(const std::string& hostPath) const { return WriteHostFile(hostPath, Build()); }
 
 std::optional<ArchiveImage> ReadArchive(const Bytes& bytes) {
-  if (bytes.size() < kHeaderSize) return std::nullopt;
+  if (bytes.size() < pack::kHeaderSize) return std::nullopt;
   ArchiveImage image;
-  for (int i = 0; i < 4; ++i) image.words[i] = LoadWord(bytes.data() + 4 * i);
-  uint64_t count = image.words[1];
-  if (count * kEntrySize > bytes.size() - kHeaderSize) return std::nullopt;
-  const uint8_t* directory = bytes.data() + bytes.size() - count * kEntrySize;
+  ByteReader in(bytes);
+  const PackHeader header = ReadRecord<PackHeader>(in);
+  image.words[0] = header.word0;
+  image.words[1] = header.count;
+  image.words[2] = header.word2;
+  image.words[3] = header.word3;
+  uint64_t count = header.count;
+  if (count * pack::kEntrySize > bytes.size() - pack::kHeaderSize) return std::nullopt;
+  in.Seek(bytes.size() - count * pack::kEntrySize);
   for (uint64_t i = 0; i < count; ++i) {
-    const uint8_t* p = directory + i * kEntrySize;
+    const PackEntry e = ReadRecord<PackEntry>(in);
     ArchiveEntry entry;
-    entry.kind = LoadWord(p);
-    const char* name = reinterpret_cast<const char*>(p + 4);
-    entry.name.assign(name, strnlen(name, kNameSize));
-    uint64_t offset = LoadWord(p + 132), size = LoadWord(p + 136);
-    entry.reserved = LoadWord(p + 140);
-    entry.extra[0] = LoadWord(p + 144);
-    entry.extra[1] = LoadWord(p + 148);
+    entry.kind = e.kind;
+    entry.name.assign(e.name, strnlen(e.name, pack::kNameSize));
+    uint64_t offset = e.offset, size = e.size;
+    entry.reserved = e.reserved;
+    entry.extra[0] = e.extra[0];
+    entry.extra[1] = e.extra[1];
     if (offset + size > bytes.size()) return std::nullopt;
     entry.data.assign(bytes.begin() + static_cast<ptrdiff_t>(offset),
                       bytes.begin() + static_cast<ptrdiff_t>(offset + size));

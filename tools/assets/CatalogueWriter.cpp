@@ -9,32 +9,31 @@ namespace assets {
 
 Bytes BuildCatalogue(const Catalogue& catalogue) {
   Bytes out;
-  PutWord(out, static_cast<uint32_t>(catalogue.headers.size()));
+  ByteWriter w(out);
+  w.U32(static_cast<uint32_t>(catalogue.headers.size()));
   for (const Bytes& h : catalogue.headers) {
-    Bytes header(kxn::kHeaderSize, 0);
-    std::copy_n(h.begin(), std::min<size_t>(h.size(), kxn::kHeaderSize), header.begin());
-    out.insert(out.end(), header.begin(), header.end());
+    const size_t n = std::min<size_t>(h.size(), kxn::kHeaderSize);
+    w.Write(h.data(), n);
+    w.Zeros(kxn::kHeaderSize - n);
   }
-  PutWord(out, static_cast<uint32_t>(catalogue.marks.size()));
+  w.U32(static_cast<uint32_t>(catalogue.marks.size()));
   for (const CatalogueMark& m : catalogue.marks) {
-    PutWord(out, m.songId);
-    PutWord(out, static_cast<uint32_t>(m.newSong));
-    PutWord(out, static_cast<uint32_t>(m.weekly));
-    PutWord(out, static_cast<uint32_t>(m.lastWeek));
+    w.U32(m.songId);
+    w.U32(static_cast<uint32_t>(m.newSong));
+    w.U32(static_cast<uint32_t>(m.weekly));
+    w.U32(static_cast<uint32_t>(m.lastWeek));
   }
-  PutWord(out, static_cast<uint32_t>(catalogue.prices.size()));
+  w.U32(static_cast<uint32_t>(catalogue.prices.size()));
   for (const CataloguePrice& p : catalogue.prices) {
-    PutWord(out, p.songId);
-    PutWord(out, p.cash);
-    PutWord(out, p.gem);
-    PutWord(out, p.reserved);
+    w.U32(p.songId);
+    w.U32(p.cash);
+    w.U32(p.gem);
+    w.U32(p.reserved);
   }
-  PutWord(out, static_cast<uint32_t>(catalogue.dates.size()));
+  w.U32(static_cast<uint32_t>(catalogue.dates.size()));
   for (const CatalogueDate& d : catalogue.dates) {
-    PutWord(out, d.songId);
-    uint8_t text[24] = {};
-    std::copy_n(d.text.begin(), std::min<size_t>(d.text.size(), sizeof text - 1), text);
-    out.insert(out.end(), text, text + sizeof text);
+    w.U32(d.songId);
+    w.Text(std::string_view(d.text).substr(0, 23), 24);  // always terminated
   }
   return out;
 }

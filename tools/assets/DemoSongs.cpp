@@ -15,12 +15,6 @@ namespace {
 
 constexpr uint32_t kRate = 22050;
 
-Bytes PcmBytes(const std::vector<int16_t>& samples) {
-  Bytes bytes(samples.size() * 2);
-  std::memcpy(bytes.data(), samples.data(), bytes.size());
-  return bytes;
-}
-
 // Seven key sounds (one per lane, a scale from the song's root) and one Ogg music loop.
 Bytes DemoSampleFile(double root) {
   static const double kSteps[7] = {1.0, 9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 15.0 / 8};

@@ -1,4 +1,4 @@
-// Whole-file reads and writes at host paths, and little-endian stores.
+// Whole-file reads and writes at host paths.
 #include "assets/HostFile.h"
 
 #include <fstream>
@@ -21,19 +21,6 @@ std::optional<Bytes> ReadHostFile(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return std::nullopt;
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void PutWord(Bytes& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutHalf(Bytes& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void StoreWord(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 }  // namespace assets

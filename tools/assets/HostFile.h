@@ -1,10 +1,13 @@
-// Whole-file reads and writes at host paths, for the writers of the assets library.
+// Whole-file reads and writes at host paths, for the writers of the assets library, which lay out
+// their bytes with the client's ByteWriter.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ByteStream/ByteStream.h"
 
 namespace assets {
 
@@ -15,10 +18,5 @@ bool WriteHostFile(const std::string& hostPath, const Bytes& bytes);
 bool WriteHostFile(const std::string& hostPath, const std::string& text);
 // The whole file, or nothing when it cannot be read.
 std::optional<Bytes> ReadHostFile(const std::string& hostPath);
-
-// Little-endian stores into a byte vector.
-void PutWord(Bytes& out, uint32_t value);
-void PutHalf(Bytes& out, uint16_t value);
-void StoreWord(uint8_t* at, uint32_t value);
 
 }  // namespace assets

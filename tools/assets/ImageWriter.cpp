@@ -9,33 +9,23 @@ uint16_t Rgb555(uint8_t r, uint8_t g, uint8_t b) {
 
 namespace {
 
-void PutHeader(Bytes& out, uint16_t tag, uint16_t count, uint16_t key) {
-  PutHalf(out, 0);
-  PutHalf(out, tag);
-  PutHalf(out, count);
-  PutHalf(out, key);
-}
-
-void PutEntry(Bytes& out, int16_t x, int16_t y, uint16_t w, uint16_t h, uint32_t a, uint32_t b, uint32_t c) {
-  PutHalf(out, static_cast<uint16_t>(x));
-  PutHalf(out, static_cast<uint16_t>(y));
-  PutHalf(out, w);
-  PutHalf(out, h);
-  PutWord(out, a);
-  PutWord(out, b);
-  PutWord(out, c);
+void PutEntry(ByteWriter& out, int16_t x, int16_t y, uint16_t w, uint16_t h, uint32_t offset, uint32_t runs,
+              uint32_t alpha) {
+  WriteRecord(out, ImageFrameEntry{x, y, w, h, offset, runs, alpha});
 }
 
 }  // namespace
 
 Bytes WriteImage(const std::vector<ImageFrame>& frames, const ImageOptions& options) {
   Bytes out;
-  const uint16_t tag = options.tag.value_or(options.alphaPlane ? kImageTagAlpha : kImageTagPlain);
-  PutHeader(out, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), options.colorKey);
-  for (const ImageFrame& f : frames) PutEntry(out, f.x, f.y, f.width, f.height, 0, 0, 0);
+  ByteWriter w(out);
+  const uint16_t tag = options.tag.value_or(options.alphaPlane ? IMAGE_TAG_ALPHA : IMAGE_TAG_PLAIN);
+  WriteRecord(w,
+              ImageHeader{0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), options.colorKey});
+  for (const ImageFrame& f : frames) PutEntry(w, f.x, f.y, f.width, f.height, 0, 0, 0);
   for (const ImageFrame& f : frames) {
     const size_t n = static_cast<size_t>(f.width) * f.height;
-    for (size_t i = 0; i < n; ++i) PutHalf(out, i < f.pixels.size() ? f.pixels[i] : 0);
+    for (size_t i = 0; i < n; ++i) w.U16(i < f.pixels.size() ? f.pixels[i] : 0);
     if (options.alphaPlane)
       for (size_t i = 0; i < n; ++i) out.push_back(i < f.alpha.size() ? f.alpha[i] : 255);
   }
@@ -46,25 +36,27 @@ Bytes WriteSprite(const std::vector<SpriteFrame>& frames, const SpriteOptions& o
   std::vector<Bytes> runData, alphaData;
   for (const SpriteFrame& f : frames) {
     Bytes runs, alpha;
+    ByteWriter w(runs);
     for (const SpriteRunData& r : f.runs) {
-      PutHalf(runs, static_cast<uint16_t>(r.pixels.size()));
-      PutHalf(runs, r.x);
-      PutHalf(runs, r.y);
-      for (uint16_t p : r.pixels) PutHalf(runs, p);
+      w.U16(static_cast<uint16_t>(r.pixels.size()));
+      w.U16(r.x);
+      w.U16(r.y);
+      for (uint16_t p : r.pixels) w.U16(p);
       if (options.alphaPlane)
         for (size_t i = 0; i < r.pixels.size(); ++i) alpha.push_back(i < r.alpha.size() ? r.alpha[i] : 255);
     }
-    PutHalf(runs, 0);
+    w.U16(0);
     runData.push_back(std::move(runs));
     alphaData.push_back(std::move(alpha));
   }
   Bytes out;
-  const uint16_t tag = options.tag.value_or(options.alphaPlane ? kImageTagAlpha : kImageTagPlain);
-  PutHeader(out, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), 0);
+  ByteWriter w(out);
+  const uint16_t tag = options.tag.value_or(options.alphaPlane ? IMAGE_TAG_ALPHA : IMAGE_TAG_PLAIN);
+  WriteRecord(w, ImageHeader{0, tag, options.frameCount.value_or(static_cast<uint16_t>(frames.size())), 0});
   uint32_t offset = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     const SpriteFrame& f = frames[i];
-    PutEntry(out, f.x, f.y, f.width, f.height, offset, static_cast<uint32_t>(runData[i].size()),
+    PutEntry(w, f.x, f.y, f.width, f.height, offset, static_cast<uint32_t>(runData[i].size()),
              static_cast<uint32_t>(alphaData[i].size()));
     offset += static_cast<uint32_t>(runData[i].size() + alphaData[i].size());
   }

@@ -6,12 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "Display/ImageFormat.h"
 #include "assets/HostFile.h"
 
 namespace assets {
-
-constexpr uint16_t kImageTagPlain = 0x0555;
-constexpr uint16_t kImageTagAlpha = 0x555A;
 
 // One frame: RGB555 pixels row by row (width x height) and, for the alpha tag, one alpha byte each.
 struct ImageFrame {
@@ -22,7 +20,7 @@ struct ImageFrame {
 };
 
 struct ImageOptions {
-  bool alphaPlane = false;             // tag 0x555A
+  bool alphaPlane = false;             // IMAGE_TAG_ALPHA
   uint16_t colorKey = 0;               // RGB555; 0 = none
   std::optional<uint16_t> tag;         // another tag (damaged files for tests)
   std::optional<uint16_t> frameCount;  // another stored count
@@ -45,7 +43,7 @@ struct SpriteFrame {
 };
 
 struct SpriteOptions {
-  bool alphaPlane = false;  // tag 0x555A
+  bool alphaPlane = false;  // IMAGE_TAG_ALPHA
   std::optional<uint16_t> tag;
   std::optional<uint16_t> frameCount;
 };

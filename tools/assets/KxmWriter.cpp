@@ -9,17 +9,11 @@
 #include <cstring>
 #include <numbers>
 
-#include "Sound/KxmTables.h"
+#include "Sound/KxmFormat.h"
 
 namespace assets {
 
 namespace {
-
-void PutName(Bytes& out, const std::string& name) {
-  uint8_t field[32] = {};
-  std::memcpy(field, name.data(), std::min<size_t>(name.size(), 32));
-  out.insert(out.end(), field, field + 32);
-}
 
 void Append(Bytes& out, const Bytes& data) { out.insert(out.end(), data.begin(), data.end()); }
 
@@ -64,33 +58,18 @@ Bytes KxmScrambler::Scramble(const Bytes& plain) {
   return b;
 }
 
-uint32_t KxmFlagsForVersion(uint32_t version) {
-  uint32_t flags = 0;
-  if (version >= 0x20008)
-    flags = kxm::kScrambleBlocks17;
-  else if (version >= 0x20006)
-    flags = kxm::kScrambleBlocks16;
-  if (version >= 0x20005) flags |= kxm::kScrambleInvert;
-  return flags;
-}
-
 Bytes BuildKxmM30(const std::vector<KxmSample>& samples, uint32_t flags) {
   Bytes out;
-  out.insert(out.end(), {'M', '3', '0', 0});
-  PutWord(out, 0x30000);
-  PutWord(out, flags);
-  PutWord(out, static_cast<uint32_t>(samples.size()));
-  PutWord(out, 28);
-  PutWord(out, 0);
-  PutWord(out, 0);
+  ByteWriter w(out);
+  w.Text("M30", kxm::kTagSize);
+  kxm::M30Header header;
+  header.flags = flags;
+  header.sampleCount = static_cast<uint32_t>(samples.size());
+  WriteRecord(w, header);
   KxmScrambler scrambler(flags);
   for (const KxmSample& s : samples) {
-    PutName(out, s.name);
-    PutWord(out, static_cast<uint32_t>(s.data.size()));
-    PutWord(out, s.codec);
-    PutWord(out, s.bank);
-    PutWord(out, s.index);
-    PutWord(out, s.decodedSize);
+    w.Text(s.name, kxm::kNameSize);
+    WriteRecord(w, kxm::M30Record{static_cast<uint32_t>(s.data.size()), s.codec, s.bank, s.index, s.decodedSize});
     scrambler.Reset();
     Append(out, scrambler.Scramble(s.data));
   }
@@ -100,29 +79,29 @@ Bytes BuildKxmM30(const std::vector<KxmSample>& samples, uint32_t flags) {
 Bytes BuildKxmOld(const std::string& tag, const std::vector<KxmWavEntry>& wavs, const std::vector<KxmOggEntry>& oggs,
                   uint32_t flags) {
   Bytes out;
-  for (size_t i = 0; i < 4; ++i) out.push_back(i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
-  PutHalf(out, static_cast<uint16_t>(wavs.size()));
-  PutHalf(out, static_cast<uint16_t>(oggs.size()));
-  PutWord(out, 0);  // WAV section offset, below
-  PutWord(out, 0);  // Ogg section offset
-  PutWord(out, 0);  // file size
-  StoreWord(out.data() + 8, static_cast<uint32_t>(out.size()));
+  ByteWriter w(out);
+  w.Text(tag, kxm::kTagSize);
+  kxm::OldHeader header;
+  header.wavCount = static_cast<uint16_t>(wavs.size());
+  header.oggCount = static_cast<uint16_t>(oggs.size());
+  WriteRecord(w, header);  // the offsets and the size follow below
+  w.U32At(kxm::OFS_OLD_WAV_OFFSET, static_cast<uint32_t>(out.size()));
   KxmScrambler scrambler(flags);
-  for (const KxmWavEntry& w : wavs) {
-    PutName(out, w.name);
-    uint8_t format[20] = {};
-    w.format.Store(format);
-    out.insert(out.end(), format, format + 20);
-    PutWord(out, static_cast<uint32_t>(w.pcm.size()));
-    Append(out, scrambler.Scramble(w.pcm));
+  for (const KxmWavEntry& e : wavs) {
+    w.Text(e.name, kxm::kNameSize);
+    uint8_t format[kxm::kWaveFormatField] = {};
+    e.format.Store(format);
+    w.Write(format, sizeof format);
+    w.U32(static_cast<uint32_t>(e.pcm.size()));
+    Append(out, scrambler.Scramble(e.pcm));
   }
-  StoreWord(out.data() + 12, static_cast<uint32_t>(out.size()));
+  w.U32At(kxm::OFS_OLD_OGG_OFFSET, static_cast<uint32_t>(out.size()));
   for (const KxmOggEntry& o : oggs) {
-    PutName(out, o.name);
-    PutWord(out, static_cast<uint32_t>(o.ogg.size()));
+    w.Text(o.name, kxm::kNameSize);
+    w.U32(static_cast<uint32_t>(o.ogg.size()));
     Append(out, o.ogg);
   }
-  StoreWord(out.data() + 16, static_cast<uint32_t>(out.size()));
+  w.U32At(kxm::OFS_OLD_FILE_SIZE, static_cast<uint32_t>(out.size()));
   return out;
 }
 
@@ -161,7 +140,8 @@ std::vector<int16_t> MakeJingle(const std::vector<double>& notes, uint32_t frame
 Bytes PcmBytes(const std::vector<int16_t>& samples) {
   Bytes out;
   out.reserve(samples.size() * 2);
-  for (int16_t s : samples) PutHalf(out, static_cast<uint16_t>(s));
+  ByteWriter w(out);
+  for (int16_t s : samples) w.S16(s);
   return out;
 }
 

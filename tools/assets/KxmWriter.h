@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Audio.h"
+#include "Sound/KxmFormat.h"
 #include "assets/HostFile.h"
 
 namespace assets {
@@ -46,9 +47,6 @@ class KxmScrambler {
   uint8_t m_state = 0;
   uint32_t m_counter = 0;
 };
-
-// The scramble flags the reader derives from an older-form version (0x20000 to 0x20009).
-uint32_t KxmFlagsForVersion(uint32_t version);
 
 Bytes BuildKxmM30(const std::vector<KxmSample>& samples, uint32_t flags);
 // tag "OMC" or "KXM"; the WAV section is scrambled with flags, the Ogg section is plain.

@@ -32,7 +32,10 @@ struct KxnEvent {
 };
 
 // Packs events into packages in ascending measure and channel order, each with the fewest events
-// that put every tick on a step; events sharing a channel and tick go into further packages.
+// that put every tick on a step, so that every event loads at its time: a background event that
+// shares its channel and tick with another moves to the next background channel free at that tick,
+// and a second note at a tick of a lane starts a further package of that lane (the loader appends
+// them in order). A second measure length or tempo at a tick replaces the first.
 std::vector<KxnPackage> PackEvents(std::vector<KxnEvent> events);
 
 struct KxnDifficulty {

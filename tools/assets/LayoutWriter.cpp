@@ -1,17 +1,17 @@
-// LayoutWriter: the text of layout scripts. Shapes, one per line:
-//   NUMBER_OF_STATE <n>              the block of screen records (NUMBER_OF_DIALOG for popups)
-//   <label> <definitions> <groups>   a record's header, then {, NAME <name>, KEY <key>,
-//   DEF <id> [text]                  one line per definition, SET blocks, and }
-//   SET <definitions> <key>          a group, then {, its definitions, }
+// LayoutWriter: the text of layout scripts, in the line shapes of the layout format.
 #include "assets/LayoutWriter.h"
 
 #include <cstdio>
+
+#include "Utility/LayoutFormat.h"
 
 namespace assets {
 
 namespace {
 
-const char* const kEol = "\r\n";
+using namespace layout;
+
+const std::string kEol = kLineEnd;
 
 std::string Hex(uint32_t value) {
   char text[16];
@@ -25,17 +25,17 @@ std::string Field(const std::string& text) {
 }
 
 void PutDef(std::string& out, const LayoutDef& def) {
-  out += "DEF " + Hex(def.id);
+  out += std::string(kDefinition) + " " + Hex(def.id);
   if (!def.text.empty()) out += " " + Field(def.text);
   out += kEol;
 }
 
 void PutGroup(std::string& out, const LayoutGroup& group) {
-  out += "SET " + Hex(static_cast<uint32_t>(group.defs.size())) + " " + Hex(group.key) + kEol;
+  out += std::string(kGroup) + " " + Hex(static_cast<uint32_t>(group.defs.size())) + " " + Hex(group.key) + kEol;
   if (group.defs.empty()) return;
-  out += std::string("{") + kEol;
+  out += kOpen + kEol;
   for (const LayoutDef& def : group.defs) PutDef(out, def);
-  out += std::string("}") + kEol;
+  out += kClose + kEol;
 }
 
 void PutBlock(std::string& out, const char* word, const std::vector<LayoutRecord>& records) {
@@ -50,9 +50,9 @@ std::string WriteLayoutRecord(const LayoutRecord& record) {
   std::string out = record.label + " " + Hex(static_cast<uint32_t>(record.defs.size())) + " " +
                     Hex(static_cast<uint32_t>(record.groups.size())) + kEol;
   if (record.defs.empty()) return out;
-  out += std::string("{") + kEol;
-  out += (record.name.empty() ? std::string("NAME") : "NAME " + Field(record.name)) + kEol;
-  out += "KEY " + Hex(record.key) + kEol;
+  out += kOpen + kEol;
+  out += (record.name.empty() ? std::string(kName) : std::string(kName) + " " + Field(record.name)) + kEol;
+  out += std::string(kKey) + " " + Hex(record.key) + kEol;
   for (size_t i = 0; i < record.defs.size(); ++i) {
     for (const LayoutGroup& group : record.groups)
       if (group.position >= 0 && static_cast<size_t>(group.position) == i) PutGroup(out, group);
@@ -60,15 +60,15 @@ std::string WriteLayoutRecord(const LayoutRecord& record) {
   }
   for (const LayoutGroup& group : record.groups)
     if (group.position < 0 || static_cast<size_t>(group.position) >= record.defs.size()) PutGroup(out, group);
-  out += std::string("}") + kEol;
+  out += kClose + kEol;
   return out;
 }
 
 std::string WriteLayout(const LayoutScript& script) {
   std::string out;
   if (!script.comment.empty()) out += "// " + script.comment + kEol;
-  PutBlock(out, "NUMBER_OF_STATE", script.states);
-  PutBlock(out, "NUMBER_OF_DIALOG", script.dialogs);
+  PutBlock(out, kScreenBlock, script.states);
+  PutBlock(out, kPopupBlock, script.dialogs);
   return out;
 }
 

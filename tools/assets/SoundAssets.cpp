@@ -4,8 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Sound/KxmFile.h"
-#include "Sound/KxmTables.h"
+#include "Sound/KxmFormat.h"
 #include "assets/KxmWriter.h"
 
 namespace assets {
@@ -68,7 +67,8 @@ bool WriteDemoSoundFiles(const std::string& installFolder) {
   for (int i = 0; i < 40; ++i)
     wavs.push_back({"effect" + std::to_string(i), plat::WaveFormat::Pcm(1, kRate, 16), PcmBytes(EffectJingle(i))});
   std::vector<KxmOggEntry> oggs = {{"menu", MusicTrack(220.0, 4.0)}};
-  bool ok = WriteHostFile(music + "BGEffect.kxm", BuildKxmOld("OMC", wavs, oggs, KxmFlagsForVersion(KXM_VERSION_OMC)));
+  bool ok = WriteHostFile(music + "BGEffect.kxm",
+                          BuildKxmOld("OMC", wavs, oggs, kxm::ScrambleFlagsForVersion(KXM_VERSION_OMC)));
 
   // RvPlanetNPC: M30 with every scramble step, effects 40 to 46 and tracks 1 to 2.
   std::vector<KxmSample> npc;

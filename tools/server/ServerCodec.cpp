@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "NetworkWire/SendTable.h"
+#include "ByteStream/ByteStream.h"
 
 namespace srv {
 
@@ -136,10 +137,6 @@ constexpr size_t kSealHeader = 32;
 constexpr size_t kMinFrame = 2 + kSealHeader + 8;
 constexpr size_t kMaxFrame = 2 + kSealHeader + 8192;
 
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 }  // namespace
 
 const MessageInfo* FindMessage(uint16_t opcode) {
@@ -154,60 +151,38 @@ std::string MessageName(uint16_t opcode) {
 }
 
 MessageWriter& MessageWriter::U8(uint8_t v) {
-  m_Data.push_back(v);
+  ByteWriter(m_Data).U8(v);
   return *this;
 }
 MessageWriter& MessageWriter::U16(uint16_t v) {
-  U8(uint8_t(v));
-  return U8(uint8_t(v >> 8));
+  ByteWriter(m_Data).U16(v);
+  return *this;
 }
 MessageWriter& MessageWriter::U32(uint32_t v) {
-  U16(uint16_t(v));
-  return U16(uint16_t(v >> 16));
+  ByteWriter(m_Data).U32(v);
+  return *this;
 }
 MessageWriter& MessageWriter::Str(const std::string& text) {
-  m_Data.insert(m_Data.end(), text.begin(), text.end());
-  return U8(0);
+  ByteWriter(m_Data).String(text);
+  return *this;
 }
 MessageWriter& MessageWriter::Bytes(const void* data, size_t n) {
-  auto* p = static_cast<const uint8_t*>(data);
-  m_Data.insert(m_Data.end(), p, p + n);
+  ByteWriter(m_Data).Write(data, n);
   return *this;
 }
 
-uint8_t MessageReader::U8() {
-  if (m_nPos >= m_Data.size()) {
-    m_bOk = false;
-    return 0;
-  }
-  return m_Data[m_nPos++];
-}
-uint16_t MessageReader::U16() {
-  uint16_t lo = U8();
-  return uint16_t(lo | U8() << 8);
-}
-uint32_t MessageReader::U32() {
-  uint32_t lo = U16();
-  return lo | uint32_t(U16()) << 16;
-}
-std::string MessageReader::Str() {
-  std::string text;
-  for (;;) {
-    if (m_nPos >= m_Data.size()) {
-      m_bOk = false;
-      return text;
-    }
-    char c = static_cast<char>(m_Data[m_nPos++]);
-    if (c == 0) return text;
-    text.push_back(c);
-  }
-}
+uint8_t MessageReader::U8() { return m_In.U8(); }
+uint16_t MessageReader::U16() { return m_In.U16(); }
+uint32_t MessageReader::U32() { return m_In.U32(); }
+std::string MessageReader::Str() { return std::string(m_In.String()); }
 
 std::vector<uint8_t> EncodeServerMessage(uint16_t opcode, const std::vector<uint8_t>& payload) {
   if (payload.size() > 8192 - 4) return {};
-  size_t length = payload.size() + 4;
-  std::vector<uint8_t> out{uint8_t(length), uint8_t(length >> 8), uint8_t(opcode), uint8_t(opcode >> 8)};
-  out.insert(out.end(), payload.begin(), payload.end());
+  std::vector<uint8_t> out;
+  ByteWriter w(out);
+  w.U16(static_cast<uint16_t>(payload.size() + 4));
+  w.U16(opcode);
+  w.Write(payload.data(), payload.size());
   return out;
 }
 
@@ -220,8 +195,9 @@ bool Unseal(const uint8_t* sealed, size_t size, std::vector<uint8_t>& plain, std
     error = "sealed message shorter than one block";
     return false;
   }
-  uint32_t n = GetU32(sealed + 24);
-  uint32_t m = GetU32(sealed + 28);
+  ByteReader lengths(sealed + 24, 8);
+  const uint32_t n = lengths.U32();
+  const uint32_t m = lengths.U32();
   if (m != size - kSealHeader) {
     error = "padded length " + std::to_string(m) + " does not match the frame";
     return false;
@@ -266,7 +242,7 @@ bool ClientStreamDecoder::Feed(const uint8_t* data, size_t n) {
   m_Pending.insert(m_Pending.end(), data, data + n);
   size_t pos = 0;
   while (m_Pending.size() - pos >= 2) {
-    size_t frameSize = m_Pending[pos] | m_Pending[pos + 1] << 8;
+    const size_t frameSize = ByteReader(m_Pending.data(), m_Pending.size()).U16At(pos);
     if (frameSize < kMinFrame || frameSize > kMaxFrame || (frameSize - 2 - kSealHeader) % 8 != 0) {
       m_Error = "frame length " + std::to_string(frameSize) + " is impossible";
       return false;
@@ -289,7 +265,7 @@ bool ClientStreamDecoder::DecodeFrame(std::vector<uint8_t>& frame, ClientMessage
   std::vector<uint8_t> plain;
   if (!Unseal(frame.data() + 2, frame.size() - 2, plain, m_Error)) return false;
   std::memcpy(out.random, frame.data() + 2, 16);
-  out.opcode = uint16_t(plain[0] | plain[1] << 8);
+  out.opcode = ByteReader(plain).U16();
   out.payload.assign(plain.begin() + 2, plain.end());
   return true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ByteStream/ByteStream.h"
+
 namespace srv {
 
 // One entry of the protocol's message table.
@@ -36,18 +38,16 @@ class MessageWriter {
 // Reads a client payload; reads past the end fail (ok() turns false) and give zeros.
 class MessageReader {
  public:
-  explicit MessageReader(const std::vector<uint8_t>& data) : m_Data(data) {}
+  explicit MessageReader(const std::vector<uint8_t>& data) : m_In(data) {}
   uint8_t U8();
   uint16_t U16();
   uint32_t U32();
   std::string Str();
-  bool ok() const { return m_bOk; }
-  size_t Remaining() const { return m_Data.size() - m_nPos; }
+  bool ok() const { return !m_In.Failed(); }
+  size_t Remaining() const { return m_In.Remaining(); }
 
  private:
-  const std::vector<uint8_t>& m_Data;
-  size_t m_nPos = 0;
-  bool m_bOk = true;
+  ByteReader m_In;
 };
 
 // A server message as it goes on the wire: 16-bit length (header included), 16-bit opcode, payload.
