@@ -5,6 +5,7 @@
 
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
+#include "assets/PlaySheets.h"
 #include "assets/WordListWriter.h"
 
 namespace assets {
@@ -74,6 +75,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     script.comment = "play layouts";
     for (int screen = 11; screen <= 12; ++screen) script.states.push_back(ScreenRecord(screen));
     ArchiveWriter archive;
+    for (auto& [name, data] : PlaySheetEntries()) archive.AddFile(name, std::move(data));
     archive.SetTable("Playing.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
   }
