@@ -200,6 +200,34 @@ TEST_P(PlayDrawTest, NotePicturesStopAtTheJudgementLineAndRingsHideRows) {
   }
 }
 
+TEST_P(PlayDrawTest, InThreeDModeTheVisibilityTexturesHideTheNotesInstead) {
+  m_manager.reset();
+  plat::RegWriteDword("", kReg3DMode, 3);
+  plat::RegWriteDword("", kReg3DEffectLevel, 2);
+  StartManager();
+  ASSERT_TRUE(Device()->Is3DActive());
+  g_GameData.m_Room.m_vRings = {{0x200, 1, 7, 3}};
+  PlayField field;
+  EXPECT_EQ(field.Get3DEffectFlags(), 2);
+  ASSERT_NE(field.GetVisibilityTexture(0), nullptr);
+  ASSERT_NE(field.GetVisibilityTexture(1), nullptr);
+  ASSERT_EQ(field.LoadNotePictures(m_block.data(), static_cast<uint32_t>(m_block.size())), 1);
+  field.DrawNote(assets::KxnNote(1), 0, 100);  // outside the band, but the texture hides it
+  EXPECT_EQ(At(field.GetNoteSurface(), 5, 100), NoteColour(0, 0, false, 0));
+  field.DrawLongNoteBody(2, 10, 400);
+  ExpectBox(field.GetNoteSurface(), 55, 10, 28, 400, NoteColour(0, 2, true, 0), "whole body");
+
+  // Level 0, or no visibility ring: no textures, the row tests.
+  plat::RegWriteDword("", kReg3DEffectLevel, 0);
+  PlayField plain;
+  EXPECT_EQ(plain.Get3DEffectFlags(), 0);
+  EXPECT_EQ(plain.GetVisibilityTexture(0), nullptr);
+  g_GameData.m_Room.m_vRings.clear();
+  plat::RegWriteDword("", kReg3DEffectLevel, 2);
+  PlayField unringed;
+  EXPECT_EQ(unringed.GetVisibilityTexture(0), nullptr);
+}
+
 TEST_P(PlayDrawTest, TailsTrailBothLaneBordersAndMeetHalfway) {
   NoteView tails;
   ASSERT_EQ(tails.BuildTextures(), 1);
