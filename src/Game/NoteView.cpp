@@ -143,6 +143,14 @@ void NoteView::DrawLane(DXSurface* target, int lane, int x, int width) {
   // By row; at one row the upward mark first.
   std::sort(marks.begin(), marks.end(),
             [](const Mark& a, const Mark& b) { return a.row != b.row ? a.row < b.row : (!a.down && b.down); });
+  // One lock of each for the lane's columns (two per mark).
+  if (target->Lock(nullptr) != plat::DD_OK) return;
+  if (texture->Lock(nullptr) != plat::DD_OK) {
+    target->Unlock();
+    return;
+  }
+  const plat::SurfaceView to = target->GetSurfaceDesc().view;
+  const plat::SurfaceView from = texture->GetSurfaceDesc().view;
   for (size_t i = 0; i < marks.size(); ++i) {
     const int p = marks[i].row;
     plat::Rect src;
@@ -160,7 +168,10 @@ void NoteView::DrawLane(DXSurface* target, int lane, int x, int width) {
       top = s;
     }
     if (src.IsEmpty()) continue;
-    texture->DrawKeyed(target, x, top, &src);
-    texture->DrawKeyed(target, x + width, top, &src);
+    // Black is the textures' transparent colour.
+    plat::CopyPixelsKeyed(to, x, top, from, src, 0);
+    plat::CopyPixelsKeyed(to, x + width, top, from, src, 0);
   }
+  texture->Unlock();
+  target->Unlock();
 }

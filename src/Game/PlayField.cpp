@@ -210,8 +210,10 @@ void PlayField::Start() {
 
 void PlayField::Update() {
   if (m_nState != PLAYFIELD_PLAYING) return;
-  if (m_pNoteSurface != nullptr) m_pNoteSurface->Fill(0, nullptr);
-  if (m_pMeasureSurface != nullptr) m_pMeasureSurface->Fill(0, nullptr);
+  // Only the columns the play screen shows (all of them in couple play) need clearing.
+  const plat::Rect shown{0, 0, m_bCouple ? 800 : kShownColumns, 512};
+  if (m_pNoteSurface != nullptr) m_pNoteSurface->Fill(0, &shown);
+  if (m_pMeasureSurface != nullptr) m_pMeasureSurface->Fill(0, &shown);
   const uint32_t now = plat::GetMilliseconds();
   if (now - m_nPhaseTimer >= 100) {
     m_nPhaseTimer = now;

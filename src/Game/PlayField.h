@@ -49,6 +49,8 @@ class PlayField : public ChartListener {
   static constexpr int kSpeedCount = 10;
   static constexpr int kJamTableSize = 400;
   static constexpr int kMaxBuffers = 5;
+  // The surfaces' columns that the play screen copies to the screen outside couple play.
+  static constexpr int kShownColumns = 196;
 
   // The lane tables of normal and couple play.
   static const int kLaneX[kLanes], kLaneWidth[kLanes];
