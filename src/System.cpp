@@ -8,6 +8,7 @@
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
+#include "Game/DigitRenderer.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/ScreenHooks.h"
@@ -130,6 +131,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     new StateManager();
     if (!g_pStateManager->Init(0x70000000, 0)) return 0;
   }
+  // The play screen's digit renderer (its Init result does not stop start-up).
+  if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
 
   if (!g_pAbuseFilter) g_pAbuseFilter = new AbuseFilter();
 
@@ -475,6 +478,7 @@ void System::Shutdown() {
 
   Disconnect();
 
+  delete g_pDigitRenderer;
   delete g_pAbuseFilter;
   g_pAbuseFilter = nullptr;
   if (g_pStateManager) {
