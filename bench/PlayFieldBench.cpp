@@ -18,6 +18,7 @@
 #include "Display/DisplayManager.h"
 #include "Display/ProgramImage.h"
 #include "Display/SurfaceManager.h"
+#include "BenchSupport.h"
 #include "Game/ChartHost.h"
 #include "Game/DigitRenderer.h"
 #include "Game/PlayField.h"
@@ -40,14 +41,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct EchoHost : ChartHost {
-  const uint8_t* FindSongHeader(uint32_t) override { return header.data(); }
-  void RequestNotice(const char*) override {}
-  assets::Bytes header;
-};
+using benchsupport::Clock;
+using benchsupport::EchoHost;
+using benchsupport::Seconds;
 
 struct PlayArchive : ArchiveAccess {
   int OpenArchive(int n) override { return n == 2 ? file.Open() : 0; }

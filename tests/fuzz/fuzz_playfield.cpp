@@ -13,6 +13,7 @@
 #include "Display/ProgramImage.h"
 #include "Display/SurfaceManager.h"
 #include "FuzzQuiet.h"
+#include "FuzzSong.h"
 #include "Game/ChartHost.h"
 #include "Game/PlayField.h"
 #include "Game/PlayHud.h"
@@ -23,7 +24,6 @@
 #include "Platform/FileSystem.h"
 #include "Platform/Video.h"
 #include "Sound/SoundManager.h"
-#include "assets/KxmWriter.h"
 
 namespace {
 
@@ -48,17 +48,7 @@ struct Stage {
     plat::InstallAudioDevice(std::make_shared<plat::OfflineAudioDevice>());
     sound = std::make_unique<SoundManager>();
     sound->InitDevice(0x60000000);
-    assets::KxmSample key;
-    key.codec = 0x10001;
-    key.data = assets::PcmWithFormat(plat::WaveFormat::Pcm(1, 22050, 16), assets::Bytes(64, 0));
-    std::vector<assets::KxmSample> samples;
-    for (uint32_t i = 0; i < 4; ++i) {
-      key.index = i;
-      key.bank = i < 2 ? 0 : 0x80000000u;
-      samples.push_back(key);
-    }
-    const assets::Bytes kxm = assets::BuildKxmM30(samples, 0);
-    fuzzquiet::WriteBytes(folder / "MUSIC" / "s.kxm", kxm.data(), kxm.size());
+    fuzzquiet::WriteTinySampleFile(folder / "MUSIC" / "s.kxm");
     plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
     config.waitForVerticalBlank = false;
     plat::SetVideoConfig(config);
