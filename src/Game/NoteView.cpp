@@ -143,7 +143,7 @@ void NoteView::DrawLane(DXSurface* target, int lane, int x, int width) {
   // By row; at one row the upward mark first.
   std::sort(marks.begin(), marks.end(),
             [](const Mark& a, const Mark& b) { return a.row != b.row ? a.row < b.row : (!a.down && b.down); });
-  // One lock of each for the lane's columns (two per mark).
+  // One lock of each for all the lane's columns (two per mark, one pixel wide).
   if (target->Lock(nullptr) != plat::DD_OK) return;
   if (texture->Lock(nullptr) != plat::DD_OK) {
     target->Unlock();
@@ -167,10 +167,15 @@ void NoteView::DrawLane(DXSurface* target, int lane, int x, int width) {
       src = plat::Rect{kTextureWidth - length, s - p + kTextureWidth, kTextureWidth - length + 1, kTextureHeight};
       top = s;
     }
-    if (src.IsEmpty()) continue;
-    // Black is the textures' transparent colour.
-    plat::CopyPixelsKeyed(to, x, top, from, src, 0);
-    plat::CopyPixelsKeyed(to, x + width, top, from, src, 0);
+    // The column's rows inside the target; black is the textures' transparent colour.
+    const int first = std::max(0, -top), last = std::min(src.Height(), to.height - top);
+    for (int column : {x, x + width}) {
+      if (column < 0 || column >= to.width) continue;
+      for (int k = first; k < last; ++k) {
+        const uint16_t v = from.Row(src.top + k)[src.left];
+        if (v != 0) to.Row(top + k)[column] = v;
+      }
+    }
   }
   texture->Unlock();
   target->Unlock();
