@@ -277,6 +277,16 @@ TEST_P(PlayDrawTest, TailsTrailBothLaneBordersAndMeetHalfway) {
   EXPECT_NE(At(target.get(), 83, 204), 0);
   EXPECT_NE(At(target.get(), 33, 202), 0);
   EXPECT_EQ(At(target.get(), 33, 204), 0);
+  // Lines are cut at the target's edges: at the top, at the bottom and past the right side.
+  target->Fill(0, nullptr);
+  tails.ClearMarks();
+  tails.AddNote(assets::KxnNote(1), 2, -3);  // its upward line lies wholly above the target
+  tails.AddNote(assets::KxnNote(1), 2, 505);
+  tails.DrawLane(target.get(), 2, 500, 27);
+  EXPECT_EQ(At(target.get(), 500, 0), tail(L - 1, 0));
+  EXPECT_EQ(At(target.get(), 500, 511), tail(L - 1, 3));
+  EXPECT_EQ(At(target.get(), 500, 489), tail(L - 1, 19));
+
   target->Fill(0, nullptr);
   tails.SetShownLength(0);
   tails.DrawLane(target.get(), 3, 83, 31);
