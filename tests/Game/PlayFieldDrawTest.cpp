@@ -14,6 +14,7 @@
 #include "Game/PlayField.h"
 #include "Game/PlayHud.h"
 #include "PlayFieldFixture.h"
+#include "assets/Installation.h"
 
 namespace playtest {
 namespace {
@@ -483,6 +484,23 @@ TEST_P(DigitTest, ValuesWiderThanThePlacesShowTheLargestTheyHold) {
   EXPECT_EQ(Px(573 + 0, 300), Screen(0x1234));
   EXPECT_EQ(m_digits->DrawScore(5, 600, 320), 1);  // the score sheet is missing now
   EXPECT_EQ(Px(600, 320), 1);
+}
+
+TEST_P(DigitTest, TheDemoInstallationsPlayArchiveHoldsTheSixSheets) {
+  ASSERT_TRUE(assets::WriteInstallation(m_dir.Join("install")));
+  for (auto& f : m_archives.m_Files)
+    while (f.GetRefCount() > 0) f.Close();
+  m_archives.m_Files[2].SetPath(m_dir.Join("install/Image/Playing1.vqi").c_str());
+  m_digits->Release();
+  ASSERT_EQ(m_digits->Load(), 1);
+  EXPECT_EQ(m_digits->GetSheet(DigitRenderer::SCORE_DIGITS)->GetFrameCount(), 10);
+  EXPECT_EQ(m_digits->GetSheet(DigitRenderer::EQUALIZER)->GetFrameCount(), 8);
+  EXPECT_EQ(m_digits->GetSheet(DigitRenderer::BUFFER_GAUGE)->GetFrameCount(), 6);
+  // Seven-segment placeholder digits on a transparent background: a 1 lights only its right side.
+  FillBack(1);
+  m_digits->DrawScore(1, 400, 100);
+  EXPECT_EQ(Px(405, 101), 1);
+  EXPECT_NE(Px(405 + 21, 110), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlayDrawTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
