@@ -500,7 +500,7 @@ TEST_P(DigitTest, TheDemoInstallationsPlayArchiveHoldsTheSixSheets) {
   FillBack(1);
   m_digits->DrawScore(1, 400, 100);
   EXPECT_EQ(Px(405, 101), 1);
-  EXPECT_NE(Px(405 + 21, 110), 1);
+  EXPECT_NE(Px(405 + 17, 110), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlayDrawTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),

@@ -80,12 +80,14 @@ Bytes DigitSheet(uint16_t width, uint16_t height, uint16_t ink) {
 }
 
 std::vector<std::pair<std::string, Bytes>> PlaySheetEntries() {
+  // Each digit narrow enough that a 1, drawn further right in its place, stays clear of the next
+  // place (steps 10, 24, 26 and 27 with shifts 1, 5, 3 and 3).
   return {
-      {"NotePointNum.kxs", DigitSheet(9, 13, Rgb555(255, 255, 255))},
-      {"PointNum.kxs", DigitSheet(22, 30, Rgb555(255, 230, 120))},
-      {"Note_JamNum.kxs", DigitSheet(24, 32, Rgb555(120, 255, 255))},
+      {"NotePointNum.kxs", DigitSheet(8, 12, Rgb555(255, 255, 255))},
+      {"PointNum.kxs", DigitSheet(18, 28, Rgb555(255, 230, 120))},
+      {"Note_JamNum.kxs", DigitSheet(20, 30, Rgb555(120, 255, 255))},
       {"equalizer_ani.kxs", EqualizerSheet()},
-      {"PlayTimeNum.kxs", DigitSheet(22, 28, Rgb555(255, 255, 255))},
+      {"PlayTimeNum.kxs", DigitSheet(20, 26, Rgb555(255, 255, 255))},
       {"Buffer.kxs", BufferSheet()},
   };
 }
