@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Game/ChartHost.h"
 #include "Game/KxnChart.h"
 #include "Platform/Audio.h"
@@ -22,14 +23,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-struct EchoHost : ChartHost {
-  const uint8_t* FindSongHeader(uint32_t) override { return header.data(); }
-  assets::Bytes header;
-};
+using benchsupport::Clock;
+using benchsupport::EchoHost;
+using benchsupport::Seconds;
 
 // The offline device, a sound manager and a folder holding the generated song.
 struct Stage {

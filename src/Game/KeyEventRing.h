@@ -23,6 +23,8 @@ class KeyEventRing {
   int Push(uint32_t lane, uint32_t state, uint32_t time);
   int Pop(KeyEvent* entry);
   bool IsEmpty() const { return m_uRead == m_uWrite; }
+  // The lane's last pushed state (released for a lane outside 0..6).
+  uint16_t GetLastState(uint32_t lane) const { return lane < 7 ? m_wLastState[lane] : kReleased; }
 
  private:
   KeyEvent m_Entries[kSize];

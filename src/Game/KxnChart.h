@@ -108,6 +108,10 @@ class KxnChart {
   void Resume(uint32_t shift);
   void SetScrollWindow(int ahead, int behind);
   int PushKeyEvent(uint32_t lane, uint32_t state, uint32_t time) { return m_KeyRing.Push(lane, state, time); }
+  // The lane's last key event was a press.
+  bool IsLaneDown(int lane) const {
+    return lane >= 0 && m_KeyRing.GetLastState(static_cast<uint32_t>(lane)) == KeyEventRing::kPressed;
+  }
   // The listener of the running chart (not owned; null for none). Reset removes it.
   void SetListener(ChartListener* listener) { m_pListener = listener; }
 

@@ -108,9 +108,12 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
       for (int x = w - 1; x >= 0; --x)
         if (s[x] != key) d[x] = s[x];
     } else {
+      // A mask blend (every pixel loaded and stored), so that the loop vectorises; a select on the
+      // key becomes a conditional store, which does not.
       for (int x = 0; x < w; ++x) {
-        const uint16_t p = s[x];
-        d[x] = p != key ? p : d[x];  // a select, so that the loop vectorises
+        const uint16_t p = s[x], q = d[x];
+        const uint16_t m = static_cast<uint16_t>(0u - static_cast<unsigned>(p != key));
+        d[x] = static_cast<uint16_t>((p & m) | (q & ~m));
       }
     }
   }

@@ -8,6 +8,7 @@
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
+#include "Play/DigitRenderer.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
@@ -143,6 +144,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     if (!g_pStateManager->Init(STATE_MANAGER_GROUP, 0)) return 0;
   }
   m_bNoticesShown = true;
+  // The play screen's digit renderer (its Init result does not stop start-up).
+  if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
 
   if (!g_pAbuseFilter) new AbuseFilter();
 
@@ -511,6 +514,7 @@ void System::Shutdown() {
 
   Disconnect();
 
+  delete g_pDigitRenderer;
   delete g_pAbuseFilter;
   m_bNoticesShown = false;
   if (g_pStateManager) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Display/DXSprite.h"
-#include "ImageFixture.h"
+#include "TestSupport/ImageFixture.h"
 
 namespace displaytest {
 namespace {

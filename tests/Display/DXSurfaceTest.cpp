@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Display/DXSurface.h"
-#include "ImageFixture.h"
+#include "TestSupport/ImageFixture.h"
 #include "Platform/Text.h"
 
 namespace displaytest {

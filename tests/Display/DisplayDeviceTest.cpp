@@ -2,7 +2,7 @@
 // 3D set-up and its registry values, presentation, lost surfaces and the shadow-buffer copies.
 #include <gtest/gtest.h>
 
-#include "DisplayCoreFixture.h"
+#include "TestSupport/DisplayCoreFixture.h"
 #include "Platform/Text.h"
 
 using displaytest::DisplayCoreTest;

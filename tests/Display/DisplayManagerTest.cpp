@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Display/Drawable.h"
-#include "DisplayCoreFixture.h"
+#include "TestSupport/DisplayCoreFixture.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Picture.h"
 #include "TestSupport/RecordingApp.h"

@@ -7,7 +7,7 @@
 
 #include "Display/DXSprite.h"
 #include "Display/Drawable.h"
-#include "DisplayCoreFixture.h"
+#include "TestSupport/DisplayCoreFixture.h"
 #include "Platform/Clock.h"
 
 using displaytest::DisplayCoreTest;

@@ -3,7 +3,7 @@
 
 #include "Display/ProgramImage.h"
 #include "Display/SpriteSheet.h"
-#include "ImageFixture.h"
+#include "TestSupport/ImageFixture.h"
 
 namespace displaytest {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Display/Texture.h"
-#include "ImageFixture.h"
+#include "TestSupport/ImageFixture.h"
 
 namespace displaytest {
 namespace {

@@ -1,7 +1,7 @@
 // The demo installation's songs load with their samples at every difficulty.
 #include <gtest/gtest.h>
 
-#include "ChartFixture.h"
+#include "TestSupport/ChartFixture.h"
 #include "assets/DemoSongs.h"
 
 namespace gametest {

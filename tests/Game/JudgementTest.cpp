@@ -1,6 +1,6 @@
 // The chart clock and judgement: presses and releases at chosen times (125 BPM, 10 ms a tick),
 // misses, long notes, empty presses, the lead-in, pause and resume, drawing and the end.
-#include "ChartFixture.h"
+#include "TestSupport/ChartFixture.h"
 
 using namespace gametest;
 

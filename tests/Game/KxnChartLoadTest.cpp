@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "ChartFixture.h"
+#include "TestSupport/ChartFixture.h"
 #include "Platform/Text.h"
 #include "ByteStream/ByteStream.h"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Display/DisplayManager.h"
+#include "Play/DigitRenderer.h"
 #include "Interface/ScreenFactory.h"
 #include "Interface/StateBase.h"
 #include "Interface/StateManager.h"
@@ -203,6 +204,8 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   ASSERT_NE(g_pStateManager, nullptr);
   EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_INTRO)->m_nRecordCount, 1u);
   EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_PLAY)->m_nKey, 11u);
+  ASSERT_NE(g_pDigitRenderer, nullptr);
+  EXPECT_EQ(g_pDigitRenderer->GetGroupId(), DIGIT_RENDERER_GROUP);
 
   // The window activates the application; the intro screen is created in the next frame and sees
   // the clock as the frame began.
@@ -222,6 +225,7 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
 
   system.Shutdown();
   EXPECT_EQ(g_pStateManager, nullptr);
+  EXPECT_EQ(g_pDigitRenderer, nullptr);
   EXPECT_EQ(g_pTickTimer, nullptr);
   EXPECT_TRUE(g_Boxes.empty());
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "FuzzQuiet.h"
+#include "FuzzSong.h"
 #include "Game/ChartHost.h"
 #include "Game/KxnChart.h"
 #include "Platform/Audio.h"
 #include "Platform/Clock.h"
 #include "Sound/SoundManager.h"
-#include "assets/KxmWriter.h"
 
 namespace {
 
@@ -42,17 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::InstallAudioDevice(std::make_shared<plat::OfflineAudioDevice>());
     auto s = std::make_unique<SoundManager>();
     s->InitDevice(0x60000000);
-    assets::KxmSample key;
-    key.codec = 0x10001;
-    key.data = assets::PcmWithFormat(plat::WaveFormat::Pcm(1, 22050, 16), assets::Bytes(64, 0));
-    std::vector<assets::KxmSample> samples;
-    for (uint32_t i = 0; i < 4; ++i) {
-      key.index = i;
-      key.bank = i < 2 ? 0 : 0x80000000u;
-      samples.push_back(key);
-    }
-    const assets::Bytes kxm = assets::BuildKxmM30(samples, 0);
-    fuzzquiet::WriteBytes(fuzzquiet::RunFolder("chart") / "s.kxm", kxm.data(), kxm.size());
+    fuzzquiet::WriteTinySampleFile(fuzzquiet::RunFolder("chart") / "s.kxm");
     return s;
   }();
   SetChartHost(&host);

@@ -6,6 +6,7 @@
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/PlaySheets.h"
 #include "assets/WordListWriter.h"
 
 namespace assets {
@@ -79,6 +80,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     script.comment = "play layouts";
     for (int screen = SCREEN_PLAY; screen <= SCREEN_TUTORIAL; ++screen) script.states.push_back(ScreenRecord(screen));
     ArchiveWriter archive;
+    for (auto& [name, data] : PlaySheetEntries()) archive.AddFile(name, std::move(data));
     archive.SetTable("Playing.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
   }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "DisplayCoreFixture.h"
+#include "TestSupport/DisplayCoreFixture.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/PackingFile.h"
 #include "assets/ArchiveWriter.h"
