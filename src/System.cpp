@@ -30,6 +30,7 @@
 #include "Utility/ErrorBox.h"
 #include "Utility/InterfaceScript.h"
 #include "Utility/Timer.h"
+#include "Web/WebCtrl.h"
 
 System* g_pSystem = nullptr;
 
@@ -125,6 +126,9 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     });
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
+
+  // The browser engine is chosen once the display can tell the screens whether pages can show.
+  WebCtrlModule::Startup(m_hWnd);
 
   if (!g_pStateManager) {
     new StateManager();
@@ -445,7 +449,7 @@ int System::ShowNotice(const char* text) {
   return 0;
 }
 
-void System::ShowBrowserWindows() {}
+void System::ShowBrowserWindows() { ShowWebCtrlWindows(); }
 
 int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResource(id, buffer, 256); }
 
@@ -482,6 +486,7 @@ void System::Shutdown() {
     delete g_pStateManager;
   }
   delete g_pSoundManager;
+  WebCtrlModule::Shutdown();  // the browser windows the screens left open, and the browser
 
   if (m_pMainWindow) {
     m_pMainWindow->DestroyCursors();
