@@ -26,7 +26,7 @@ using Json = nlohmann::json;
 // Bounded waits: a protocol answer (the first one includes the browser's start-up, so this is
 // generous), and what the game waits for an element read or write.
 constexpr int kAnswerMs = 30000;
-constexpr int kQueryMs = 5000;
+constexpr int kQueryMs = 10000;
 constexpr int kMaxSide = 4096;
 constexpr const char* kBinding = "rivvaBridge";
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
@@ -261,8 +261,7 @@ struct ChromiumEngine::Impl {
     if (!browser) return Fail(id);
     const int width = std::clamp(rect.Width(), 1, kMaxSide), height = std::clamp(rect.Height(), 1, kMaxSide);
     Json reply;
-    if (!browser->Call("Target.createTarget", {{"url", "about:blank"}, {"width", width}, {"height", height}}, {},
-                       kAnswerMs, reply))
+    if (!browser->Call("Target.createTarget", {{"url", "about:blank"}}, {}, kAnswerMs, reply))
       return Fail(id);
     const std::string target = Str(Member(reply, "result"), "targetId");
     if (!browser->Call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}, {}, kAnswerMs, reply))

@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -85,6 +87,16 @@ bool ChromiumProcess::Start(const std::string& program, EventHandler onEvent, st
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // What the browser writes outside its profile (its crash handler's reports, caches) goes into
+  // the profile folder too, so that removing it leaves nothing behind.
+  std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + m_Profile + "/config",
+                                          "XDG_CACHE_HOME=" + m_Profile + "/cache"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "XDG_CACHE_HOME=", 15) != 0)
+      environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) return false;
@@ -129,7 +141,7 @@ bool ChromiumProcess::Start(const std::string& program, EventHandler onEvent, st
     dup2(childOut, 4);
     if (syscall(SYS_close_range, 5u, ~0u, 0u) != 0)
       for (long fd = 5; fd < maxFd; ++fd) close(static_cast<int>(fd));
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(childIn);
@@ -159,8 +171,34 @@ ChromiumProcess::~ChromiumProcess() {
   CloseFd(m_WriteFd);
   CloseFd(m_WakeFd);
   if (!m_Profile.empty()) {
+    EndStrays();
     std::error_code ec;
     std::filesystem::remove_all(m_Profile, ec);
+  }
+}
+
+// Chromium's crash handler leaves the process group on purpose; it and anything else that still
+// runs with the profile folder in its command line is ended before the folder goes.
+void ChromiumProcess::EndStrays() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    bool found = false;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream file(it->path() / "cmdline", std::ios::binary);
+      const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (line.find(m_Profile) == std::string::npos) continue;
+      const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
+      if (pid == getpid()) continue;
+      found = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, WNOHANG);  // our own child is reaped; others are their parent's
+    }
+    if (!found || std::chrono::steady_clock::now() >= end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

@@ -53,6 +53,7 @@ class ChromiumProcess {
   void Dispatch(const std::string& text);
   void Gone();
   void Reap(int waitMs);
+  void EndStrays();
 
   pid_t m_Pid = 0;
   std::atomic<bool> m_Alive{false};
