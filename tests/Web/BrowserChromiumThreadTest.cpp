@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -288,6 +289,26 @@ TEST_F(ChromiumTest, AKilledBrowserIsAFailedPageAndTheNextWindowStartsAnother) {
   ASSERT_TRUE(WaitEvent(next, plat::BrowserEventKind::DocumentLoaded));
   EXPECT_NE(m_Engine->GetProcessId(), pid);
   EXPECT_TRUE(WaitFor([&] { return LiveMembers(pid) == 0; }));  // the dead browser's group is gone
+}
+
+// A program that is no browser ends at once: its window fails instead of waiting.
+TEST(ChromiumProgram, ABrowserThatCannotStartIsAFailedPage) {
+  setenv("RIVVA_CHROMIUM", "false", 1);
+  const std::string program = plat::FindChromium();
+  unsetenv("RIVVA_CHROMIUM");
+  if (program.empty()) GTEST_SKIP() << "no 'false' program on PATH";
+  plat::ChromiumEngine engine(program);
+  const plat::BrowserWindowId window = engine.OpenWindow({0, 0, 100, 100});
+  ASSERT_NE(window, 0u);
+  engine.Navigate(window, "http://127.0.0.1:1/", "");
+  bool failed = false;
+  EXPECT_TRUE(WaitFor([&] {
+    plat::BrowserEvent e;
+    while (engine.PollEvent(e)) failed = failed || (e.window == window && e.kind == plat::BrowserEventKind::Failed);
+    return failed;
+  }));
+  std::string value;
+  EXPECT_FALSE(engine.ReadElement(window, "x", plat::ElementRead::Value, value));
 }
 
 // The game's side: a page of the host in a window over the main window, the click made with the

@@ -4,6 +4,7 @@
 // window routed to the focused page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,6 +289,35 @@ TEST(WebScript, UnsafeCharactersAreFoundOutsideDoubleByteCharacters) {
       {"\x81\"", true}, {"\xB0'a", true}, {"\x80<", true}, {"\xB0\x7F&", true},
   };
   for (const auto& c : cases) EXPECT_EQ(HasScriptUnsafeChars(c.text), c.unsafe) << (c.text ? c.text : "(null)");
+}
+
+// The engine is chosen at start by the setting and what is installed.
+TEST(WebEngineChoice, TheSettingForcesAnEngineAndChromiumIsFoundOnThePath) {
+  const struct {
+    const char* browser;   // RIVVA_BROWSER, null for unset
+    const char* chromium;  // RIVVA_CHROMIUM
+    const char* engine;
+  } cases[] = {
+      {"none", "true", "none"},            // forced off, even with a program there
+      {nullptr, "true", "chromium"},       // a program on PATH under that name counts as installed
+      {"chromium", "true", "chromium"},
+      {"chromium", "rivva-no-such-program", "none"},
+      {nullptr, "rivva-no-such-program", "none"},
+      {"netscape", "true", "none"},        // an unknown engine is none
+  };
+  for (const auto& c : cases) {
+    if (c.browser)
+      setenv("RIVVA_BROWSER", c.browser, 1);
+    else
+      unsetenv("RIVVA_BROWSER");
+    setenv("RIVVA_CHROMIUM", c.chromium, 1);
+    plat::StartBrowserEngine();
+    EXPECT_STREQ(plat::GetBrowserEngine().GetName(), c.engine) << (c.browser ? c.browser : "(unset)") << " " << c.chromium;
+  }
+  unsetenv("RIVVA_BROWSER");
+  unsetenv("RIVVA_CHROMIUM");
+  plat::StopBrowserEngine();
+  EXPECT_FALSE(plat::GetBrowserEngine().CanShowWindows());
 }
 
 // The mouse and keys of the main window, routed to the page under the mouse and to the focused one.
