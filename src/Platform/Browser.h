@@ -49,11 +49,11 @@ constexpr uint32_t BROWSER_BUTTON_LEFT = 1, BROWSER_BUTTON_RIGHT = 2, BROWSER_BU
 struct BrowserMouseEvent {
   enum Kind : uint8_t { Move, Press, Release, Wheel } kind = Move;
   enum Button : uint8_t { NoButton, Left, Right, Middle } button = NoButton;  // the button pressed or released
-  int x = 0, y = 0;       // in the window (its top-left is 0, 0)
-  int clickCount = 0;     // 1, or 2 for the second click of a double click
-  uint32_t buttons = 0;   // BROWSER_BUTTON_* held
-  int wheelDelta = 0;     // Wheel: 120 per notch, positive away from the player (scrolls up)
-  uint32_t modifiers = 0; // BROWSER_MOD_*
+  int x = 0, y = 0;                                                           // in the window (its top-left is 0, 0)
+  int clickCount = 0;      // 1, or 2 for the second click of a double click
+  uint32_t buttons = 0;    // BROWSER_BUTTON_* held
+  int wheelDelta = 0;      // Wheel: 120 per notch, positive away from the player (scrolls up)
+  uint32_t modifiers = 0;  // BROWSER_MOD_*
 };
 
 struct BrowserKeyEvent {

@@ -78,12 +78,24 @@ struct KeyNames {
 
 KeyNames NamesOfKey(uint32_t vk, bool shift) {
   static const std::map<uint32_t, KeyNames> kNamed = {
-      {0x08, {"Backspace", "Backspace"}}, {0x09, {"Tab", "Tab"}},          {0x0D, {"Enter", "Enter"}},
-      {0x10, {"Shift", "ShiftLeft"}},     {0x11, {"Control", "ControlLeft"}}, {0x12, {"Alt", "AltLeft"}},
-      {0x14, {"CapsLock", "CapsLock"}},   {0x1B, {"Escape", "Escape"}},    {0x20, {" ", "Space"}},
-      {0x21, {"PageUp", "PageUp"}},       {0x22, {"PageDown", "PageDown"}}, {0x23, {"End", "End"}},
-      {0x24, {"Home", "Home"}},           {0x25, {"ArrowLeft", "ArrowLeft"}}, {0x26, {"ArrowUp", "ArrowUp"}},
-      {0x27, {"ArrowRight", "ArrowRight"}}, {0x28, {"ArrowDown", "ArrowDown"}}, {0x2D, {"Insert", "Insert"}},
+      {0x08, {"Backspace", "Backspace"}},
+      {0x09, {"Tab", "Tab"}},
+      {0x0D, {"Enter", "Enter"}},
+      {0x10, {"Shift", "ShiftLeft"}},
+      {0x11, {"Control", "ControlLeft"}},
+      {0x12, {"Alt", "AltLeft"}},
+      {0x14, {"CapsLock", "CapsLock"}},
+      {0x1B, {"Escape", "Escape"}},
+      {0x20, {" ", "Space"}},
+      {0x21, {"PageUp", "PageUp"}},
+      {0x22, {"PageDown", "PageDown"}},
+      {0x23, {"End", "End"}},
+      {0x24, {"Home", "Home"}},
+      {0x25, {"ArrowLeft", "ArrowLeft"}},
+      {0x26, {"ArrowUp", "ArrowUp"}},
+      {0x27, {"ArrowRight", "ArrowRight"}},
+      {0x28, {"ArrowDown", "ArrowDown"}},
+      {0x2D, {"Insert", "Insert"}},
       {0x2E, {"Delete", "Delete"}},
   };
   if (auto it = kNamed.find(vk); it != kNamed.end()) return it->second;
@@ -91,7 +103,8 @@ KeyNames NamesOfKey(uint32_t vk, bool shift) {
     const char c = static_cast<char>(shift ? vk : vk - 'A' + 'a');
     return {std::string(1, c), std::string("Key") + static_cast<char>(vk)};
   }
-  if (vk >= '0' && vk <= '9') return {std::string(1, static_cast<char>(vk)), std::string("Digit") + static_cast<char>(vk)};
+  if (vk >= '0' && vk <= '9')
+    return {std::string(1, static_cast<char>(vk)), std::string("Digit") + static_cast<char>(vk)};
   if (vk >= 0x70 && vk <= 0x7B) return {"F" + std::to_string(vk - 0x6F), "F" + std::to_string(vk - 0x6F)};
   return {"Unidentified", ""};
 }
@@ -120,20 +133,20 @@ std::string FindChromium() {
 struct ChromiumEngine::Impl {
   struct Tab {
     Rect rect;
-    std::string target, session;  // the tab and our session on it, once made
-    bool failed = false;           // reported Failed: nothing more is done with it
-    bool closed = false;           // closed by the game
-    bool navigated = false;        // the game asked for a page (the first blank page is not reported)
-    std::string location;          // the top document's address
+    std::string target, session;                // the tab and our session on it, once made
+    bool failed = false;                        // reported Failed: nothing more is done with it
+    bool closed = false;                        // closed by the game
+    bool navigated = false;                     // the game asked for a page (the first blank page is not reported)
+    std::string location;                       // the top document's address
     std::map<std::string, std::string> frames;  // frame id -> its document's address
-    int mainContext = -1;          // the top document's script context
-    bool postPending = false;      // the next top-level document request carries postData
+    int mainContext = -1;                       // the top document's script context
+    bool postPending = false;                   // the next top-level document request carries postData
     std::string postData;
   };
 
   ChromiumEngine& owner;
   std::string program;
-  std::mutex lock;                         // guards tabs, sessions and process
+  std::mutex lock;  // guards tabs, sessions and process
   std::map<BrowserWindowId, Tab> tabs;
   std::map<std::string, BrowserWindowId> sessions;
   std::shared_ptr<ChromiumProcess> process;
@@ -261,8 +274,7 @@ struct ChromiumEngine::Impl {
     if (!browser) return Fail(id);
     const int width = std::clamp(rect.Width(), 1, kMaxSide), height = std::clamp(rect.Height(), 1, kMaxSide);
     Json reply;
-    if (!browser->Call("Target.createTarget", {{"url", "about:blank"}}, {}, kAnswerMs, reply))
-      return Fail(id);
+    if (!browser->Call("Target.createTarget", {{"url", "about:blank"}}, {}, kAnswerMs, reply)) return Fail(id);
     const std::string target = Str(Member(reply, "result"), "targetId");
     if (!browser->Call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}, {}, kAnswerMs, reply))
       return Fail(id);
@@ -301,7 +313,8 @@ struct ChromiumEngine::Impl {
     if (!browser) return;
     Json reply;
     if (!postData.empty()) {
-      const Json patterns = Json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}}});
+      const Json patterns =
+          Json::array({{{"urlPattern", "*"}, {"resourceType", "Document"}, {"requestStage", "Request"}}});
       if (!browser->Call("Fetch.enable", {{"patterns", patterns}}, session, kAnswerMs, reply)) return Fail(id);
     }
     {
@@ -537,8 +550,8 @@ void ChromiumEngine::Navigate(BrowserWindowId window, std::string_view address, 
 }
 
 void ChromiumEngine::CallFunction(BrowserWindowId window, std::string_view name) {
-  const std::string expression = "(function(n){var f=window[n];if(typeof f==='function')f.call(window);})(" +
-                                 Literal(name) + ")";
+  const std::string expression =
+      "(function(n){var f=window[n];if(typeof f==='function')f.call(window);})(" + Literal(name) + ")";
   m->Queue([this, window, expression] {
     std::string session;
     if (!m->SessionOf(window, session)) return;
@@ -547,14 +560,13 @@ void ChromiumEngine::CallFunction(BrowserWindowId window, std::string_view name)
   });
 }
 
-bool ChromiumEngine::ReadElement(BrowserWindowId window, std::string_view name, ElementRead what,
-                                 std::string& value) {
+bool ChromiumEngine::ReadElement(BrowserWindowId window, std::string_view name, ElementRead what, std::string& value) {
   const char* read = what == ElementRead::HiddenInputValue
                          ? "if(!(e instanceof HTMLInputElement)||e.type!=='hidden')return null;return String(e.value);"
                      : what == ElementRead::Value ? "if(!('value' in e))return null;return String(e.value);"
                                                   : "return String(e.textContent);";
-  const std::string expression =
-      std::string("(function(n){var e=(") + kFindElement + ")(n);if(!e)return null;" + read + "})(" + Literal(name) + ")";
+  const std::string expression = std::string("(function(n){var e=(") + kFindElement + ")(n);if(!e)return null;" + read +
+                                 "})(" + Literal(name) + ")";
   return m->Ask<std::string>(
       [this, window, expression](std::string& out) {
         Json result;

@@ -42,16 +42,16 @@ class BrowserCore : public BrowserEngine {
   struct Surface {
     Rect rect;
     bool shown = false;
-    RgbImage picture;                // last picture, as received
-    int frames = 0;                  // pictures received
-    int converted = -1;              // the picture number that pixels were made from
+    RgbImage picture;    // last picture, as received
+    int frames = 0;      // pictures received
+    int converted = -1;  // the picture number that pixels were made from
     PixelFormat format = PixelFormat::Rgb565;
-    std::vector<uint16_t> pixels;    // the picture in the frame's format
+    std::vector<uint16_t> pixels;  // the picture in the frame's format
   };
   static void Convert(Surface& surface, PixelFormat format);
 
-  mutable std::mutex m_Lock;                         // guards everything below
-  std::map<BrowserWindowId, Surface> m_Surfaces;     // by id; ids grow, so this is opening order
+  mutable std::mutex m_Lock;                      // guards everything below
+  std::map<BrowserWindowId, Surface> m_Surfaces;  // by id; ids grow, so this is opening order
   BrowserWindowId m_NextId = 1;
   std::deque<BrowserEvent> m_Events;
   std::function<void()> m_Notify;

@@ -20,8 +20,8 @@ struct FakeElement {
 };
 
 struct FakeDocument {
-  std::string location;             // where the browser ends up; empty = the address navigated to
-  std::vector<std::string> frames;  // addresses of the frames inside, each reported loaded before the top
+  std::string location;                         // where the browser ends up; empty = the address navigated to
+  std::vector<std::string> frames;              // addresses of the frames inside, each reported loaded before the top
   std::map<std::string, FakeElement> elements;  // by id or name
   // Page functions; calling one runs its effect on the document (which may be empty).
   std::map<std::string, std::function<void(FakeDocument&)>> functions;
@@ -77,10 +77,10 @@ class FakeBrowserEngine final : public BrowserCore {
  private:
   struct Window {
     bool failed = false;
-    bool loading = false;         // a navigation waits for FinishLoading
-    std::string pendingAddress;   // the address of that navigation
-    FakeDocument document;        // the current document
-    std::set<std::string> hooked; // elements whose clicks are reported
+    bool loading = false;          // a navigation waits for FinishLoading
+    std::string pendingAddress;    // the address of that navigation
+    FakeDocument document;         // the current document
+    std::set<std::string> hooked;  // elements whose clicks are reported
   };
   Window* Live(BrowserWindowId window);
   FakeElement* Find(BrowserWindowId window, std::string_view name);

@@ -128,8 +128,8 @@ bool ChromiumProcess::Start(const std::string& program, EventHandler onEvent, st
   if (pid == 0) {
     // The child: only calls that are safe after fork until exec.
     setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // the client's end, however it ends, ends the browser
-    if (getppid() != parent) _exit(1); // the client ended before the line above took effect
+    prctl(PR_SET_PDEATHSIG, SIGKILL);   // the client's end, however it ends, ends the browser
+    if (getppid() != parent) _exit(1);  // the client ended before the line above took effect
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -223,8 +223,7 @@ void ChromiumProcess::Reap(int waitMs) {
   m_Reaped = true;
 }
 
-void ChromiumProcess::Send(const std::string& method, Json params, const std::string& session,
-                           ReplyHandler onReply) {
+void ChromiumProcess::Send(const std::string& method, Json params, const std::string& session, ReplyHandler onReply) {
   Json message = {{"method", method}, {"params", params.is_null() ? Json::object() : std::move(params)}};
   if (!session.empty()) message["sessionId"] = session;
   {
@@ -302,7 +301,8 @@ void ChromiumProcess::Run() {
       std::lock_guard<std::mutex> lock(m_Lock);
       wantWrite = !m_Outgoing.empty();
     }
-    pollfd fds[3] = {{m_ReadFd, POLLIN, 0}, {m_WakeFd, POLLIN, 0}, {m_WriteFd, static_cast<short>(wantWrite ? POLLOUT : 0), 0}};
+    pollfd fds[3] = {
+        {m_ReadFd, POLLIN, 0}, {m_WakeFd, POLLIN, 0}, {m_WriteFd, static_cast<short>(wantWrite ? POLLOUT : 0), 0}};
     const int ready = poll(fds, 3, kExitCheckMs);
     if (ready < 0 && errno != EINTR) break;
     if (fds[1].revents & POLLIN) {

@@ -65,10 +65,10 @@ class ChromiumProcess {
   std::thread m_Thread;
   std::atomic<bool> m_Stop{false};
 
-  std::mutex m_Lock;                            // guards the outgoing bytes and the waiting replies
-  std::string m_Outgoing;                       // messages not yet written
+  std::mutex m_Lock;       // guards the outgoing bytes and the waiting replies
+  std::string m_Outgoing;  // messages not yet written
   int64_t m_NextId = 1;
-  std::map<int64_t, ReplyHandler> m_Replies;    // by message id
+  std::map<int64_t, ReplyHandler> m_Replies;  // by message id
 };
 
 }  // namespace plat

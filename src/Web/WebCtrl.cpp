@@ -27,8 +27,8 @@ constexpr size_t kMaxNoticesPerWindow = 64;
 struct HostWindow {
   plat::Rect rect;
   bool visible = false;
-  WebPage* page = nullptr;              // owned
-  plat::BrowserWindowId browser = 0;    // the engine's window
+  WebPage* page = nullptr;                 // owned
+  plat::BrowserWindowId browser = 0;       // the engine's window
   std::map<std::string, uint32_t> clicks;  // hooked element (UTF-8) -> message posted on a click
 };
 

@@ -113,5 +113,6 @@ bool WebPage::HookElementClicks(const char* name, uint32_t message) {
 
 void WebPage::PostNotice(int32_t code, std::string_view text) {
   const intptr_t ticket = WebCtrlHost::StoreNotice(m_hWnd, std::string(text));
-  if (g_pStateManager && ticket) g_pStateManager->PostMessage(MSG_PACKET, code, ticket, static_cast<intptr_t>(text.size()));
+  if (g_pStateManager && ticket)
+    g_pStateManager->PostMessage(MSG_PACKET, code, ticket, static_cast<intptr_t>(text.size()));
 }

@@ -201,7 +201,9 @@ TEST_F(ChromiumTest, APageLoadsAndTheGameWorksItsDocument) {
   EXPECT_FALSE(m_Engine->SetScriptText(window, "mark", "var x = 1;"));
   m_Engine->CallFunction(window, "showFromGame");
   ASSERT_TRUE(m_Engine->ReadElement(window, "mark", plat::ElementRead::HiddenInputValue, value));
-  EXPECT_EQ(value, "w\xC3\xA9" "b");
+  EXPECT_EQ(value,
+            "w\xC3\xA9"
+            "b");
   ASSERT_TRUE(m_Engine->ReadElement(window, "GlobalBlock", plat::ElementRead::Text, value));
   EXPECT_EQ(value, "var fromGame = \"w\\u00e9b\";\n");
 
@@ -235,7 +237,9 @@ TEST_F(ChromiumTest, APageLoadsAndTheGameWorksItsDocument) {
   mouse.kind = plat::BrowserMouseEvent::Release;
   mouse.buttons = 0;
   m_Engine->SendMouse(window, mouse);
-  m_Engine->SendText(window, "ab\xE4\xB8\xAD" "c");
+  m_Engine->SendText(window,
+                     "ab\xE4\xB8\xAD"
+                     "c");
   m_Engine->SendKey(window, {true, 0x08, 0});  // Backspace
   m_Engine->SendKey(window, {false, 0x08, 0});
   EXPECT_TRUE(WaitFor([&] {

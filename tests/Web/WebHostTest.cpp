@@ -199,7 +199,7 @@ TEST_F(WebHostTest, WhatIsStillOnItsWayToAClosedWindowIsDropped) {
   WebCtrlModule::Pump();
   ASSERT_TRUE(page->hooked);
 
-  m_Fake->Click(1, "EventBridge");                     // still with the engine
+  m_Fake->Click(1, "EventBridge");                      // still with the engine
   PostWebCtrlMessage(window, WM_WEBCTRL_MUSICPICK, 0);  // queued by the host
   PostWebCtrlMessage(window, WM_WEBCTRL_FRAMECOMPLETE, 0, "http://host/late");
   SendWebCtrlMessage(window, plat::WM_CLOSE, 0, 0);
@@ -259,7 +259,7 @@ TEST_F(WebHostTest, PageFunctionsScriptTextAndReadsGoToTheCurrentDocument) {
   WebCtrlModule::Pump();
 
   EXPECT_TRUE(page->SetScriptText("GlobalBlock", "var My_planet = \"1\";\n"));
-  EXPECT_FALSE(page->SetScriptText("mark", "x"));      // not a script
+  EXPECT_FALSE(page->SetScriptText("mark", "x"));  // not a script
   EXPECT_FALSE(page->SetScriptText("missing", "x"));
   EXPECT_TRUE(page->CallPageFunction("ReloadConnUserList"));
   page->CallPageFunction("NoSuchFunction");  // nothing happens
@@ -280,13 +280,25 @@ TEST(WebScript, UnsafeCharactersAreFoundOutsideDoubleByteCharacters) {
     const char* text;
     bool unsafe;
   } cases[] = {
-      {"player01", false}, {"a\"b", true}, {"a#b", true}, {"50%", true}, {"a&b", true}, {"it's", true},
-      {"<b>", true}, {"a>b", true}, {"", false}, {nullptr, false},
+      {"player01", false},
+      {"a\"b", true},
+      {"a#b", true},
+      {"50%", true},
+      {"a&b", true},
+      {"it's", true},
+      {"<b>", true},
+      {"a>b", true},
+      {"", false},
+      {nullptr, false},
       // Second bytes of double-byte characters are skipped ("\x81\x40" and "\xB0\xA1" are characters).
-      {"\xB0\xA1\x81\x40" "ab", false}, {"\xFE\xFE", false},
+      {"\xB0\xA1\x81\x40zz", false},
+      {"\xFE\xFE", false},
       // A byte that cannot be a second byte is no part of a character, and the page sees it as
       // itself: a lone lead byte does not hide a quote.
-      {"\x81\"", true}, {"\xB0'a", true}, {"\x80<", true}, {"\xB0\x7F&", true},
+      {"\x81\"", true},
+      {"\xB0'a", true},
+      {"\x80<", true},
+      {"\xB0\x7F&", true},
   };
   for (const auto& c : cases) EXPECT_EQ(HasScriptUnsafeChars(c.text), c.unsafe) << (c.text ? c.text : "(null)");
 }
@@ -298,12 +310,12 @@ TEST(WebEngineChoice, TheSettingForcesAnEngineAndChromiumIsFoundOnThePath) {
     const char* chromium;  // RIVVA_CHROMIUM
     const char* engine;
   } cases[] = {
-      {"none", "true", "none"},            // forced off, even with a program there
-      {nullptr, "true", "chromium"},       // a program on PATH under that name counts as installed
+      {"none", "true", "none"},       // forced off, even with a program there
+      {nullptr, "true", "chromium"},  // a program on PATH under that name counts as installed
       {"chromium", "true", "chromium"},
       {"chromium", "rivva-no-such-program", "none"},
       {nullptr, "rivva-no-such-program", "none"},
-      {"netscape", "true", "none"},        // an unknown engine is none
+      {"other", "true", "none"},  // an unknown engine is none
   };
   for (const auto& c : cases) {
     if (c.browser)
@@ -312,7 +324,8 @@ TEST(WebEngineChoice, TheSettingForcesAnEngineAndChromiumIsFoundOnThePath) {
       unsetenv("RIVVA_BROWSER");
     setenv("RIVVA_CHROMIUM", c.chromium, 1);
     plat::StartBrowserEngine();
-    EXPECT_STREQ(plat::GetBrowserEngine().GetName(), c.engine) << (c.browser ? c.browser : "(unset)") << " " << c.chromium;
+    EXPECT_STREQ(plat::GetBrowserEngine().GetName(), c.engine)
+        << (c.browser ? c.browser : "(unset)") << " " << c.chromium;
   }
   unsetenv("RIVVA_BROWSER");
   unsetenv("RIVVA_CHROMIUM");
