@@ -185,20 +185,25 @@ struct ChromiumEngine::Impl {
     jobReady.notify_one();
   }
 
-  // Runs a query on the worker and waits a bounded time for its answer.
-  template <typename T>
-  bool Ask(std::function<bool(T&)> query, T& answer) {
-    auto done = std::make_shared<std::promise<std::pair<bool, T>>>();
-    std::future<std::pair<bool, T>> result = done->get_future();
-    Queue([done, query = std::move(query)] {
-      T value{};
-      const bool ok = query(value);
-      done->set_value({ok, std::move(value)});
+  // Runs a script in the window's top document on the worker, in order with the requests before
+  // it, and waits a bounded time for its value; false when there is none.
+  bool Ask(BrowserWindowId id, std::string expression, Json& value) {
+    auto done = std::make_shared<std::promise<std::pair<bool, Json>>>();
+    std::future<std::pair<bool, Json>> result = done->get_future();
+    Queue([this, id, done, expression = std::move(expression)] {
+      Json v;
+      const bool ok = Evaluate(id, expression, v);
+      done->set_value({ok, std::move(v)});
     });
     if (result.wait_for(std::chrono::milliseconds(kQueryMs)) != std::future_status::ready) return false;
-    auto [ok, value] = result.get();
-    if (ok) answer = std::move(value);
+    auto [ok, v] = result.get();
+    value = std::move(v);
     return ok;
+  }
+  // The same for a script whose answer is true or false.
+  bool AskTrue(BrowserWindowId id, std::string expression) {
+    Json value;
+    return Ask(id, std::move(expression), value) && value.is_boolean() && value.get<bool>();
   }
 
   // The browser, started when none runs (worker only).
@@ -567,14 +572,10 @@ bool ChromiumEngine::ReadElement(BrowserWindowId window, std::string_view name, 
                                                   : "return String(e.textContent);";
   const std::string expression = std::string("(function(n){var e=(") + kFindElement + ")(n);if(!e)return null;" + read +
                                  "})(" + Literal(name) + ")";
-  return m->Ask<std::string>(
-      [this, window, expression](std::string& out) {
-        Json result;
-        if (!m->Evaluate(window, expression, result) || !result.is_string()) return false;
-        out = result.get<std::string>();
-        return true;
-      },
-      value);
+  Json result;
+  if (!m->Ask(window, expression, result) || !result.is_string()) return false;
+  value = result.get<std::string>();
+  return true;
 }
 
 bool ChromiumEngine::SetScriptText(BrowserWindowId window, std::string_view name, std::string_view text) {
@@ -585,15 +586,7 @@ bool ChromiumEngine::SetScriptText(BrowserWindowId window, std::string_view name
       ")(n);if(!e||e.tagName!=='SCRIPT')return false;e.text=t;var s=document.createElement('script');s.text=t;"
       "(document.head||document.documentElement).appendChild(s);s.remove();return true;})(" +
       Literal(name) + "," + Literal(text) + ")";
-  bool done = false;
-  return m->Ask<bool>(
-             [this, window, expression](bool& out) {
-               Json result;
-               out = m->Evaluate(window, expression, result) && result.is_boolean() && result.get<bool>();
-               return out;
-             },
-             done) &&
-         done;
+  return m->AskTrue(window, expression);
 }
 
 bool ChromiumEngine::HookClicks(BrowserWindowId window, std::string_view name) {
@@ -602,15 +595,7 @@ bool ChromiumEngine::HookClicks(BrowserWindowId window, std::string_view name) {
                                  ";if(!e.__rivvaHooked&&b){e.__rivvaHooked=true;e.addEventListener('click',"
                                  "function(){b(n);});}return true;})(" +
                                  Literal(name) + ")";
-  bool done = false;
-  return m->Ask<bool>(
-             [this, window, expression](bool& out) {
-               Json result;
-               out = m->Evaluate(window, expression, result) && result.is_boolean() && result.get<bool>();
-               return out;
-             },
-             done) &&
-         done;
+  return m->AskTrue(window, expression);
 }
 
 void ChromiumEngine::SendMouse(BrowserWindowId window, const BrowserMouseEvent& event) {
