@@ -31,25 +31,64 @@ constexpr int kExitCheckMs = 250;
 
 bool IsRoot() { return geteuid() == 0; }
 
+// Chromium's crash handler leaves the process group on purpose; it and anything else that still
+// runs with the profile folder in its command line is ended before the folder goes (bounded).
+void EndStrays(const std::string& profile) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    bool found = false;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream file(it->path() / "cmdline", std::ios::binary);
+      const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (line.find(profile) == std::string::npos) continue;
+      const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
+      if (pid == getpid()) continue;
+      found = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, WNOHANG);  // our own child is reaped; others are their parent's
+    }
+    if (!found || std::chrono::steady_clock::now() >= end) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Removes a profile folder after ending what still uses it.
+void RemoveProfile(const std::string& profile) {
+  EndStrays(profile);
+  std::error_code ec;
+  std::filesystem::remove_all(profile, ec);
+}
+
 // A fresh folder for the browser's profile; the process id in its name lets a later start
 // remove the folders that a crashed client left behind.
 std::string MakeProfileFolder() {
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
-  // Folders of clients that no longer run.
-  const std::string prefix = "rivva-browser-";
+  const std::string prefix = "rivva-browser-", own = prefix + std::to_string(getpid()) + "-";
+  // Folders of clients that no longer run. Each is first renamed to a name of this client's, so
+  // that of several clients starting at once only one removes it.
+  static std::atomic<int> claimed{0};
   for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    EndStrays(it->path().string());
+    const std::filesystem::path mine = base / (own + "gone-" + std::to_string(++claimed));
+    std::error_code moved;
+    std::filesystem::rename(it->path(), mine, moved);
+    if (!moved) {
       std::error_code ignored;
-      std::filesystem::remove_all(it->path(), ignored);
+      std::filesystem::remove_all(mine, ignored);
     }
   }
-  std::string pattern = (base / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
+  std::string pattern = (base / (own + "XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
   return pattern;
 }
@@ -170,36 +209,7 @@ ChromiumProcess::~ChromiumProcess() {
   CloseFd(m_ReadFd);
   CloseFd(m_WriteFd);
   CloseFd(m_WakeFd);
-  if (!m_Profile.empty()) {
-    EndStrays();
-    std::error_code ec;
-    std::filesystem::remove_all(m_Profile, ec);
-  }
-}
-
-// Chromium's crash handler leaves the process group on purpose; it and anything else that still
-// runs with the profile folder in its command line is ended before the folder goes.
-void ChromiumProcess::EndStrays() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    bool found = false;
-    std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator("/proc", ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream file(it->path() / "cmdline", std::ios::binary);
-      const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      if (line.find(m_Profile) == std::string::npos) continue;
-      const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
-      if (pid == getpid()) continue;
-      found = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, WNOHANG);  // our own child is reaped; others are their parent's
-    }
-    if (!found || std::chrono::steady_clock::now() >= end) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (!m_Profile.empty()) RemoveProfile(m_Profile);
 }
 
 void ChromiumProcess::Kill() {

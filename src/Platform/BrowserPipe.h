@@ -53,7 +53,6 @@ class ChromiumProcess {
   void Dispatch(const std::string& text);
   void Gone();
   void Reap(int waitMs);
-  void EndStrays();
 
   pid_t m_Pid = 0;
   std::atomic<bool> m_Alive{false};

@@ -315,6 +315,53 @@ TEST(ChromiumProgram, ABrowserThatCannotStartIsAFailedPage) {
   EXPECT_FALSE(engine.ReadElement(window, "x", plat::ElementRead::Value, value));
 }
 
+// A client that crashes takes its browser with it; the folder it could not remove goes with the
+// next start of any client.
+TEST(ChromiumCrash, TheBrowserEndsWithACrashedClientAndItsFolderWithTheNextStart) {
+  const std::string program = plat::FindChromium();
+  if (program.empty()) GTEST_SKIP() << "Chromium is not installed: the real engine is not tested";
+  // Where the crashing client writes its browser's process and folder (the client is this test
+  // program started again, which finds the name in its environment).
+  if (!std::getenv("RIVVA_CRASH_NOTE")) {
+    const std::string name = "rivva-crash-note-" + std::to_string(getpid());
+    setenv("RIVVA_CRASH_NOTE", (std::filesystem::temp_directory_path() / name).c_str(), 1);
+  }
+  const std::filesystem::path note = std::getenv("RIVVA_CRASH_NOTE");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        plat::ChromiumEngine engine(program);
+        const plat::BrowserWindowId window = engine.OpenWindow({0, 0, 100, 100});
+        engine.Navigate(window, "about:blank", "");
+        WaitFor([&] {
+          plat::BrowserEvent e;
+          while (engine.PollEvent(e))
+            if (e.kind == plat::BrowserEventKind::DocumentLoaded) return true;
+          return false;
+        });
+        std::ofstream(note) << engine.GetProcessId() << "\n" << engine.GetProfileFolder() << "\n";
+        kill(getpid(), SIGKILL);  // no destructor runs
+      },
+      ::testing::KilledBySignal(SIGKILL), "");
+  int pid = 0;
+  std::string profile;
+  {
+    std::ifstream in(note);
+    in >> pid >> profile;
+  }
+  std::filesystem::remove(note);
+  unsetenv("RIVVA_CRASH_NOTE");
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(WaitFor([&] { return LiveMembers(pid) == 0; }));
+  ASSERT_FALSE(profile.empty());
+  EXPECT_TRUE(std::filesystem::exists(profile));
+
+  plat::ChromiumEngine engine(program);
+  engine.OpenWindow({0, 0, 100, 100});
+  EXPECT_TRUE(WaitFor([&] { return engine.GetProcessId() > 0; }));
+  EXPECT_FALSE(std::filesystem::exists(profile));
+}
+
 // The game's side: a page of the host in a window over the main window, the click made with the
 // main window's mouse, the bridge message delivered through the main window's message queue.
 class BridgePage : public WebPage {
