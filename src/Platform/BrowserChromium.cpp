@@ -134,6 +134,7 @@ struct ChromiumEngine::Impl {
   struct Tab {
     Rect rect;
     std::string target, session;                // the tab and our session on it, once made
+    const ChromiumProcess* browser = nullptr;   // the browser that holds the tab
     bool failed = false;                        // reported Failed: nothing more is done with it
     bool closed = false;                        // closed by the game
     bool navigated = false;                     // the game asked for a page (the first blank page is not reported)
@@ -231,12 +232,16 @@ struct ChromiumEngine::Impl {
     return process;
   }
 
-  // A window's session when it can be used (made, not failed, not closed).
-  bool SessionOf(BrowserWindowId id, std::string& session) {
+  // A window's session and browser when it can be used (made, not failed, not closed, its
+  // browser still the one that runs).
+  bool SessionOf(BrowserWindowId id, std::string& session, std::shared_ptr<ChromiumProcess>& browser) {
     std::lock_guard<std::mutex> guard(lock);
     auto it = tabs.find(id);
-    if (it == tabs.end() || it->second.failed || it->second.closed || it->second.session.empty()) return false;
+    if (it == tabs.end() || it->second.failed || it->second.closed || it->second.session.empty() || !process ||
+        it->second.browser != process.get())
+      return false;
     session = it->second.session;
+    browser = process;
     return true;
   }
 
@@ -250,18 +255,21 @@ struct ChromiumEngine::Impl {
     owner.PushEvent({id, BrowserEventKind::Failed, {}, {}});
   }
 
-  // The browser has gone: every window it held has failed.
-  void OnExit(ChromiumProcess* gone) {
+  // The browser has gone: every window it held has failed (one it was making fails in Open).
+  void OnExit(const ChromiumProcess* gone) {
     std::vector<BrowserWindowId> failed;
     {
       std::lock_guard<std::mutex> guard(lock);
-      if (ending || process.get() != gone) return;
+      if (ending) return;
       for (auto& [id, tab] : tabs)
-        if (!tab.failed && !tab.closed) {
+        if (tab.browser == gone && !tab.failed && !tab.closed) {
           tab.failed = true;
           failed.push_back(id);
         }
-      sessions.clear();
+      for (auto it = sessions.begin(); it != sessions.end();) {
+        auto tab = tabs.find(it->second);
+        it = tab == tabs.end() || tab->second.browser == gone ? sessions.erase(it) : std::next(it);
+      }
     }
     for (BrowserWindowId id : failed) owner.PushEvent({id, BrowserEventKind::Failed, {}, {}});
   }
@@ -292,6 +300,7 @@ struct ChromiumEngine::Impl {
         return;
       }
       it->second.target = target;
+      it->second.browser = browser.get();
       sessions[session] = id;
     }
     const std::pair<const char*, Json> setup[] = {
@@ -313,9 +322,8 @@ struct ChromiumEngine::Impl {
   // Worker: loads a page, POST data through the request interception of the protocol.
   void Load(BrowserWindowId id, const std::string& address, const std::string& postData) {
     std::string session;
-    if (!SessionOf(id, session)) return;
-    std::shared_ptr<ChromiumProcess> browser = Current();
-    if (!browser) return;
+    std::shared_ptr<ChromiumProcess> browser;
+    if (!SessionOf(id, session, browser)) return;
     Json reply;
     if (!postData.empty()) {
       const Json patterns =
@@ -350,11 +358,11 @@ struct ChromiumEngine::Impl {
   // Worker: a script run in the top document; returns its value.
   bool Evaluate(BrowserWindowId id, const std::string& expression, Json& value) {
     std::string session;
-    if (!SessionOf(id, session)) return false;
-    std::shared_ptr<ChromiumProcess> browser = Current();
+    std::shared_ptr<ChromiumProcess> browser;
+    if (!SessionOf(id, session, browser)) return false;
     Json reply;
-    if (!browser || !browser->Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, session,
-                                   kQueryMs, reply))
+    if (!browser->Call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, session, kQueryMs,
+                       reply))
       return false;
     const Json& result = Member(reply, "result");
     if (result.contains("exceptionDetails")) return false;
@@ -365,8 +373,8 @@ struct ChromiumEngine::Impl {
   void SendInput(BrowserWindowId id, const char* method, Json params) {
     Queue([this, id, method, params = std::move(params)]() mutable {
       std::string session;
-      if (!SessionOf(id, session)) return;
-      if (std::shared_ptr<ChromiumProcess> browser = Current()) browser->Send(method, std::move(params), session);
+      std::shared_ptr<ChromiumProcess> browser;
+      if (SessionOf(id, session, browser)) browser->Send(method, std::move(params), session);
     });
   }
 
@@ -536,16 +544,17 @@ void ChromiumEngine::CloseWindow(BrowserWindowId window) {
   }
   m->Queue([this, window] {
     std::string target;
+    std::shared_ptr<ChromiumProcess> browser;
     {
       std::lock_guard<std::mutex> guard(m->lock);
       auto it = m->tabs.find(window);
       if (it == m->tabs.end()) return;
+      if (m->process && it->second.browser == m->process.get()) browser = m->process;
       target = it->second.target;
       for (auto s = m->sessions.begin(); s != m->sessions.end();)
         s = s->second == window ? m->sessions.erase(s) : std::next(s);
       m->tabs.erase(it);
     }
-    std::shared_ptr<ChromiumProcess> browser = m->Current();
     if (browser && !target.empty()) browser->Send("Target.closeTarget", {{"targetId", target}}, {});
   });
 }
@@ -559,8 +568,8 @@ void ChromiumEngine::CallFunction(BrowserWindowId window, std::string_view name)
       "(function(n){var f=window[n];if(typeof f==='function')f.call(window);})(" + Literal(name) + ")";
   m->Queue([this, window, expression] {
     std::string session;
-    if (!m->SessionOf(window, session)) return;
-    if (std::shared_ptr<ChromiumProcess> browser = m->Current())
+    std::shared_ptr<ChromiumProcess> browser;
+    if (m->SessionOf(window, session, browser))
       browser->Send("Runtime.evaluate", {{"expression", expression}}, session);
   });
 }
