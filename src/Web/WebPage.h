@@ -11,9 +11,6 @@
 #include "Platform/Window.h"
 #include "Web/WebCtrl.h"
 
-// The header text that goes with POST data (form data).
-constexpr const char* kWebPostHeaders = "Content-Type: application/x-www-form-urlencoded\r\n";
-
 class WebPage {
  public:
   WebPage() = default;
@@ -32,7 +29,8 @@ class WebPage {
   virtual void OnDocumentComplete() {}
 
   // Loads the address (nothing for none or empty), with the POST data as form data when there is
-  // any, else a plain request. The address is remembered as the navigated address.
+  // any (the engine sends it with "Content-Type: application/x-www-form-urlencoded"), else as a
+  // plain request. The address is remembered as the navigated address.
   void Navigate(const char* address, const char* postData);
 
   WebCtrlHandle GetWindow() const { return m_hWnd; }

@@ -103,8 +103,10 @@ TEST_F(WebHostTest, PostDataAndLongTextsReachTheBrowserWhole) {
   std::string post = "mids=";
   for (int i = 0; i < 900; ++i) post += std::to_string(1000 + i) + ",";
   std::string address = "http://host/gamemusic/gamemusic.asp?x=" + std::string(3000, 'a');
-  const WebCtrlHandle window = Open(address.c_str(), post.c_str());
+  auto* page = new LogPage(m_Log);
+  const WebCtrlHandle window = CreateWebCtrl(kRect, address.c_str(), post.c_str(), page);
   ASSERT_NE(window, 0u);
+  EXPECT_EQ(page->GetNavigatedAddress(), address);
   ASSERT_EQ(m_Fake->GetNavigations().size(), 1u);
   EXPECT_EQ(m_Fake->GetNavigations()[0].address, address);
   EXPECT_EQ(m_Fake->GetNavigations()[0].postData, post);
@@ -118,10 +120,10 @@ TEST_F(WebHostTest, PostDataAndLongTextsReachTheBrowserWhole) {
   SendWebCtrlMessage(window, WM_WEBCTRL_NAVIGATE, 0, reinterpret_cast<plat::LParam>(&params));
   const auto& nav = m_Fake->GetNavigations();
   ASSERT_EQ(nav.size(), 3u);
+  EXPECT_EQ(page->GetNavigatedAddress(), "http://host/c.asp");
   EXPECT_EQ(nav[1].postData, "gameid=abc");
   EXPECT_EQ(nav[2].address, "http://host/c.asp");
   EXPECT_EQ(nav[2].postData, "");
-  EXPECT_STREQ(kWebPostHeaders, "Content-Type: application/x-www-form-urlencoded\r\n");
 }
 
 TEST_F(WebHostTest, EachDocumentReportsItsFrameAndTheTopOneCompletesOnce) {
