@@ -11,6 +11,7 @@
 #include "Display/SurfaceFont.h"
 #include "Display/SurfaceManager.h"
 #include "Display/Texture.h"
+#include "Platform/Browser.h"
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
@@ -27,6 +28,18 @@ bool IsLayer(int layer) { return layer == 0 || layer == 1; }
 // The room, album and couple play screens present at once, without waiting for the vertical blank.
 bool PresentsAtOnce(int32_t screen) {
   return screen == SCREEN_PLAY || screen == SCREEN_PLAY_ALBUM || screen == SCREEN_PLAY_COUPLE;
+}
+
+// The browser windows lie over everything the game draws, as windows over the game's window would.
+void ComposeBrowserWindows(Display* display) {
+  plat::BrowserEngine& browser = plat::GetBrowserEngine();
+  if (!browser.CanShowWindows()) return;
+  DXSurface* back = display->GetBackBuffer();
+  plat::VideoSurface* surface = back ? back->GetDDS().get() : nullptr;
+  plat::SurfaceView view;
+  if (!surface || surface->Lock(nullptr, view) != plat::DD_OK) return;
+  browser.Compose(view);
+  surface->Unlock();
 }
 
 }  // namespace
@@ -118,6 +131,8 @@ int DisplayManager::RenderFrame() {
     Drawable* drawable = m_vLayers[1][i];
     if (drawable && drawable->IsVisible()) drawable->Update(nullptr);
   }
+
+  ComposeBrowserWindows(m_pDisplay);
 
   AppServices* services = GetAppServices();
   const int32_t screen = services ? services->GetCurrentScreen() : 0;
@@ -289,8 +304,14 @@ int DisplayManager::CopySpriteToShadow(DXSprite* sprite) {
   return m_pDisplay ? m_pDisplay->CopySpriteToShadow(sprite, 0) : 0;
 }
 
-bool DisplayManager::CanRenderWindowed() const {
+bool DisplayManager::DeviceRendersWindowed() const {
   return m_pDisplay && (m_pDisplay->GetCaps().caps2 & plat::DDCAPS2_CANRENDERWINDOWED) != 0;
+}
+
+// The windows that show over the game are the browser's; without a browser engine there are none,
+// and the screens take their paths without a window.
+bool DisplayManager::CanRenderWindowed() const {
+  return DeviceRendersWindowed() && plat::GetBrowserEngine().CanShowWindows();
 }
 
 void DisplayManager::FlipToGDISurface() {

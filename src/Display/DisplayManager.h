@@ -105,7 +105,7 @@ class DisplayManager : public ProcessObject {
   int GetNextScreenShotNumber() const { return m_nNextScreenShot; }
   void FindScreenShotNumber();
 
-  // The driver can render windowed (system windows may show over the game).
+  // The driver can render windowed and a browser engine can show its windows over the game.
   bool CanRenderWindowed() const;
   // Makes the system's windows visible over the game: the back buffer is copied to the primary.
   void FlipToGDISurface();
@@ -122,7 +122,8 @@ class DisplayManager : public ProcessObject {
   class Hooks : public ScreenDisplayHooks {
    public:
     explicit Hooks(DisplayManager& owner) : m_Owner(owner) {}
-    bool CanRenderWindowed() override { return m_Owner.CanRenderWindowed(); }
+    // The screen preparations ask the device: without a browser the display mode must not change.
+    bool CanRenderWindowed() override { return m_Owner.DeviceRendersWindowed(); }
     void FlipToGDISurface() override { m_Owner.FlipToGDISurface(); }
     void ChangeScreenMode(uint32_t mode) override { m_Owner.ChangeScreenMode(mode); }
     void CopyDrawableToShadow(Control* control) override;
@@ -130,6 +131,7 @@ class DisplayManager : public ProcessObject {
    private:
     DisplayManager& m_Owner;
   };
+  bool DeviceRendersWindowed() const;  // the driver's capability alone
   void Setup3DPass(bool multiply);
   void OpenGammaControl();
 

@@ -34,6 +34,7 @@
 #include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
+#include "Web/WebCtrl.h"
 
 System* g_pSystem = nullptr;
 
@@ -138,6 +139,9 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     });
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
+
+  // The browser engine is chosen once the display can tell the screens whether pages can show.
+  WebCtrlModule::Startup(m_hWnd);
 
   if (!g_pStateManager) {
     new StateManager();
@@ -476,8 +480,7 @@ void System::SetExitCode(int code) {
   if (m_pMainWindow && g_pStateManager) g_pStateManager->RequestScreen(SCREEN_QUIT);
 }
 
-// LATER: the web browser host shows both browser windows again.
-void System::ShowBrowserWindows() {}
+void System::ShowBrowserWindows() { ShowWebCtrlWindows(); }
 
 int System::LoadString(uint32_t id, char* buffer) { return plat::LoadStringResource(id, buffer, 256); }
 
@@ -522,6 +525,7 @@ void System::Shutdown() {
     delete g_pStateManager;
   }
   delete g_pSoundManager;
+  WebCtrlModule::Shutdown();  // the browser windows the screens left open, and the browser
 
   if (m_pMainWindow) {
     m_pMainWindow->DestroyCursors();
