@@ -16,6 +16,7 @@
 #include "Display/SurfaceManager.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Raster3D.h"
+#include "Platform/VideoTest.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 800, kHeight = 600;
 
 struct Frame {
+  plat::TestVideo video;  // a headless device that does not wait for the vertical blank
   SurfaceManager surfaces;
   DisplayManager manager;
   std::vector<Drawable*> drawables;  // owned by the manager's layers
@@ -33,9 +35,8 @@ struct Frame {
 
   Frame() : from(kWidth * kHeight, 0x1234), to(kWidth * kHeight) {
     plat::SetFixedCellFonts(true);
-    plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
-    config.waitForVerticalBlank = false;
-    plat::SetVideoConfig(config);
+    video.Config().waitForVerticalBlank = false;
+    plat::InstallTestVideo(&video);
     surfaces.Init(SURFACE_MANAGER_GROUP, 0);
     manager.Init(DISPLAY_MANAGER_GROUP, 0);
 

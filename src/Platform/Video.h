@@ -282,38 +282,10 @@ struct Device3DDesc {
   bool hardware = false;  // textures of a hardware device go to video memory
 };
 
-// One 3D device type of the capability set: whether it exists, its description and formats.
-struct Device3DCaps {
-  bool present = true;
-  Device3DDesc desc;
-  std::vector<PixelFormatDesc> zBufferFormats;
-  std::vector<PixelFormatDesc> textureFormats;
-};
-
-// Everything a test may choose about the device before it is made. The defaults describe a capable
-// machine with the given pixel format; Default() fills the formats and 3D descriptions.
-struct VideoConfig {
-  bool available = true;  // false: making a device fails
-  PixelFormat format = PixelFormat::Rgb565;
-  DisplayMode desktop;                    // width 0 = the real desktop (headless: 800 x 600 x 32)
-  uint32_t videoMemoryBytes = 64u << 20;  // the video-memory budget
-  bool waitForVerticalBlank = true;       // false: vertical-blank waits return at once
-  uint32_t caps = DDCAPS_3D;
-  uint32_t caps2 = DDCAPS2_PRIMARYGAMMA | DDCAPS2_CANRENDERWINDOWED;
-  Device3DCaps hal, rgb;
-  int frameWidth = 800, frameHeight = 600;  // the part of the primary shown in the window
-
-  static VideoConfig Default(PixelFormat format = PixelFormat::Rgb565);
-};
-
-// The configuration the next device is made with (tests install theirs; the program keeps the
-// default). Read once by VideoDevice::Create.
-void SetVideoConfig(const VideoConfig& config);
-VideoConfig GetVideoConfig();
-
 class VideoDevice {
  public:
-  // Makes a device from the installed configuration; null when it is not available.
+  // Makes a device of this machine (or of the installed test video, Platform/VideoTest.h); null
+  // when there is none.
   static std::unique_ptr<VideoDevice> Create();
   ~VideoDevice();  // every surface still held elsewhere becomes lost for good
   VideoDevice(const VideoDevice&) = delete;
@@ -355,12 +327,6 @@ class VideoDevice {
   const std::vector<uint32_t>& GetPresentedFrame() const;
   uint32_t GetPresentCount() const;
   bool IsHeadless() const;
-
-  // Test controls: every video-memory surface becomes lost; restores are refused while blocked;
-  // the budget changes (surfaces already made keep their memory).
-  void LoseSurfaces();
-  void SetRestoreBlocked(bool blocked);
-  void SetVideoMemoryBudget(uint32_t bytes);
 
  private:
   VideoDevice() = default;

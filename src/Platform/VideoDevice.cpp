@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
 #include "Platform/Video.h"
+#include "Platform/VideoCore.h"
 #include "Platform/WindowSdl.h"
 
 namespace plat {
@@ -144,7 +144,7 @@ void FillPixels(const SurfaceView& dst, const Rect& rect, uint16_t colour) {
   for (int y = r.top; y < r.bottom; ++y) std::fill_n(dst.Row(y) + r.left, r.Width(), colour);
 }
 
-// ---- configuration ----------------------------------------------------------------------------
+// ---- the machine's own configuration ----------------------------------------------------------
 
 VideoConfig VideoConfig::Default(PixelFormat format) {
   VideoConfig c;
@@ -179,170 +179,142 @@ VideoConfig VideoConfig::Default(PixelFormat format) {
 
 namespace {
 
-std::mutex g_configLock;
-VideoConfig& InstalledConfig() {
-  static VideoConfig config = VideoConfig::Default();
-  return config;
-}
-
 constexpr int AlignPitch(int width) { return (width + 7) & ~7; }
 
 uint64_t SurfaceBytes(int pitch, int height) { return static_cast<uint64_t>(pitch) * height * 2; }
 
+// A pixel's channels widened to 8 bits, 0x00RRGGBB.
+uint32_t Expand565(uint16_t p) {
+  const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+uint32_t Expand555(uint16_t p) {
+  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+}
+
 }  // namespace
-
-void SetVideoConfig(const VideoConfig& config) {
-  std::lock_guard<std::mutex> lock(g_configLock);
-  InstalledConfig() = config;
-}
-
-VideoConfig GetVideoConfig() {
-  std::lock_guard<std::mutex> lock(g_configLock);
-  return InstalledConfig();
-}
 
 // ---- the device's shared state ----------------------------------------------------------------
 
-// What surfaces and the device share; it lives as long as the last of them.
-struct DeviceCore {
-  VideoConfig config;
-  bool alive = true;
-  bool restoreBlocked = false;
-  uint64_t videoBudget = 0;
-  uint64_t videoUsed = 0;
-  DisplayMode mode;
-  DisplayMode desktop;
-  std::vector<VideoSurface*> surfaces;  // every live surface of this device
-  VideoSurface* primary = nullptr;
+bool DeviceCore::WindowAlive() const {
+  return window != nullptr && GetSdlWindow(window) == sdlWindow && sdlWindow != nullptr;
+}
 
-  GammaRamp ramp;
-  bool lutDirty = true;
-  bool lutIsExpansion = false;  // the table holds the plain channel expansion (neutral ramp)
-  std::vector<uint32_t> lut;    // 16-bit pixel -> 0x00RRGGBB after the ramp
-  std::vector<uint32_t> frame;  // the presented frame
-  uint32_t presentCount = 0;
+void DeviceCore::DropPresenter() {
+  // The renderer belongs to the window: only destroyed while the window is still there.
+  if (renderer != nullptr && WindowAlive()) {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+  }
+  texture = nullptr;
+  renderer = nullptr;
+  sdlWindow = nullptr;
+  window = nullptr;
+}
 
-  WindowHandle window = nullptr;
-  SDL_Window* sdlWindow = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-
-  bool WindowAlive() const { return window != nullptr && GetSdlWindow(window) == sdlWindow && sdlWindow != nullptr; }
-
-  void DropPresenter() {
-    // The renderer belongs to the window: only destroyed while the window is still there.
-    if (renderer != nullptr && WindowAlive()) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-      SDL_DestroyRenderer(renderer);
+void DeviceCore::BuildLut() {
+  lut.resize(65536);
+  const bool is565 = config.format == PixelFormat::Rgb565;
+  for (uint32_t v = 0; v < 65536; ++v) {
+    uint32_t r5, g, b5;
+    if (is565) {
+      r5 = v >> 11, g = (v >> 5) & 63, b5 = v & 31;
+      g = (g << 2) | (g >> 4);
+    } else {
+      r5 = (v >> 10) & 31, g = (v >> 5) & 31, b5 = v & 31;
+      g = (g << 3) | (g >> 2);
     }
-    texture = nullptr;
-    renderer = nullptr;
-    sdlWindow = nullptr;
-    window = nullptr;
+    const uint32_t r = (r5 << 3) | (r5 >> 2), b = (b5 << 3) | (b5 >> 2);
+    lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
+             (ramp.blue[b] >> 8);
   }
+  // With the neutral ramp every entry is the plain channel expansion, which a loop computes
+  // faster than it looks it up.
+  lutIsExpansion = true;
+  for (uint32_t v = 0; v < 65536 && lutIsExpansion; ++v)
+    lutIsExpansion = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
+  lutDirty = false;
+}
 
-  void BuildLut() {
-    lut.resize(65536);
-    const bool is565 = config.format == PixelFormat::Rgb565;
-    for (uint32_t v = 0; v < 65536; ++v) {
-      uint32_t r5, g, b5;
-      if (is565) {
-        r5 = v >> 11, g = (v >> 5) & 63, b5 = v & 31;
-        g = (g << 2) | (g >> 4);
-      } else {
-        r5 = (v >> 10) & 31, g = (v >> 5) & 31, b5 = v & 31;
-        g = (g << 3) | (g >> 2);
-      }
-      const uint32_t r = (r5 << 3) | (r5 >> 2), b = (b5 << 3) | (b5 >> 2);
-      lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
-               (ramp.blue[b] >> 8);
-    }
-    // With the neutral ramp every entry is the plain channel expansion, which a loop computes
-    // faster than it looks it up.
-    lutIsExpansion = true;
-    for (uint32_t v = 0; v < 65536 && lutIsExpansion; ++v)
-      lutIsExpansion = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
-    lutDirty = false;
+void DeviceCore::ConvertRow(const uint16_t* s, uint32_t* d, int n) const {
+  if (!lutIsExpansion) {
+    const uint32_t* table = lut.data();
+    for (int x = 0; x < n; ++x) d[x] = table[s[x]];
+    return;
   }
-
-  // A pixel's channels widened to 8 bits, 0x00RRGGBB.
-  static uint32_t Expand565(uint16_t p) {
-    const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-  }
-  static uint32_t Expand555(uint16_t p) {
-    const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
-  }
-
-  void ConvertRow(const uint16_t* s, uint32_t* d, int n) const {
-    if (!lutIsExpansion) {
-      const uint32_t* table = lut.data();
-      for (int x = 0; x < n; ++x) d[x] = table[s[x]];
-      return;
-    }
-    const bool is565 = config.format == PixelFormat::Rgb565;
-    int x = 0;
+  const bool is565 = config.format == PixelFormat::Rgb565;
+  int x = 0;
 #if defined(__SSE2__)
-    // Eight pixels at a time in 16-bit lanes: blue and green make the low half of each result,
-    // red the high half.
-    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
-    for (; x + 8 <= n; x += 8) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-      const __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
-      const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), is565 ? six : five);
-      const __m128i b = _mm_and_si128(p, five);
-      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      const __m128i g8 = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
-                               : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-      const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(low, r8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(low, r8));
-    }
+  // Eight pixels at a time in 16-bit lanes: blue and green make the low half of each result,
+  // red the high half.
+  const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+  for (; x + 8 <= n; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), is565 ? six : five);
+    const __m128i b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
+                             : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(low, r8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(low, r8));
+  }
 #endif
-    if (is565)
-      for (; x < n; ++x) d[x] = Expand565(s[x]);
-    else
-      for (; x < n; ++x) d[x] = Expand555(s[x]);
-  }
+  if (is565)
+    for (; x < n; ++x) d[x] = Expand565(s[x]);
+  else
+    for (; x < n; ++x) d[x] = Expand555(s[x]);
+}
 
-  // Shows the window's part of the primary: the top-left frame-sized area, through the ramp.
-  void Present(const VideoSurface& surface, const uint16_t* pixels, int pitch, int width, int height) {
-    if (lutDirty) BuildLut();
-    const int fw = config.frameWidth, fh = config.frameHeight;
-    // Every pixel is written once: converted where the primary covers the frame, black elsewhere.
-    frame.resize(static_cast<size_t>(fw) * fh);
-    const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
-    for (int y = 0; y < h; ++y) {
-      uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
-      ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, d, w);
-      std::fill(d + w, d + fw, 0u);
-    }
-    std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
-    ++presentCount;
-    if (renderer != nullptr && texture != nullptr && WindowAlive()) {
-      SDL_UpdateTexture(texture, nullptr, frame.data(), fw * 4);
-      SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
-    }
-    (void)surface;
+void DeviceCore::Present(const uint16_t* pixels, int pitch, int width, int height) {
+  if (lutDirty) BuildLut();
+  const int fw = config.frameWidth, fh = config.frameHeight;
+  // Every pixel is written once: converted where the primary covers the frame, black elsewhere.
+  frame.resize(static_cast<size_t>(fw) * fh);
+  const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
+  for (int y = 0; y < h; ++y) {
+    uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
+    ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, d, w);
+    std::fill(d + w, d + fw, 0u);
   }
+  std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
+  ++presentCount;
+  if (renderer != nullptr && texture != nullptr && WindowAlive()) {
+    SDL_UpdateTexture(texture, nullptr, frame.data(), fw * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+  }
+}
 
-  int32_t WaitForVerticalBlank() const {
-    if (!config.waitForVerticalBlank) return DD_OK;
-    int rate = 60;
-    SDL_DisplayMode dm;
-    if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 &&
-        dm.refresh_rate >= 30 && dm.refresh_rate <= 360)
-      rate = dm.refresh_rate;
-    const uint64_t now = GetMilliseconds();
-    const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
-    if (next > now) SleepMilliseconds(static_cast<uint32_t>(next - now));
-    return DD_OK;
+int32_t DeviceCore::WaitForVerticalBlank() const {
+  if (!config.waitForVerticalBlank) return DD_OK;
+  int rate = 60;
+  SDL_DisplayMode dm;
+  if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 && dm.refresh_rate >= 30 &&
+      dm.refresh_rate <= 360)
+    rate = dm.refresh_rate;
+  const uint64_t now = GetMilliseconds();
+  const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
+  if (next > now) SleepMilliseconds(static_cast<uint32_t>(next - now));
+  return DD_OK;
+}
+
+std::unique_ptr<uint16_t[]> DeviceCore::AllocatePixels(size_t count) {
+  if (failAllocations > 0) {
+    --failAllocations;
+    return nullptr;
   }
-};
+  return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[count]());
+}
+
+void DeviceCore::LoseSurfaces() {
+  for (VideoSurface* s : surfaces)
+    if (s->m_inVideoMemory || s->m_kind == SurfaceKind::Primary || s->m_inChain) s->m_lost = true;
+}
 
 // ---- surfaces ---------------------------------------------------------------------------------
 
@@ -376,7 +348,7 @@ int32_t VideoSurface::CheckUsable() const {
 
 void VideoSurface::PresentIfPrimary() {
   if (m_kind == SurfaceKind::Primary && m_core && m_core->alive)
-    m_core->Present(*this, m_pixels.get(), m_pitch, m_width, m_height);
+    m_core->Present(m_pixels.get(), m_pitch, m_width, m_height);
 }
 
 int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect) {
@@ -493,10 +465,10 @@ int32_t VideoSurface::Flip(FlipWait wait) {
 // ---- the device -------------------------------------------------------------------------------
 
 std::unique_ptr<VideoDevice> VideoDevice::Create() {
-  const VideoConfig config = GetVideoConfig();
+  auto core = std::make_shared<DeviceCore>();
+  const VideoConfig config = TakeDeviceConfig(core);
   if (!config.available) return nullptr;
   std::unique_ptr<VideoDevice> device(new VideoDevice);
-  auto core = std::make_shared<DeviceCore>();
   core->config = config;
   core->config.frameWidth = std::clamp(config.frameWidth, 1, kMaxSurfaceSide);
   core->config.frameHeight = std::clamp(config.frameHeight, 1, kMaxSurfaceSide);
@@ -655,7 +627,7 @@ int32_t VideoDevice::CreateSurface(const SurfaceRequest& request, SurfacePtr& su
   auto make = [&](SurfaceKind kind) {
     SurfacePtr s(new VideoSurface);
     s->m_core = m_core;
-    s->m_pixels.reset(new (std::nothrow) uint16_t[static_cast<size_t>(pitch) * height]());
+    s->m_pixels = c.AllocatePixels(static_cast<size_t>(pitch) * height);
     s->m_width = width;
     s->m_height = height;
     s->m_pitch = pitch;
@@ -741,14 +713,5 @@ int32_t VideoDevice::CreateDevice3D(Device3DType type, const SurfacePtr& target,
   device = std::move(d);
   return DD_OK;
 }
-
-void VideoDevice::LoseSurfaces() {
-  for (VideoSurface* s : m_core->surfaces)
-    if (s->m_inVideoMemory || s->m_kind == SurfaceKind::Primary || s->m_inChain) s->m_lost = true;
-}
-
-void VideoDevice::SetRestoreBlocked(bool blocked) { m_core->restoreBlocked = blocked; }
-
-void VideoDevice::SetVideoMemoryBudget(uint32_t bytes) { m_core->videoBudget = bytes; }
 
 }  // namespace plat

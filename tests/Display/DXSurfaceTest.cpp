@@ -188,7 +188,7 @@ TEST_P(DXSurfaceTest, ReleasedFreedAndLostSurfacesComeBackWithTheirPixels) {
   EXPECT_EQ(image->GetLoadState(), LOADSTATE_READY);
 
   // Lost: a lock restores the surface and writes the pixels again.
-  Device()->GetDirectDraw()->LoseSurfaces();
+  m_video.LoseSurfaces();
   ASSERT_EQ(image->Lock(nullptr), plat::DD_OK);
   EXPECT_EQ(image->GetSurfaceDesc().view.Row(2)[3], Screen(f.pixels[2 * 6 + 3]));
   ASSERT_EQ(image->Lock(nullptr), plat::DD_OK);  // counted
@@ -199,11 +199,11 @@ TEST_P(DXSurfaceTest, ReleasedFreedAndLostSurfacesComeBackWithTheirPixels) {
   EXPECT_FALSE(image->GetDDS()->IsLocked());
 
   // A device that refuses restores: the lock gives up after a bounded number of tries.
-  Device()->GetDirectDraw()->LoseSurfaces();
-  Device()->GetDirectDraw()->SetRestoreBlocked(true);
+  m_video.LoseSurfaces();
+  m_video.SetRestoreBlocked(true);
   EXPECT_NE(image->Lock(nullptr), plat::DD_OK);
   EXPECT_EQ(image->GetLockCount(), 0);
-  Device()->GetDirectDraw()->SetRestoreBlocked(false);
+  m_video.SetRestoreBlocked(false);
 }
 
 TEST_P(DXSurfaceTest, FillsAndPixelOnlyLoads) {

@@ -10,6 +10,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
+#include "Platform/VideoTest.h"
 
 namespace plat {
 namespace {
@@ -17,16 +18,20 @@ namespace {
 class VideoTest : public ::testing::TestWithParam<PixelFormat> {
  protected:
   void SetUp() override {
+    InstallTestVideo(&m_video);
     VideoConfig config = VideoConfig::Default(GetParam());
     config.waitForVerticalBlank = false;
     config.desktop = DisplayMode{800, 600, 16};
     Configure(config);
   }
-  void TearDown() override { SetVideoConfig(VideoConfig::Default()); }
+  void TearDown() override {
+    m_device.reset();
+    InstallTestVideo(nullptr);
+  }
 
   void Configure(const VideoConfig& config) {
     m_device.reset();
-    SetVideoConfig(config);
+    m_video.SetConfig(config);
     m_device = VideoDevice::Create();
     ASSERT_NE(m_device, nullptr);
   }
@@ -59,6 +64,7 @@ class VideoTest : public ::testing::TestWithParam<PixelFormat> {
     return out;
   }
 
+  TestVideo m_video;
   std::unique_ptr<VideoDevice> m_device;
 };
 
@@ -286,7 +292,7 @@ TEST_P(VideoTest, DeviceContextExposesThePixelsUntilReleased) {
 }
 
 TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.videoMemoryBytes = 100 * 1024;
   Configure(config);
   uint32_t total = 0, free = 0;
@@ -315,7 +321,7 @@ TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
   m_device->GetAvailableVidMem(&total, &free);
   EXPECT_EQ(free, 100u * 1024);
 
-  m_device->SetVideoMemoryBudget(0);
+  m_video.SetVideoMemoryBudget(0);
   req.memory = MemoryPlace::Video;
   EXPECT_EQ(m_device->CreateSurface(req, b), DDERR_OUTOFVIDEOMEMORY);
 
@@ -332,7 +338,7 @@ TEST_P(VideoTest, LostSurfacesFailUntilRestoredAndComeBackBlack) {
   SurfacePtr vid = Make(8, 8, MemoryPlace::Video);
   SurfacePtr sys = Make(8, 8, MemoryPlace::System);
   Pattern(*vid, 1);
-  m_device->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_TRUE(vid->IsLost());
   EXPECT_FALSE(sys->IsLost());
   SurfaceView v;
@@ -343,10 +349,10 @@ TEST_P(VideoTest, LostSurfacesFailUntilRestoredAndComeBackBlack) {
   EXPECT_EQ(sys->BltFast(0, 0, *vid, nullptr, BlitKey::None), DDERR_SURFACELOST);
 
   // A device that refuses restores (another program holds the screen) keeps it lost.
-  m_device->SetRestoreBlocked(true);
+  m_video.SetRestoreBlocked(true);
   EXPECT_EQ(vid->Restore(), DDERR_WRONGMODE);
   EXPECT_TRUE(vid->IsLost());
-  m_device->SetRestoreBlocked(false);
+  m_video.SetRestoreBlocked(false);
   ASSERT_EQ(vid->Restore(), DD_OK);
   EXPECT_FALSE(vid->IsLost());
   for (uint16_t p : Pixels(*vid)) ASSERT_EQ(p, 0);
@@ -387,7 +393,7 @@ TEST_P(VideoTest, FlipChainSwapsAndPresentsAndRestoresWithItsPrimary) {
   SurfacePtr plain = Make(4, 4);
   EXPECT_EQ(plain->Flip(FlipWait::NoWait), DDERR_NOTFLIPPABLE);
 
-  m_device->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_EQ(primary->Flip(FlipWait::NoWait), DDERR_SURFACELOST);
   EXPECT_EQ(back->Restore(), DDERR_IMPLICITLYCREATED);
   ASSERT_EQ(primary->Restore(), DD_OK);
@@ -396,7 +402,7 @@ TEST_P(VideoTest, FlipChainSwapsAndPresentsAndRestoresWithItsPrimary) {
 }
 
 TEST_P(VideoTest, CopyToThePrimaryPresentsThroughTheGammaRamp) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{1024, 700, 32};  // a desktop larger than the frame
   Configure(config);
   SurfaceRequest req;
@@ -441,7 +447,7 @@ TEST_P(VideoTest, CopyToThePrimaryPresentsThroughTheGammaRamp) {
 }
 
 TEST_P(VideoTest, ADesktopSmallerThanTheFrameIsPaddedBlack) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{640, 480, 16};
   Configure(config);
   SurfaceRequest req;
@@ -458,7 +464,7 @@ TEST_P(VideoTest, ADesktopSmallerThanTheFrameIsPaddedBlack) {
 }
 
 TEST_P(VideoTest, DisplayModesAreKeptAndRestored) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{1280, 1024, 32};
   Configure(config);
   DisplayMode mode;
@@ -495,7 +501,7 @@ TEST_P(VideoTest, CapabilitySetsAreWhatTheTestChose) {
   EXPECT_EQ(formats.at(0).flags, DDPF_ZBUFFER);
   EXPECT_NE(m_device->GetCaps() & DDCAPS_3D, 0u);
 
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.hal.present = false;
   config.caps = 0;
   config.rgb.desc.textureOpCaps = D3DTEXOPCAPS_SELECTARG1;
@@ -529,29 +535,29 @@ TEST_P(VideoTest, CapabilitySetsAreWhatTheTestChose) {
 }
 
 TEST(VideoDevice, UnavailableDeviceIsNotMade) {
-  VideoConfig config = VideoConfig::Default();
-  config.available = false;
-  SetVideoConfig(config);
+  TestVideo video;
+  video.Config().available = false;
+  InstallTestVideo(&video);
   EXPECT_EQ(VideoDevice::Create(), nullptr);
-  SetVideoConfig(VideoConfig::Default());
+  EXPECT_EQ(video.GetLiveDeviceCount(), 0);
+  InstallTestVideo(nullptr);
 }
 
 TEST(VideoDevice, VerticalBlankWaitsForTheNextRefreshUnlessTurnedOff) {
   ManualClock clock;
   clock.ms = 1005;
   InstallManualClock(&clock);
-  VideoConfig config = VideoConfig::Default();
-  SetVideoConfig(config);
+  TestVideo video;
+  InstallTestVideo(&video);
   auto device = VideoDevice::Create();
   ASSERT_EQ(device->WaitForVerticalBlank(), DD_OK);
   EXPECT_EQ(clock.ms.load(), 1016u);  // 61 x 1000 / 60
-  config.waitForVerticalBlank = false;
-  SetVideoConfig(config);
+  video.Config().waitForVerticalBlank = false;
   device = VideoDevice::Create();
   device->WaitForVerticalBlank();
   EXPECT_EQ(clock.ms.load(), 1016u);
   InstallManualClock(nullptr);
-  SetVideoConfig(VideoConfig::Default());
+  InstallTestVideo(nullptr);
 }
 
 // On SDL's dummy driver the window is real enough to carry a renderer and a streaming texture.
@@ -562,10 +568,10 @@ TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
   desc.proc = DefWindowProc;
   WindowHandle window = CreateMainWindow(desc);
   ASSERT_NE(window, nullptr);
-  VideoConfig config = VideoConfig::Default(PixelFormat::Rgb555);
-  config.waitForVerticalBlank = false;
-  config.desktop = DisplayMode{800, 600, 16};
-  SetVideoConfig(config);
+  TestVideo video(VideoConfig::Default(PixelFormat::Rgb555));
+  video.Config().waitForVerticalBlank = false;
+  video.Config().desktop = DisplayMode{800, 600, 16};
+  InstallTestVideo(&video);
   {
     auto device = VideoDevice::Create();
     EXPECT_TRUE(device->IsHeadless());
@@ -590,7 +596,7 @@ TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
               DDERR_INVALIDPARAMS);
   }
   DestroyWindow(window);
-  SetVideoConfig(VideoConfig::Default());
+  InstallTestVideo(nullptr);
 }
 
 }  // namespace
