@@ -222,6 +222,7 @@ class VideoSurface {
   SurfaceKind m_kind = SurfaceKind::Offscreen;
   PixelFormat m_format = PixelFormat::Rgb565;
   bool m_inVideoMemory = false;
+  uint64_t m_videoBytes = 0;  // what this surface holds of the device's video-memory budget
   bool m_renderTarget = false;
   bool m_lost = false;
   bool m_locked = false;

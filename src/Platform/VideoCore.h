@@ -19,8 +19,9 @@ namespace plat {
 struct DeviceCore {
   VideoConfig config;
   bool alive = true;
-  bool restoreBlocked = false;  // restores are refused (another program holds the screen)
-  int failAllocations = 0;      // that many pixel allocations fail from now on
+  bool restoreBlocked = false;       // restores are refused (another program holds the screen)
+  int failAllocations = 0;           // that many pixel allocations fail ...
+  int allocationsBeforeFailure = 0;  // ... after this many have succeeded
   uint64_t videoBudget = 0;
   uint64_t videoUsed = 0;
   DisplayMode mode;

@@ -305,8 +305,12 @@ int32_t DeviceCore::WaitForVerticalBlank() const {
 
 std::unique_ptr<uint16_t[]> DeviceCore::AllocatePixels(size_t count) {
   if (failAllocations > 0) {
-    --failAllocations;
-    return nullptr;
+    if (allocationsBeforeFailure > 0) {
+      --allocationsBeforeFailure;
+    } else {
+      --failAllocations;
+      return nullptr;
+    }
   }
   return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[count]());
 }
@@ -323,8 +327,8 @@ VideoSurface::~VideoSurface() {
   auto& list = m_core->surfaces;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (m_core->primary == this) m_core->primary = nullptr;
-  if (m_inVideoMemory && m_core->alive)
-    m_core->videoUsed -= std::min(m_core->videoUsed, SurfaceBytes(m_pitch, m_height));
+  // Only what was charged comes back: a surface that never got its pixels holds nothing.
+  if (m_core->alive) m_core->videoUsed -= m_videoBytes;
 }
 
 PixelFormatDesc VideoSurface::GetPixelFormat() const {
@@ -640,14 +644,22 @@ int32_t VideoDevice::CreateSurface(const SurfaceRequest& request, SurfacePtr& su
   };
   SurfacePtr s = make(request.kind);
   if (!s->m_pixels) return DDERR_OUTOFMEMORY;
+  SurfacePtr back;
   if (request.backBufferCount == 1) {
-    SurfacePtr back = make(SurfaceKind::Offscreen);
+    back = make(SurfaceKind::Offscreen);
     if (!back->m_pixels) return DDERR_OUTOFMEMORY;
     back->m_inChain = true;
     s->m_backBuffer = back;
-    c.surfaces.push_back(back.get());
   }
-  if (video) c.videoUsed += bytes;  // each surface of a chain gives its own share back
+  // Charged once everything is made; each surface of a chain gives its own share back.
+  if (video) {
+    for (VideoSurface* made : {s.get(), back.get()}) {
+      if (made == nullptr) continue;
+      made->m_videoBytes = SurfaceBytes(pitch, height);
+      c.videoUsed += made->m_videoBytes;
+    }
+  }
+  if (back) c.surfaces.push_back(back.get());
   c.surfaces.push_back(s.get());
   if (request.kind == SurfaceKind::Primary) c.primary = s.get();
   surface = std::move(s);

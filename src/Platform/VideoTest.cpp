@@ -57,8 +57,11 @@ void TestVideo::SetVideoMemoryBudget(uint32_t bytes) {
   ForEachDevice([bytes](DeviceCore& core) { core.videoBudget = bytes; });
 }
 
-void TestVideo::FailAllocations(int count) {
-  ForEachDevice([count](DeviceCore& core) { core.failAllocations = std::max(count, 0); });
+void TestVideo::FailAllocations(int count, int after) {
+  ForEachDevice([count, after](DeviceCore& core) {
+    core.failAllocations = std::max(count, 0);
+    core.allocationsBeforeFailure = std::max(after, 0);
+  });
 }
 
 int TestVideo::GetLiveDeviceCount() const {

@@ -60,8 +60,9 @@ class TestVideo {
   void SetRestoreBlocked(bool blocked);
   // The budget changes; surfaces already made keep their memory.
   void SetVideoMemoryBudget(uint32_t bytes);
-  // The next count pixel allocations fail as when the machine's memory runs out.
-  void FailAllocations(int count);
+  // After `after` more pixel allocations have succeeded, the next count fail as when the
+  // machine's memory runs out.
+  void FailAllocations(int count, int after = 0);
   // Devices made from this test video that are still alive.
   int GetLiveDeviceCount() const;
 

@@ -334,6 +334,49 @@ TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
   }
 }
 
+// A surface whose pixels cannot be allocated takes nothing from the budget and gives nothing back,
+// also when the back buffer of a flip chain is the one that fails.
+TEST_P(VideoTest, FailedAllocationsLeaveTheBudgetExact) {
+  VideoConfig config = m_video.Config();
+  config.videoMemoryBytes = 4u << 20;
+  Configure(config);
+  SurfacePtr held = Make(128, 256, MemoryPlace::Video);  // 64 KiB
+  uint32_t total = 0, free = 0;
+  m_device->GetAvailableVidMem(&total, &free);
+  const uint32_t expected = free;
+  ASSERT_EQ(expected, (4u << 20) - 64 * 1024);
+
+  struct Case {
+    SurfaceKind kind;
+    int backBuffers, after;  // allocations that succeed before the failing one
+  };
+  for (const Case& c : {Case{SurfaceKind::Offscreen, 0, 0}, Case{SurfaceKind::Primary, 0, 0},
+                        Case{SurfaceKind::Primary, 1, 0}, Case{SurfaceKind::Primary, 1, 1}}) {
+    SurfaceRequest req;
+    req.kind = c.kind;
+    req.width = 256;
+    req.height = 256;
+    req.memory = MemoryPlace::Video;
+    req.backBufferCount = c.backBuffers;
+    m_video.FailAllocations(1, c.after);
+    SurfacePtr s;
+    EXPECT_EQ(m_device->CreateSurface(req, s), DDERR_OUTOFMEMORY);
+    EXPECT_FALSE(s);
+    m_device->GetAvailableVidMem(&total, &free);
+    EXPECT_EQ(free, expected) << static_cast<int>(c.kind) << " " << c.backBuffers << " " << c.after;
+  }
+  // The budget still counts what is made and given back afterwards.
+  SurfacePtr chain;
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  req.backBufferCount = 1;
+  ASSERT_EQ(m_device->CreateSurface(req, chain), DD_OK);
+  chain.reset();
+  held.reset();
+  m_device->GetAvailableVidMem(&total, &free);
+  EXPECT_EQ(free, 4u << 20);
+}
+
 TEST_P(VideoTest, LostSurfacesFailUntilRestoredAndComeBackBlack) {
   SurfacePtr vid = Make(8, 8, MemoryPlace::Video);
   SurfacePtr sys = Make(8, 8, MemoryPlace::System);
