@@ -143,16 +143,13 @@ int DXSprite::PaintRuns(const plat::SurfaceView& view, int frame, int dx, int dy
   size_t at = 0;
   while (at + 3 <= size && w[at] != 0) {
     const int count = w[at];
-    const int y = e->y + w[at + 2] + dy;
-    const int x0 = e->x + w[at + 1] + dx;
-    if (y >= 0 && y < view.height) {
-      uint16_t* row = view.Row(y);
-      for (int k = 0; k < count; ++k) {
-        const int x = x0 + k;
-        if (x >= 0 && x < view.width) row[x] = w[at + 3 + k];
-      }
-    }
+    int x = e->x + w[at + 1] + dx, y = e->y + w[at + 2] + dy;
+    const uint16_t* pixels = w + at + 3;
     at += 3 + static_cast<size_t>(count);
+    // The run as a one-row copy, clipped to the view.
+    plat::Rect run{0, 0, count, 1};
+    if (!plat::SurfaceView::ClipCopy(view.Bounds(), x, y, run, run)) continue;
+    std::copy(pixels + run.left, pixels + run.right, view.Row(y) + x);
   }
   return 1;
 }
@@ -176,18 +173,8 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   // loses what was cut off on the left and top.
   plat::Rect bounds = plat::Rect::Intersect(m_ClipRect, target->GetFrameSourceRect());
   if (readsShadow) bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
-  plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
-  if (dest.left < bounds.left) {
-    s.left += bounds.left - dest.left;
-    dest.left = bounds.left;
-  }
-  if (dest.top < bounds.top) {
-    s.top += bounds.top - dest.top;
-    dest.top = bounds.top;
-  }
-  dest.right = std::min(dest.right, bounds.right);
-  dest.bottom = std::min(dest.bottom, bounds.bottom);
-  if (dest.IsEmpty()) return 0;
+  if (!plat::SurfaceView::ClipCopy(bounds, x, y, s, s)) return 0;
+  const plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
   const int dw = dest.Width(), dh = dest.Height();
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;
@@ -199,6 +186,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   const int left = std::max(dest.left, td.rect.left), right = std::min(dest.right, td.rect.right);
   const int top = std::max(dest.top, td.rect.top), bottom = std::min(dest.bottom, td.rect.bottom);
   const int n = right - left;
+  const plat::Rect drawn{left, top, right, bottom};
   auto targetAt = [&](int col, int row) { return td.view.Row(row - td.rect.top) + (col - td.rect.left); };
 
   if ((mode == DRAWMODE_HALF || box) && n > 0) {
@@ -248,18 +236,16 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     alphaAt += static_cast<size_t>(count);
     if (ry < 0) continue;
     if (ry >= dh) break;
-    const int py = dest.top + ry;
-    if (py < top || py >= bottom) continue;
-    // Pixels k of the run land at x0 + k, kept inside dest and the locked rectangle.
-    const int x0 = dest.left + rx;
-    const int begin = std::max({0, -rx, left - x0});
-    const int end = std::min({count, dw - rx, right - x0});
-    if (begin >= end) continue;
+    // The run as a one-row copy to (dest.left + rx, dest.top + ry), kept inside dest and the
+    // locked rectangle.
+    int px = dest.left + rx, py = dest.top + ry;
+    plat::Rect run{0, 0, count, 1};
+    if (!plat::SurfaceView::ClipCopy(drawn, px, py, run, run)) continue;
+    const int begin = run.left, len = run.Width();
     // Pointers at the run's first drawn pixel; the shadow is only read where it bounds dest.
-    uint16_t* d = targetAt(x0 + begin, py);
+    uint16_t* d = targetAt(px, py);
     const uint16_t* in = pixels + begin;
-    const uint16_t* under = readsShadow ? shadow.Row(py) + x0 + begin : nullptr;
-    const int len = end - begin;
+    const uint16_t* under = readsShadow ? shadow.Row(py) + px : nullptr;
     switch (mode) {
       case DRAWMODE_KEYED:
         for (int k = 0; k < len; ++k) d[k] = in[k];

@@ -743,35 +743,11 @@ int32_t DXSurface::ReleaseDC() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-namespace {
-
-// Clips a copy of src (already inside the frame) to (x, y) on the target's source rectangle.
-bool ClipToTarget(const plat::Rect& targetRect, int& x, int& y, plat::Rect& src) {
-  if (x < targetRect.left) {
-    src.left += targetRect.left - x;
-    x = targetRect.left;
-  }
-  if (y < targetRect.top) {
-    src.top += targetRect.top - y;
-    y = targetRect.top;
-  }
-  src.right = std::min(src.right, src.left + (targetRect.right - x));
-  src.bottom = std::min(src.bottom, src.top + (targetRect.bottom - y));
-  return !src.IsEmpty();
-}
-
-}  // namespace
-
 int DXSurface::DrawOpaque(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (target == nullptr || !EnsureDevice() || !target->GetDDS()) return 0;
-  const plat::Rect frame = GetFrameSourceRect();
+  // Source inside this frame's source rectangle, destination inside the target's.
   plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()};
-  const int left0 = s.left, top0 = s.top;
-  s = plat::Rect::Intersect(s, frame);
-  if (s.IsEmpty()) return 0;
-  x += s.left - left0;
-  y += s.top - top0;
-  if (!ClipToTarget(target->GetFrameSourceRect(), x, y, s)) return 0;
+  if (!plat::SurfaceView::ClipCopy(target->GetFrameSourceRect(), x, y, GetFrameSourceRect(), s)) return 0;
   // Keyed only when the surface has a key (the play field's blank has the key 0: black).
   uint16_t surfaceKey = 0;
   const plat::BlitKey key = m_nDrawMode == DRAWMODE_KEYED && GetDDS()->GetColorKey(surfaceKey) == plat::DD_OK
@@ -795,15 +771,11 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
 
   // Source inside this frame, destination inside the clip rectangle, the target and the shadow.
   plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()};
-  const int left0 = s.left, top0 = s.top;
-  s = plat::Rect::Intersect(
-      s, plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()}));
-  if (s.IsEmpty()) return 0;
-  x += s.left - left0;
-  y += s.top - top0;
+  const plat::Rect frame =
+      plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()});
   plat::Rect bounds = plat::Rect::Intersect(m_ClipRect, target->GetFrameSourceRect());
   bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
-  if (!ClipToTarget(bounds, x, y, s)) return 0;
+  if (!plat::SurfaceView::ClipCopy(bounds, x, y, frame, s)) return 0;
   const plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;

@@ -85,14 +85,21 @@ struct SurfaceView {
   Rect Bounds() const { return Rect{0, 0, width, height}; }
   // The part of this view under rect, clipped to the view (an empty view when nothing is left).
   SurfaceView Sub(const Rect& rect) const;
+
+  // The clipping of every blit, blended draw, sprite run and stretch, written once. Fits a copy of
+  // srcRect to (dx, dy) so that it reads only inside srcLimit and writes only inside dstLimit: the
+  // source is cut to srcLimit first (the destination moves along), then the destination to
+  // dstLimit (the source moves along). On success srcRect and (dx, dy) describe what is left;
+  // false when nothing is. Any coordinates are safe: the sums are taken in 64 bits.
+  static bool ClipCopy(const Rect& dstLimit, int& dx, int& dy, Rect srcLimit, Rect& srcRect);
+  // The same for a copy of srcRect of src to (dx, dy) of this view, inside both views.
+  bool ClipCopy(int& dx, int& dy, const SurfaceView& src, Rect& srcRect) const {
+    return ClipCopy(Bounds(), dx, dy, src.Bounds(), srcRect);
+  }
 };
 
-// The blits, written once. Every routine clips to both views: nothing outside either one is read
-// or written, whatever the rectangles and positions. Rectangles are in the view's coordinates.
-//
-// Clips an unscaled copy of srcRect to (dx, dy): on success srcRect and dx, dy are adjusted so
-// that the copy lies inside both views; false when nothing is left.
-bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, Rect& srcRect);
+// The blits. Every routine clips to both views: nothing outside either one is read or written,
+// whatever the rectangles and positions. Rectangles are in the view's coordinates.
 // Plain copy of srcRect to (dx, dy). Overlapping parts of one buffer are copied as if through a
 // temporary.
 void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect);

@@ -54,22 +54,23 @@ SurfaceView SurfaceView::Sub(const Rect& rect) const {
 
 // ---- the blits ------------------------------------------------------------------------------
 
-bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, Rect& srcRect) {
+bool SurfaceView::ClipCopy(const Rect& dstLimit, int& dx, int& dy, Rect srcLimit, Rect& srcRect) {
   if (srcRect.IsEmpty()) return false;
-  // Clip the source to its view, moving the destination along.
+  // Clip the source to its limit, moving the destination along.
   int64_t sl = srcRect.left, st = srcRect.top, sr = srcRect.right, sb = srcRect.bottom;
   int64_t x = dx, y = dy;
-  if (sl < 0) x -= sl, sl = 0;
-  if (st < 0) y -= st, st = 0;
-  sr = std::min<int64_t>(sr, src.width);
-  sb = std::min<int64_t>(sb, src.height);
+  if (sl < srcLimit.left) x += srcLimit.left - sl, sl = srcLimit.left;
+  if (st < srcLimit.top) y += srcLimit.top - st, st = srcLimit.top;
+  sr = std::min<int64_t>(sr, srcLimit.right);
+  sb = std::min<int64_t>(sb, srcLimit.bottom);
   if (sr <= sl || sb <= st) return false;
-  // Then the destination to its view, moving the source along.
-  if (x < 0) sl -= x, x = 0;
-  if (y < 0) st -= y, y = 0;
-  sr = std::min<int64_t>(sr, sl + (dst.width - x));
-  sb = std::min<int64_t>(sb, st + (dst.height - y));
+  // Then the destination to its limit, moving the source along.
+  if (x < dstLimit.left) sl += dstLimit.left - x, x = dstLimit.left;
+  if (y < dstLimit.top) st += dstLimit.top - y, y = dstLimit.top;
+  sr = std::min<int64_t>(sr, sl + (dstLimit.right - x));
+  sb = std::min<int64_t>(sb, st + (dstLimit.bottom - y));
   if (sr <= sl || sb <= st) return false;
+  // Everything left lies inside both limits, so it fits in an int again.
   srcRect = Rect{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr), static_cast<int>(sb)};
   dx = static_cast<int>(x);
   dy = static_cast<int>(y);
@@ -77,7 +78,7 @@ bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, 
 }
 
 void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect) {
-  if (!ClipCopy(dst, dx, dy, src, srcRect)) return;
+  if (!dst.ClipCopy(dx, dy, src, srcRect)) return;
   const int w = srcRect.Width(), h = srcRect.Height();
   const uint16_t* s0 = src.Row(srcRect.top) + srcRect.left;
   uint16_t* d0 = dst.Row(dy) + dx;
@@ -92,7 +93,7 @@ void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, 
 }
 
 void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect, uint16_t key) {
-  if (!ClipCopy(dst, dx, dy, src, srcRect)) return;
+  if (!dst.ClipCopy(dx, dy, src, srcRect)) return;
   const int w = srcRect.Width(), h = srcRect.Height();
   const uint16_t* s0 = src.Row(srcRect.top) + srcRect.left;
   uint16_t* d0 = dst.Row(dy) + dx;
@@ -119,18 +120,20 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
 void StretchPixels(const SurfaceView& dst, const Rect& dstRect, const SurfaceView& src, const Rect& srcRect,
                    const uint16_t* key) {
   if (dstRect.IsEmpty() || srcRect.IsEmpty()) return;
-  const Rect clip = Rect::Intersect(dstRect, dst.Bounds());
-  if (clip.IsEmpty()) return;
-  const int64_t dw = dstRect.Width(), dh = dstRect.Height();
-  const int64_t sw = srcRect.Width(), sh = srcRect.Height();
+  // The part of the destination inside the view: dstRect copied onto itself, clipped.
+  Rect clip = dstRect;
+  int cx = dstRect.left, cy = dstRect.top;
+  if (!SurfaceView::ClipCopy(dst.Bounds(), cx, cy, dstRect, clip)) return;
+  const int64_t dw = int64_t{dstRect.right} - dstRect.left, dh = int64_t{dstRect.bottom} - dstRect.top;
+  const int64_t sw = int64_t{srcRect.right} - srcRect.left, sh = int64_t{srcRect.bottom} - srcRect.top;
   for (int y = clip.top; y < clip.bottom; ++y) {
     // The source row under the centre of this destination row.
-    const int64_t sy = srcRect.top + ((2 * static_cast<int64_t>(y - dstRect.top) + 1) * sh) / (2 * dh);
+    const int64_t sy = srcRect.top + ((2 * (int64_t{y} - dstRect.top) + 1) * sh) / (2 * dh);
     if (sy < 0 || sy >= src.height) continue;
     const uint16_t* s = src.Row(static_cast<int>(sy));
     uint16_t* d = dst.Row(y);
     for (int x = clip.left; x < clip.right; ++x) {
-      const int64_t sx = srcRect.left + ((2 * static_cast<int64_t>(x - dstRect.left) + 1) * sw) / (2 * dw);
+      const int64_t sx = srcRect.left + ((2 * (int64_t{x} - dstRect.left) + 1) * sw) / (2 * dw);
       if (sx < 0 || sx >= src.width) continue;
       const uint16_t p = s[sx];
       if (key == nullptr || p != *key) d[x] = p;
