@@ -6,31 +6,12 @@
 
 #include "Display/ImageFile.h"
 #include "Display/SurfaceManager.h"
+#include "Platform/BlendKernels.h"
 #include "Platform/Text.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
 #include "Utility/PackingFile.h"
-
-namespace {
-
-// a / 256 of p over (256 - a) / 256 of b, per channel.
-template <bool Rgb565>
-uint16_t Blend(uint16_t p, uint16_t b, unsigned a) {
-  const unsigned A = 256 - a;
-  if constexpr (Rgb565) {
-    const unsigned r = (((p >> 11) * a + (b >> 11) * A) >> 8) << 11;
-    const unsigned g = ((((p >> 5) & 63) * a + ((b >> 5) & 63) * A) >> 8) << 5;
-    const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
-    return static_cast<uint16_t>(r | g | bl);
-  }
-  const unsigned r = ((((p >> 10) & 31) * a + ((b >> 10) & 31) * A) >> 8) << 10;
-  const unsigned g = ((((p >> 5) & 31) * a + ((b >> 5) & 31) * A) >> 8) << 5;
-  const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
-  return static_cast<uint16_t>(r | g | bl);
-}
-
-}  // namespace
 
 DXSprite::DXSprite() {
   m_nDrawMode = DRAWMODE_KEYED;
@@ -175,45 +156,33 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   if (readsShadow) bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
   if (!plat::SurfaceView::ClipCopy(bounds, x, y, s, s)) return 0;
   const plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
-  const int dw = dest.Width(), dh = dest.Height();
+  const int dh = dest.Height();
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;
   const SurfaceDesc& td = target->GetSurfaceDesc();
-  const bool rgb565 = m_pDisplay->GetBitDepth() == 16;
-  const uint16_t m = rgb565 ? 0x7BEF : 0x3DEF;
+  const plat::PixelFormat format = m_pDisplay->GetPixelFormat();
 
   // The part of dest inside the locked rectangle: only there is anything read or written.
-  const int left = std::max(dest.left, td.rect.left), right = std::min(dest.right, td.rect.right);
-  const int top = std::max(dest.top, td.rect.top), bottom = std::min(dest.bottom, td.rect.bottom);
-  const int n = right - left;
-  const plat::Rect drawn{left, top, right, bottom};
+  const plat::Rect drawn = plat::Rect::Intersect(dest, td.rect);
   auto targetAt = [&](int col, int row) { return td.view.Row(row - td.rect.top) + (col - td.rect.left); };
 
-  if ((mode == DRAWMODE_HALF || box) && n > 0) {
-    // The shadow copy of the covered rectangle is refreshed from the target first.
-    const uint16_t key = target->GetColorKey();
-    for (int row = top; row < bottom; ++row) {
-      const uint16_t* p = targetAt(left, row);
-      uint16_t* under = shadow.Row(row) + left;
-      if (key != 0) {
-        for (int k = 0; k < n; ++k) under[k] = p[k] == key ? under[k] : p[k];
-      } else {
-        for (int k = 0; k < n; ++k) under[k] = p[k];
-      }
-    }
+  if ((mode == DRAWMODE_HALF || box) && !drawn.IsEmpty()) {
+    // The shadow copy of the covered rectangle is refreshed from the target first (pixels of the
+    // target's colour key, when it has one, are not copied).
+    const plat::Rect from{drawn.left - td.rect.left, drawn.top - td.rect.top, drawn.right - td.rect.left,
+                          drawn.bottom - td.rect.top};
+    if (const uint16_t key = target->GetColorKey(); key != 0)
+      plat::CopyPixelsKeyed(shadow, drawn.left, drawn.top, td.view, from, key);
+    else
+      plat::CopyPixels(shadow, drawn.left, drawn.top, td.view, from);
   }
 
   if (box) {
     // A 100 % box is the colour itself: the alpha is used as 0..256, never cut to a byte.
     const unsigned a = std::min<unsigned>(m_nAlpha, 256);
-    for (int row = top; row < bottom && n > 0; ++row) {
-      uint16_t* p = targetAt(left, row);
-      const uint16_t* under = shadow.Row(row) + left;
-      if (rgb565)
-        for (int k = 0; k < n; ++k) p[k] = Blend<true>(m_BoxColor, under[k], a);
-      else
-        for (int k = 0; k < n; ++k) p[k] = Blend<false>(m_BoxColor, under[k], a);
-    }
+    for (int row = drawn.top; row < drawn.bottom; ++row)
+      plat::blend::ColorBoxRow(format, targetAt(drawn.left, row), shadow.Row(row) + drawn.left, drawn.Width(),
+                               m_BoxColor, a);
     target->Unlock();
     return 1;
   }
@@ -225,6 +194,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     target->Unlock();
     return 0;
   }
+  const uint16_t m = plat::blend::HalfMask(format);
   size_t at = 0, alphaAt = 0;
   while (at + 3 <= size && w[at] != 0) {
     const int count = w[at];
@@ -248,23 +218,19 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     const uint16_t* under = readsShadow ? shadow.Row(py) + px : nullptr;
     switch (mode) {
       case DRAWMODE_KEYED:
-        for (int k = 0; k < len; ++k) d[k] = in[k];
+        std::copy(in, in + len, d);
         break;
       case DRAWMODE_HALF:
       case DRAWMODE_HALFSHADOW:
-        for (int k = 0; k < len; ++k) d[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+        plat::blend::HalfRow(d, in, under, len, m);
         break;
-      case DRAWMODE_ALPHA:
-        for (int k = 0; k < len; ++k) {
-          const size_t ai = runAlpha + static_cast<size_t>(begin + k);
-          if (ai >= alpha->size()) continue;
-          const unsigned a = (*alpha)[ai];
-          if (a > 240)
-            d[k] = in[k];
-          else if (a > 16)
-            d[k] = rgb565 ? Blend<true>(in[k], under[k], a) : Blend<false>(in[k], under[k], a);
-        }
+      case DRAWMODE_ALPHA: {
+        // Alpha bytes past the end of the plane leave their pixels alone.
+        const size_t first = runAlpha + static_cast<size_t>(begin);
+        const int known = first < alpha->size() ? static_cast<int>(std::min<size_t>(len, alpha->size() - first)) : 0;
+        plat::blend::AlphaRow(format, d, in, alpha->data() + first, under, known);
         break;
+      }
       default:
         break;
     }

@@ -10,6 +10,7 @@
 #include "Display/ImageFile.h"
 #include "Display/SurfaceFont.h"
 #include "Display/SurfaceManager.h"
+#include "Platform/BlendKernels.h"
 #include "Platform/Picture.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
@@ -783,7 +784,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
     target->Unlock();
     return 0;
   }
-  const uint16_t m = display->GetBitDepth() == 16 ? 0x7BEF : 0x3DEF;
+  const uint16_t m = plat::blend::HalfMask(display->GetPixelFormat());
   const SurfaceDesc& td = target->GetSurfaceDesc();
   const SurfaceDesc& sd = GetSurfaceDesc();
   // Offsets (col, row) whose pixel lies inside both locked rectangles: one rectangle.
@@ -795,7 +796,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
     uint16_t* out = td.view.Row(dest.top + row - td.rect.top) + (dest.left + col0 - td.rect.left);
     const uint16_t* in = sd.view.Row(s.top + row - sd.rect.top) + (s.left + col0 - sd.rect.left);
     const uint16_t* under = shadow.Row(dest.top + row) + dest.left + col0;
-    for (int k = 0; k < col1 - col0; ++k) out[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+    plat::blend::HalfRow(out, in, under, col1 - col0, m);
   }
   Unlock();
   target->Unlock();
