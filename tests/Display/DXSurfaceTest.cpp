@@ -151,8 +151,7 @@ TEST_P(DXSurfaceTest, DamagedFilesAreRefusedWithTheHeaderMessage) {
     EXPECT_FALSE(m_surfaces->Contains(image, 0));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(plat::Lit("파일 해더 정보를 로딩하지 못했습니다")), std::string::npos);
-    EXPECT_EQ(image->Draw(nullptr, 0, 0), 0);
-    delete image;
+    EXPECT_EQ(image->Draw(nullptr, 0, 0), 0);  // the manager still owns it
   }
   // A missing entry gets the archive's own message.
   WriteArchive(2, {});
