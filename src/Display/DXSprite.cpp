@@ -71,7 +71,7 @@ bool DXSprite::ValidateRuns(const uint16_t* words, size_t wordCount, int width, 
 int DXSprite::Load(const char* name, int archive, int group, int first, int last) {
   Display* display = CurrentDisplay();
   if (display == nullptr) return 0;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_ClipRect = plat::Rect{0, 0, display->GetWidth() > 0 ? display->GetWidth() : 800,
                           display->GetHeight() > 0 ? display->GetHeight() : 600};
   m_nGroup = group;
@@ -136,7 +136,11 @@ int DXSprite::PaintRuns(const plat::SurfaceView& view, int frame, int dx, int dy
 }
 
 int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src) {
-  if (target == nullptr || m_pDisplay == nullptr) return 0;
+  // Loaded sprites only; a sprite holds nothing of the device, so after a screen-mode change it
+  // simply draws with the new one.
+  Display* display = CurrentDisplay();
+  if (target == nullptr || m_pDisplay == nullptr || display == nullptr) return 0;
+  if (GetDisplay() != display) SetDisplay(display);
   const int mode = m_nDrawMode;
   const bool box = mode == DRAWMODE_COLORBOX;
   const std::vector<uint16_t>* runs = GetPixels(m_nCurrentFrame);
@@ -146,7 +150,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
                                 : plat::Rect{0, 0, static_cast<int>(m_Width[m_nCurrentFrame]),
                                              static_cast<int>(m_Height[m_nCurrentFrame])};
   if (s.IsEmpty()) return 0;
-  const plat::SurfaceView shadow = m_pDisplay->GetShadowView();
+  const plat::SurfaceView shadow = display->GetShadowView();
   const bool readsShadow = mode == DRAWMODE_HALF || mode == DRAWMODE_HALFSHADOW || mode == DRAWMODE_ALPHA || box;
   if (readsShadow && shadow.pixels == nullptr) return 0;
 
@@ -160,7 +164,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;
   const SurfaceDesc& td = target->GetSurfaceDesc();
-  const plat::PixelFormat format = m_pDisplay->GetPixelFormat();
+  const plat::PixelFormat format = display->GetPixelFormat();
 
   // The part of dest inside the locked rectangle: only there is anything read or written.
   const plat::Rect drawn = plat::Rect::Intersect(dest, td.rect);

@@ -124,10 +124,22 @@ const std::vector<uint8_t>* SurfaceBase::GetAlphaPlane(int frame) const {
   return &m_Alpha[frame];
 }
 
+void SurfaceBase::SetDisplay(Display* display) {
+  m_pDisplay = display;
+  m_nDisplaySerial = display != nullptr ? display->GetSerial() : 0;
+}
+
+Display* SurfaceBase::GetDisplay() const {
+  // Compared by serial: the pointer of a replaced device is never dereferenced.
+  Display* current = CurrentDisplay();
+  if (m_pDisplay == nullptr || current == nullptr || current->GetSerial() != m_nDisplaySerial) return nullptr;
+  return current;
+}
+
 int SurfaceBase::Draw(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (target == nullptr) {
     if (m_pDisplay == nullptr && (m_nLoadState == LOADSTATE_FREED || m_nLoadState == LOADSTATE_PIXELS)) Reload();
-    Display* display = m_pDisplay != nullptr ? m_pDisplay : CurrentDisplay();
+    Display* display = GetDisplay() != nullptr ? GetDisplay() : CurrentDisplay();
     if (display == nullptr || display->GetBackBuffer() == nullptr) return 0;
     target = display->GetBackBuffer();
   }
@@ -228,7 +240,7 @@ int DXSurface::ReadImage(const char* name, int archive, int group, bool devices)
   }
 
   if (devices) {
-    m_pDisplay = display;
+    SetDisplay(display);
     for (int i = 0; i < n; ++i) {
       m_nCurrentFrame = i;
       if (CreateFrameDevice(i) != plat::DD_OK || !UploadFrame(i)) {
@@ -305,7 +317,7 @@ int DXSurface::UploadFrame(int frame) {
 int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t key) {
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return plat::DDERR_GENERIC;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_ClipRect = plat::Rect{0, 0, display->GetWidth() > 0 ? display->GetWidth() : 800,
                           display->GetHeight() > 0 ? display->GetHeight() : 600};
   if (width <= 0 || height <= 0 || width > plat::kMaxSurfaceSide || height > plat::kMaxSurfaceSide)
@@ -354,6 +366,8 @@ int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t
   if (key != 0) {
     surface->SetColorKey(key);
     m_nColorKey = key;
+  } else if (m_bBlackKey) {
+    surface->SetColorKey(0);
   }
   return plat::DD_OK;
 }
@@ -361,7 +375,7 @@ int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t
 int32_t DXSurface::CreateTexture(int width, int height) {
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return plat::DDERR_GENERIC;
-  m_pDisplay = display;
+  SetDisplay(display);
   plat::Raster3D* device = display->GetD3DDevice();
   if (device == nullptr) {
     // No 3D device (the game runs without 3D effects): textures cannot be made.
@@ -445,7 +459,7 @@ void DXSurface::AttachDeviceSurface(Display* display, const plat::SurfacePtr& su
   ReleaseSurfaces();
   SetSingleFrame(width, height, surface);
   m_Header.frameCount = 1;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_bWrapper = true;
   m_nLoadState = LOADSTATE_READY;
   if (surface) Display::AnalyzePixelFormat(surface.get(), &m_PixelFormat);
@@ -491,7 +505,7 @@ int DXSurface::ReleaseDevice() {
   if (m_bWrapper) return 0;
   ReleaseSurfaces();
   if (m_nLoadState == LOADSTATE_READY) m_nLoadState = LOADSTATE_PIXELS;
-  m_pDisplay = nullptr;
+  SetDisplay(nullptr);
   return 1;
 }
 
@@ -538,7 +552,7 @@ int DXSurface::Reload() {
   }
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return 0;
-  m_pDisplay = display;
+  SetDisplay(display);
   for (int i = 0; i < GetFrameCount(); ++i) {
     if (!m_Surfaces[i]) {
       const int32_t r = CreateFrameDevice(i);
@@ -557,7 +571,17 @@ int DXSurface::Reload() {
   return 1;
 }
 
+int DXSurface::FollowDevice() {
+  if (m_bWrapper) return 1;
+  // Surfaces left on a device that a screen-mode change replaced are dropped ...
+  if (m_pDisplay != nullptr && GetDisplay() == nullptr) ReleaseDevice();
+  // ... and, like released ones, made again on the current device.
+  if (m_pDisplay == nullptr && (m_nLoadState == LOADSTATE_PIXELS || m_nLoadState == LOADSTATE_FREED)) return Reload();
+  return 1;
+}
+
 int DXSurface::EnsureDevice() {
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (s && m_pDisplay != nullptr) return 1;
   if (m_nLoadState == LOADSTATE_NONE) return 0;
@@ -566,7 +590,7 @@ int DXSurface::EnsureDevice() {
 }
 
 int DXSurface::Restore() {
-  Display* display = m_pDisplay != nullptr ? m_pDisplay : CurrentDisplay();
+  Display* display = GetDisplay() != nullptr ? GetDisplay() : CurrentDisplay();
   if (m_bWrapper && display != nullptr && display->IsFlipMode() && display->GetBackBuffer() == this) {
     if (DXSurface* primary = display->GetPrimary()) {
       const plat::SurfacePtr& s = primary->GetDDS();
@@ -603,7 +627,7 @@ int DXSurface::ReleaseAll() {
   m_Height.clear();
   m_SourceRects.clear();
   m_nCurrentFrame = 0;
-  m_pDisplay = nullptr;
+  SetDisplay(nullptr);
   return 1;
 }
 
@@ -640,8 +664,16 @@ void DXSurface::SetFrameSourceRect(const plat::Rect& rect) {
                                               std::clamp(rect.right, 0, w), std::clamp(rect.bottom, 0, h)};
 }
 
+void DXSurface::SetBlackKey() {
+  m_nColorKey = 0;
+  m_bBlackKey = true;
+  for (plat::SurfacePtr& s : m_Surfaces)
+    if (s) s->SetColorKey(0);
+}
+
 void DXSurface::SetColorKey(uint16_t key) {
   m_nColorKey = key;
+  m_bBlackKey = false;
   for (plat::SurfacePtr& s : m_Surfaces) {
     if (!s) continue;
     if (key != 0)
@@ -676,6 +708,7 @@ int32_t DXSurface::Lock(const plat::Rect* rect) {
     ++m_nLockCount;
     return plat::DD_OK;
   }
+  FollowDevice();
   const int32_t r = LockSurface(GetDDS(), rect, m_Desc);
   if (r == plat::DD_OK) {
     m_nLockCount = 1;
@@ -698,6 +731,7 @@ int32_t DXSurface::LockAlpha(const plat::Rect* rect) {
     ++m_nAlphaLockCount;
     return plat::DD_OK;
   }
+  FollowDevice();
   const int32_t r = LockSurface(GetDDSAlpha(), rect, m_AlphaDesc);
   if (r == plat::DD_OK) m_nAlphaLockCount = 1;
   return r;
@@ -718,6 +752,7 @@ int32_t DXSurface::GetDC(plat::DeviceContext*& dc) {
     dc = m_pDC;
     return plat::DD_OK;
   }
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (!s) return plat::DDERR_GENERIC;
   const int32_t r = s->GetDC(m_pDC);
@@ -766,7 +801,7 @@ int DXSurface::DrawOpaque(DXSurface* target, int x, int y, const plat::Rect* src
 int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (m_nDrawMode == DRAWMODE_KEYED) return DrawOpaque(target, x, y, src);
   if (m_nDrawMode != DRAWMODE_HALF || target == nullptr || target == this || !EnsureDevice()) return 1;
-  Display* display = m_pDisplay;
+  Display* display = GetDisplay();
   const plat::SurfaceView shadow = display != nullptr ? display->GetShadowView() : plat::SurfaceView{};
   if (shadow.pixels == nullptr) return 0;
 
@@ -807,6 +842,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
 // Fills
 
 int32_t DXSurface::Fill(uint16_t colour, const plat::Rect* rect) {
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (!s) return plat::DDERR_GENERIC;
   int32_t r = s->ColorFill(rect, colour);

@@ -138,7 +138,7 @@ DXSurface* CreateBlank(int width) {
   }
   blank->SetDrawMode(DRAWMODE_KEYED);
   // Key 0: black is transparent (the surface's key is set although its value is 0).
-  if (blank->GetDDS()) blank->GetDDS()->SetColorKey(0);
+  blank->SetBlackKey();
   return blank;
 }
 
@@ -196,16 +196,29 @@ int32_t DXTexture::BuildBuffers(DXSurface* shapeSource, const char* source) {
   return r;
 }
 
-int32_t DXTexture::Create(int archive, const char* name) {
+void DXTexture::TakeCurrentDevice() {
   m_pDisplay = CurrentDisplay();
+  m_nDisplaySerial = m_pDisplay != nullptr ? m_pDisplay->GetSerial() : 0;
   m_pD3D = m_pDisplay != nullptr ? m_pDisplay->GetD3D() : nullptr;
   m_pd3dDevice = m_pDisplay != nullptr ? m_pDisplay->GetD3DDevice() : nullptr;
+}
+
+void DXTexture::FollowDevice() {
+  const Display* current = CurrentDisplay();
+  if (current != nullptr && current->GetSerial() == m_nDisplaySerial) return;
+  TakeCurrentDevice();
+  if (m_pSurface != nullptr && m_pDisplay != nullptr) m_pSurface->EnsureDevice();
+}
+
+int32_t DXTexture::Create(int archive, const char* name) {
+  TakeCurrentDevice();
   m_nTriangles = 2;
   if (g_pSurfaceManager != nullptr) g_pSurfaceManager->LoadSurface(&m_pSurface, name, archive, SURFACE_GROUP_SCREEN);
   return BuildBuffers(m_pSurface, "DXTexture");
 }
 
 void DXTexture::SetWorldTransform() {
+  FollowDevice();
   MatrixUtil::Identity(m_World);
   MatrixUtil::RotateXYZ(m_World, m_fRotate[0], m_fRotate[1], m_fRotate[2]);
   MatrixUtil::Scale(m_World, m_fScale[0], m_fScale[1], m_fScale[2]);
@@ -214,6 +227,7 @@ void DXTexture::SetWorldTransform() {
 }
 
 void DXTexture::ResetWorldTransform() {
+  FollowDevice();
   MatrixUtil::Identity(m_World);
   if (m_pd3dDevice != nullptr) m_pd3dDevice->SetTransform(plat::TransformState::World, m_World);
 }
@@ -283,6 +297,7 @@ int32_t DXTexture::DrawTriangles(const char* source) {
 
 int32_t DXTexture::Draw() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pSurface->SetFrame(m_nFrame - 1);
   m_pd3dDevice->SetAlphaBlendEnable(true);
@@ -330,11 +345,16 @@ void DXNTexture::Release() {
   ReleaseBuffers();
 }
 
+void DXNTexture::FollowDevice() {
+  const Display* current = CurrentDisplay();
+  if (current != nullptr && current->GetSerial() == m_nDisplaySerial) return;
+  DXTexture::FollowDevice();
+  if (m_pMask != nullptr && m_pDisplay != nullptr) m_pMask->EnsureDevice();
+}
+
 int32_t DXNTexture::Create(int type, int width) {
   Release();
-  m_pDisplay = CurrentDisplay();
-  m_pD3D = m_pDisplay != nullptr ? m_pDisplay->GetD3D() : nullptr;
-  m_pd3dDevice = m_pDisplay != nullptr ? m_pDisplay->GetD3DDevice() : nullptr;
+  TakeCurrentDevice();
   m_nTriangles = 2;
   m_pSurface = new DXSurface();
   m_pSurface->SetGeneratedWidth(width);
@@ -349,6 +369,7 @@ int32_t DXNTexture::Create(int type, int width) {
 
 int32_t DXNTexture::DrawOneStage() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pd3dDevice->SetAlphaBlendEnable(true);
   m_pd3dDevice->SetTexCoordIndex(0, 0);
@@ -369,6 +390,7 @@ int32_t DXNTexture::DrawOneStage() {
 
 int32_t DXNTexture::DrawTwoStages() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || m_pMask == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pd3dDevice->SetAlphaBlendEnable(true);
   m_pd3dDevice->SetTexCoordIndex(0, 0);
