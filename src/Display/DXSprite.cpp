@@ -202,8 +202,9 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   size_t at = 0, alphaAt = 0;
   while (at + 3 <= size && w[at] != 0) {
     const int count = w[at];
-    const int ry = w[at + 2] - s.top;
-    const int rx = w[at + 1] - s.left;
+    // Where the run lies in the source rectangle, in 64 bits: the rectangle may start anywhere.
+    const int64_t ry = int64_t{w[at + 2]} - s.top;
+    const int64_t rx = int64_t{w[at + 1]} - s.left;
     const uint16_t* pixels = w + at + 3;
     const size_t runAlpha = alphaAt;
     at += 3 + static_cast<size_t>(count);
@@ -212,7 +213,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     if (ry >= dh) break;
     // The run as a one-row copy to (dest.left + rx, dest.top + ry), kept inside dest and the
     // locked rectangle.
-    int px = dest.left + rx, py = dest.top + ry;
+    int px = plat::ClampToInt(dest.left + rx), py = plat::ClampToInt(dest.top + ry);
     plat::Rect run{0, 0, count, 1};
     if (!plat::SurfaceView::ClipCopy(drawn, px, py, run, run)) continue;
     const int begin = run.left, len = run.Width();

@@ -144,8 +144,8 @@ int SurfaceBase::Draw(DXSurface* target, int x, int y, const plat::Rect* src) {
     target = display->GetBackBuffer();
   }
   if (const ImageFrameEntry* e = GetFrameEntry(-1)) {
-    x += e->x;
-    y += e->y;
+    x = plat::AddClamped(x, e->x);
+    y = plat::AddClamped(y, e->y);
   }
   if (m_pfnDraw == nullptr) return 0;
   return (this->*m_pfnDraw)(target, x, y, src);

@@ -215,7 +215,8 @@ int32_t SpriteSheet::Blit(const plat::SurfacePtr& target, int targetWidth, int t
   if (s.IsEmpty()) return 0;
   const plat::BlitKey key = cell->HasColorKey() ? plat::BlitKey::Source : plat::BlitKey::None;
   if (extraWidth != 0 || extraHeight != 0) {
-    const plat::Rect stretched{d.left, d.top, d.right + extraWidth, d.bottom + extraHeight};
+    const plat::Rect stretched{d.left, d.top, plat::AddClamped(d.right, extraWidth),
+                               plat::AddClamped(d.bottom, extraHeight)};
     return target->Blt(&stretched, *cell->GetSurface(), &s, key);
   }
   return target->BltFast(d.left, d.top, *cell->GetSurface(), &s, key);

@@ -273,8 +273,9 @@ void DXTexture::SetScreenPos(int x, int y) {
   if (f == nullptr) return;
   const plat::Rect src = m_pSurface->GetFrameSourceRect();
   const int W = src.Width(), H = src.Height();
-  m_fTranslate[0] = (x + f->x + (W - f->width) / 2 - 400 - 0.5f) * 0.0025f;
-  m_fTranslate[1] = (300 - (H - f->height) / 2 - f->y - y - 0.5f) * 0.0025f;
+  // Whole pixels summed in 64 bits: any position is safe.
+  m_fTranslate[0] = (static_cast<float>(int64_t{x} + f->x + (W - f->width) / 2 - 400) - 0.5f) * 0.0025f;
+  m_fTranslate[1] = (static_cast<float>(int64_t{300} - (H - f->height) / 2 - f->y - y) - 0.5f) * 0.0025f;
   m_fTranslate[2] = 0;
 }
 

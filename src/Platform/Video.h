@@ -63,11 +63,20 @@ struct PixelFormatDesc {
   static PixelFormatDesc Of(PixelFormat format);
 };
 
+// v held at the limits of int.
+constexpr int ClampToInt(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+// a + b held at the limits of int instead of overflowing: a position moved by an offset stays
+// safe whatever the two values.
+constexpr int AddClamped(int a, int b) { return ClampToInt(int64_t{a} + b); }
+
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
+  // Held at the limits of int for rectangles wider than that.
+  int Width() const { return ClampToInt(int64_t{right} - left); }
+  int Height() const { return ClampToInt(int64_t{bottom} - top); }
   bool IsEmpty() const { return right <= left || bottom <= top; }
   // The overlap of two rectangles; empty (all zero) when they do not overlap.
   static Rect Intersect(const Rect& a, const Rect& b);

@@ -117,6 +117,19 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
   }
 }
 
+namespace {
+
+// The source offset under the centre of destination offset d, when dest pixels show source pixels:
+// floor((2d + 1) * source / (2 * dest)), exact for every size a rectangle of int can have.
+int64_t CentreSample(int64_t d, int64_t source, int64_t dest) {
+  const uint64_t a = 2 * static_cast<uint64_t>(d) + 1, b = static_cast<uint64_t>(source);
+  const uint64_t c = 2 * static_cast<uint64_t>(dest);
+  if (a < (uint64_t{1} << 31) && b < (uint64_t{1} << 32)) return static_cast<int64_t>(a * b / c);
+  return static_cast<int64_t>(static_cast<unsigned __int128>(a) * b / c);
+}
+
+}  // namespace
+
 void StretchPixels(const SurfaceView& dst, const Rect& dstRect, const SurfaceView& src, const Rect& srcRect,
                    const uint16_t* key) {
   if (dstRect.IsEmpty() || srcRect.IsEmpty()) return;
@@ -128,12 +141,12 @@ void StretchPixels(const SurfaceView& dst, const Rect& dstRect, const SurfaceVie
   const int64_t sw = int64_t{srcRect.right} - srcRect.left, sh = int64_t{srcRect.bottom} - srcRect.top;
   for (int y = clip.top; y < clip.bottom; ++y) {
     // The source row under the centre of this destination row.
-    const int64_t sy = srcRect.top + ((2 * (int64_t{y} - dstRect.top) + 1) * sh) / (2 * dh);
+    const int64_t sy = srcRect.top + CentreSample(int64_t{y} - dstRect.top, sh, dh);
     if (sy < 0 || sy >= src.height) continue;
     const uint16_t* s = src.Row(static_cast<int>(sy));
     uint16_t* d = dst.Row(y);
     for (int x = clip.left; x < clip.right; ++x) {
-      const int64_t sx = srcRect.left + ((2 * (int64_t{x} - dstRect.left) + 1) * sw) / (2 * dw);
+      const int64_t sx = srcRect.left + CentreSample(int64_t{x} - dstRect.left, sw, dw);
       if (sx < 0 || sx >= src.width) continue;
       const uint16_t p = s[sx];
       if (key == nullptr || p != *key) d[x] = p;

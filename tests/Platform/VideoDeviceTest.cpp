@@ -136,6 +136,48 @@ TEST_P(VideoTest, UnscaledBlitsClipToTargetAndSource) {
   }
 }
 
+// Rectangles and positions anywhere in the range of int: every blit, stretch, fill and lock stays
+// inside both surfaces without overflowing (an UndefinedBehaviorSanitizer test), and a stretch
+// over the whole range still takes each pixel from under its centre.
+TEST_P(VideoTest, RectanglesAtTheLimitsOfIntAreSafe) {
+  const int values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -1, 0, 3, 1000000000, INT32_MAX - 1, INT32_MAX};
+  std::vector<Rect> rects;
+  for (int a : values)
+    for (int b : values) rects.push_back(Rect{a, a, b, b});
+  SurfacePtr src = Make(10, 6);
+  src->SetColorKey(0x1111);
+  SurfacePtr dst = Make(20, 12);
+  SurfaceView view;
+  for (const Rect& s : rects) {
+    for (int v : values) {
+      dst->BltFast(v, v, *src, &s, BlitKey::Source);
+      dst->BltFast(v, v / -2, *src, &s, BlitKey::None);
+    }
+    for (const Rect& d : rects) {
+      dst->Blt(&d, *src, &s, BlitKey::None);
+      dst->Blt(&d, *src, &s, BlitKey::Source);
+    }
+    dst->ColorFill(&s, 0x2222);
+    if (dst->Lock(&s, view) == DD_OK) {
+      EXPECT_LE(view.width, 20);
+      dst->Unlock();
+    }
+  }
+  // The whole range of int stretched onto the surface: the middle of the source lands in the
+  // middle of the destination.
+  Pattern(*src, 0);
+  const Rect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  const Rect all{0, 0, 10, 6};
+  ASSERT_EQ(dst->ColorFill(nullptr, 0), DD_OK);
+  ASSERT_EQ(dst->Blt(&whole, *src, &all, BlitKey::None), DD_OK);
+  const std::vector<uint16_t> from = Pixels(*src), got = Pixels(*dst);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(got[x], from[3 * 10 + 5]) << x;
+  // The same as twice the source around the origin.
+  const Rect part{-10, -6, 10, 6};
+  ASSERT_EQ(dst->Blt(&part, *src, &all, BlitKey::None), DD_OK);
+  EXPECT_EQ(Pixels(*dst)[0], from[3 * 10 + 5]);
+}
+
 TEST_P(VideoTest, SourceKeySkipsKeyPixelsOnlyWhenTheSourceHasAKey) {
   SurfacePtr src = Make(4, 1);
   SurfaceView v;
