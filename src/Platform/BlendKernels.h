@@ -1,6 +1,6 @@
-// The blend kernels of the software drawing, written once: half transparency with its channel
-// mask, the per-pixel alpha of sprites, the translucent colour box, and the saturating sum and the
-// clamped difference of the 3D pass. Small inline functions and row loops over 16-bit pixels of
+// The blend kernels of the software drawing, written once: the colour key, half transparency with
+// its channel mask, the per-pixel alpha of sprites, the translucent colour box, and the saturating
+// sum and the clamped difference of the 3D pass. Small inline functions and row loops over 16-bit pixels of
 // either screen format; the image surfaces, the sprites and the rasteriser call them.
 #pragma once
 
@@ -14,6 +14,25 @@
 
 namespace plat::blend {
 
+// ---- colour key -----------------------------------------------------------------------------
+
+// d := s wherever s is not the key. d may overlap s only when it starts at or before s.
+inline void KeyedRow(uint16_t* d, const uint16_t* s, int n, uint16_t key) {
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i keys = _mm_set1_epi16(static_cast<short>(key));
+  for (; k + 8 <= n; k += 8) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+    const __m128i keep = _mm_cmpeq_epi16(sv, keys);  // the old pixel where the source is the key
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                     _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv)));
+  }
+#endif
+  for (; k < n; ++k)
+    if (s[k] != key) d[k] = s[k];
+}
+
 // ---- half transparency ----------------------------------------------------------------------
 
 // Each channel halved with the bit that would carry into the next channel masked off.
@@ -25,7 +44,18 @@ inline uint16_t Half(uint16_t s, uint16_t b, uint16_t mask) {
 
 // d := half of s over half of b.
 inline void HalfRow(uint16_t* d, const uint16_t* s, const uint16_t* b, int n, uint16_t mask) {
-  for (int k = 0; k < n; ++k) d[k] = Half(s[k], b[k], mask);
+  int k = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi16(static_cast<short>(mask));
+  for (; k + 8 <= n; k += 8) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i half =
+        _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(sv, 1), m), _mm_and_si128(_mm_srli_epi16(bv, 1), m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), half);
+  }
+#endif
+  for (; k < n; ++k) d[k] = Half(s[k], b[k], mask);
 }
 
 // ---- alpha ----------------------------------------------------------------------------------
@@ -66,7 +96,31 @@ inline void AlphaRow(uint16_t* d, const uint16_t* s, const uint8_t* alpha, const
 // The translucent colour box: d := colour over b with alpha a (0 to 256).
 template <PixelFormat F>
 inline void ColorBoxRow(uint16_t* d, const uint16_t* b, int n, uint16_t colour, unsigned a) {
-  for (int k = 0; k < n; ++k) d[k] = Mix<F>(colour, b[k], a);
+  int k = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time, channel by channel in 16-bit lanes: a channel times a plus the other
+  // times 256 - a stays below 64 x 256, so the low half of each product is the whole of it.
+  constexpr int kRedShift = F == PixelFormat::Rgb565 ? 11 : 10;
+  constexpr int kGreenMax = F == PixelFormat::Rgb565 ? 63 : 31;
+  const unsigned A = 256 - a;
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(A));
+  const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(kGreenMax);
+  const __m128i redPart = _mm_set1_epi16(static_cast<short>(((colour >> kRedShift) & 31) * a));
+  const __m128i greenPart = _mm_set1_epi16(static_cast<short>(((colour >> 5) & kGreenMax) * a));
+  const __m128i bluePart = _mm_set1_epi16(static_cast<short>((colour & 31) * a));
+  for (; k + 8 <= n; k += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, kRedShift), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
+    const __m128i bl = _mm_and_si128(p, five);
+    const __m128i r2 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(r, weight), redPart), 8);
+    const __m128i g2 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, weight), greenPart), 8);
+    const __m128i b2 = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, weight), bluePart), 8);
+    const __m128i mixed = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r2, kRedShift), _mm_slli_epi16(g2, 5)), b2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), mixed);
+  }
+#endif
+  for (; k < n; ++k) d[k] = Mix<F>(colour, b[k], a);
 }
 
 // The same for a format known at run time.

@@ -164,6 +164,7 @@ int32_t Raster3D::DrawPrimitive(VertexFormat format, const void* vertices, uint3
   if (vertices == nullptr || count > kMaxVertices) return DDERR_INVALIDPARAMS;
   VideoSurface& target = *m_target;
   if (const int32_t r = target.CheckUsable(); r != DD_OK) return r;
+  target.KeepPresentedFrame();
 
   // The chain of enabled stages; a lost texture fails the draw as the hardware would.
   int stageCount = 0;
@@ -237,6 +238,16 @@ inline int WrapTexel(float coordinate, int size, int mask) {
 
 enum class BlendKind : uint8_t { Replace, Add, Multiply, Other };
 
+// floor(n / d) for n >= 0 and d > 0: the quotient of the doubles, corrected by whole steps, is
+// exact and cheaper than a 64-bit integer division (for the values of a screen the estimate is
+// off by one at most; for the largest edge values a triangle may have, by a few dozen).
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  while (q > 0 && q * d > n) --q;
+  while ((q + 1) * d <= n) ++q;
+  return q;
+}
+
 // The first pixel k >= 0 of a row at which e + bias + k * step >= 0, and the last; an empty
 // range when there is none. step is the edge value's change per pixel.
 inline void SpanOfEdge(int64_t e, int64_t bias, int64_t step, int64_t count, int64_t& first, int64_t& last) {
@@ -246,13 +257,13 @@ inline void SpanOfEdge(int64_t e, int64_t bias, int64_t step, int64_t count, int
     return;
   }
   if (step > 0) {
-    if (v < 0) first = std::max(first, (-v + step - 1) / step);
+    if (v < 0) first = std::max(first, FloorDiv(-v + step - 1, step));
   } else {
     if (v < 0) {
       first = count, last = -1;
       return;
     }
-    last = std::min(last, v / -step);
+    last = std::min(last, FloorDiv(v, -step));
   }
 }
 

@@ -231,6 +231,9 @@ class VideoSurface {
   SurfaceView View() const;     // the whole surface, without any check
   int32_t CheckUsable() const;  // lost / busy
   void PresentIfPrimary();
+  // Before the pixels change other than by presenting them again: the frame last presented from
+  // them is converted now (it is otherwise converted only when asked for).
+  void KeepPresentedFrame();
 
   std::shared_ptr<DeviceCore> m_core;
   std::unique_ptr<uint16_t[]> m_pixels;

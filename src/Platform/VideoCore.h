@@ -31,22 +31,32 @@ struct DeviceCore {
 
   GammaRamp ramp;
   bool lutDirty = true;
-  bool lutIsExpansion = false;  // the table holds the plain channel expansion (neutral ramp)
+  bool rampIsIdentity = true;   // the ramp changes no channel value
   std::vector<uint32_t> lut;    // 16-bit pixel -> 0x00RRGGBB after the ramp
-  std::vector<uint32_t> frame;  // the presented frame
+  std::vector<uint32_t> frame;  // the presented frame, 0x00RRGGBB (see shown)
+  // The surface whose pixels were presented through the identity ramp and are not yet converted
+  // into frame: that happens when someone asks for the frame, or before the surface's pixels
+  // change other than by presenting again.
+  const VideoSurface* shown = nullptr;
   uint32_t presentCount = 0;
 
   WindowHandle window = nullptr;
   SDL_Window* sdlWindow = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture16 = nullptr;  // the frame in the device's own format (identity ramp)
+  SDL_Texture* texture32 = nullptr;  // the frame through the ramp; made when first needed
+  std::vector<uint16_t> padded;      // a primary smaller than the frame, padded with black
 
   bool WindowAlive() const;
   void DropPresenter();
   void BuildLut();
-  void ConvertRow(const uint16_t* s, uint32_t* d, int n) const;
-  // Shows the window's part of the primary: the top-left frame-sized area, through the ramp.
-  void Present(const uint16_t* pixels, int pitch, int width, int height);
+  // Shows the window's part of the surface (the primary): its top-left frame-sized area, black
+  // where it does not reach. Through the identity ramp the pixels go to the window as they are;
+  // otherwise each one is converted through the ramp's table.
+  void Present(const VideoSurface& surface);
+  // Converts the pixels of the shown surface into frame, when that is still to be done.
+  void ConvertShown();
+  const std::vector<uint32_t>& GetFrame();
   int32_t WaitForVerticalBlank() const;
   // Pixels of width x height (pitch-aligned) for a new surface; null when memory runs out.
   std::unique_ptr<uint16_t[]> AllocatePixels(size_t count);

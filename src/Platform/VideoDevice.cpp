@@ -1,16 +1,14 @@
 // The software video device: surfaces, blits, locks, flip chains, gamma, video-memory accounting,
-// lost surfaces, and the presentation of the primary surface through an SDL streaming texture.
+// lost surfaces, and the presentation of the primary surface through an SDL streaming texture of
+// its own 16-bit format (or, through a gamma ramp, of 32 bits).
 #include <SDL.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/BlendKernels.h"
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
 #include "Platform/Video.h"
@@ -109,10 +107,7 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
       for (int x = w - 1; x >= 0; --x)
         if (s[x] != key) d[x] = s[x];
     } else {
-      for (int x = 0; x < w; ++x) {
-        const uint16_t p = s[x];
-        d[x] = p != key ? p : d[x];  // a select, so that the loop vectorises
-      }
+      blend::KeyedRow(d, s, w, key);
     }
   }
 }
@@ -220,10 +215,11 @@ bool DeviceCore::WindowAlive() const {
 void DeviceCore::DropPresenter() {
   // The renderer belongs to the window: only destroyed while the window is still there.
   if (renderer != nullptr && WindowAlive()) {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (texture16 != nullptr) SDL_DestroyTexture(texture16);
+    if (texture32 != nullptr) SDL_DestroyTexture(texture32);
     SDL_DestroyRenderer(renderer);
   }
-  texture = nullptr;
+  texture16 = texture32 = nullptr;
   renderer = nullptr;
   sdlWindow = nullptr;
   window = nullptr;
@@ -245,65 +241,82 @@ void DeviceCore::BuildLut() {
     lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
              (ramp.blue[b] >> 8);
   }
-  // With the neutral ramp every entry is the plain channel expansion, which a loop computes
-  // faster than it looks it up.
-  lutIsExpansion = true;
-  for (uint32_t v = 0; v < 65536 && lutIsExpansion; ++v)
-    lutIsExpansion = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
+  // The identity: every entry is the pixel's own channels widened to 8 bits.
+  rampIsIdentity = true;
+  for (uint32_t v = 0; v < 65536 && rampIsIdentity; ++v)
+    rampIsIdentity = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
   lutDirty = false;
 }
 
-void DeviceCore::ConvertRow(const uint16_t* s, uint32_t* d, int n) const {
-  if (!lutIsExpansion) {
-    const uint32_t* table = lut.data();
-    for (int x = 0; x < n; ++x) d[x] = table[s[x]];
-    return;
-  }
-  const bool is565 = config.format == PixelFormat::Rgb565;
-  int x = 0;
-#if defined(__SSE2__)
-  // Eight pixels at a time in 16-bit lanes: blue and green make the low half of each result,
-  // red the high half.
-  const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
-  for (; x + 8 <= n; x += 8) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-    const __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
-    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), is565 ? six : five);
-    const __m128i b = _mm_and_si128(p, five);
-    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-    const __m128i g8 = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
-                             : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-    const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(low, r8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(low, r8));
-  }
-#endif
-  if (is565)
-    for (; x < n; ++x) d[x] = Expand565(s[x]);
-  else
-    for (; x < n; ++x) d[x] = Expand555(s[x]);
-}
+namespace {
 
-void DeviceCore::Present(const uint16_t* pixels, int pitch, int width, int height) {
-  if (lutDirty) BuildLut();
-  const int fw = config.frameWidth, fh = config.frameHeight;
-  // Every pixel is written once: converted where the primary covers the frame, black elsewhere.
+// The frame-sized top-left part of a surface's pixels through the table, black where they end.
+void ConvertFrame(const std::vector<uint32_t>& lut, const uint16_t* pixels, int pitch, int width, int height, int fw,
+                  int fh, std::vector<uint32_t>& frame) {
   frame.resize(static_cast<size_t>(fw) * fh);
   const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
+  const uint32_t* table = lut.data();
   for (int y = 0; y < h; ++y) {
+    const uint16_t* s = pixels + static_cast<ptrdiff_t>(y) * pitch;
     uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
-    ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, d, w);
+    for (int x = 0; x < w; ++x) d[x] = table[s[x]];
     std::fill(d + w, d + fw, 0u);
   }
   std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
+}
+
+}  // namespace
+
+void DeviceCore::ConvertShown() {
+  if (shown == nullptr) return;
+  const VideoSurface& s = *shown;
+  shown = nullptr;
+  if (lutDirty) BuildLut();
+  ConvertFrame(lut, s.m_pixels.get(), s.m_pitch, s.m_width, s.m_height, config.frameWidth, config.frameHeight, frame);
+}
+
+const std::vector<uint32_t>& DeviceCore::GetFrame() {
+  ConvertShown();
+  return frame;
+}
+
+void DeviceCore::Present(const VideoSurface& surface) {
   ++presentCount;
-  if (renderer != nullptr && texture != nullptr && WindowAlive()) {
-    SDL_UpdateTexture(texture, nullptr, frame.data(), fw * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+  if (lutDirty) BuildLut();
+  const int fw = config.frameWidth, fh = config.frameHeight;
+  const bool window = renderer != nullptr && WindowAlive();
+  SDL_Texture* texture = nullptr;
+  if (rampIsIdentity) {
+    // Nothing to convert: the frame is made from the surface only when asked for.
+    shown = &surface;
+    if (window && texture16 != nullptr) {
+      texture = texture16;
+      if (surface.m_width >= fw && surface.m_height >= fh) {
+        SDL_UpdateTexture(texture, nullptr, surface.m_pixels.get(), surface.m_pitch * 2);
+      } else {
+        padded.assign(static_cast<size_t>(fw) * fh, 0);
+        CopyPixels(SurfaceView{padded.data(), fw, fw, fh, config.format}, 0, 0, surface.View(),
+                   surface.View().Bounds());
+        SDL_UpdateTexture(texture, nullptr, padded.data(), fw * 2);
+      }
+    }
+  } else {
+    shown = nullptr;
+    ConvertFrame(lut, surface.m_pixels.get(), surface.m_pitch, surface.m_width, surface.m_height, fw, fh, frame);
   }
+  if (!window) return;
+  if (texture == nullptr) {
+    // Through the ramp (or when the window takes no texture of the device's format).
+    ConvertShown();
+    if (texture32 == nullptr)
+      texture32 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    if (texture32 == nullptr) return;
+    SDL_UpdateTexture(texture32, nullptr, frame.data(), fw * 4);
+    texture = texture32;
+  }
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
 }
 
 int32_t DeviceCore::WaitForVerticalBlank() const {
@@ -340,6 +353,7 @@ void DeviceCore::LoseSurfaces() {
 
 VideoSurface::~VideoSurface() {
   if (!m_core) return;
+  KeepPresentedFrame();
   auto& list = m_core->surfaces;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (m_core->primary == this) m_core->primary = nullptr;
@@ -366,9 +380,16 @@ int32_t VideoSurface::CheckUsable() const {
   return DD_OK;
 }
 
+void VideoSurface::KeepPresentedFrame() {
+  if (!m_core || m_core->shown != this) return;
+  if (m_core->alive)
+    m_core->ConvertShown();
+  else
+    m_core->shown = nullptr;
+}
+
 void VideoSurface::PresentIfPrimary() {
-  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive)
-    m_core->Present(m_pixels.get(), m_pitch, m_width, m_height);
+  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive) m_core->Present(*this);
 }
 
 int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect) {
@@ -376,6 +397,7 @@ int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect
   const Rect want = rect != nullptr ? *rect : Rect{0, 0, m_width, m_height};
   const Rect got = Rect::Intersect(want, Rect{0, 0, m_width, m_height});
   if (got.IsEmpty()) return DDERR_INVALIDRECT;
+  KeepPresentedFrame();
   view = View().Sub(got);
   if (lockedRect != nullptr) *lockedRect = got;
   m_locked = true;
@@ -444,6 +466,7 @@ int32_t VideoSurface::GetColorKey(uint16_t& key) const {
 int32_t VideoSurface::GetDC(DeviceContext*& dc) {
   dc = nullptr;
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
+  KeepPresentedFrame();
   m_dc = DeviceContext{};
   m_dc.view = View();
   m_dcTaken = true;
@@ -462,6 +485,7 @@ int32_t VideoSurface::Restore() {
   if (!m_lost) return DD_OK;
   if (m_inChain) return DDERR_IMPLICITLYCREATED;
   if (!m_core || !m_core->alive || m_core->restoreBlocked) return DDERR_WRONGMODE;
+  KeepPresentedFrame();
   std::fill_n(m_pixels.get(), static_cast<size_t>(m_pitch) * m_height, uint16_t{0});
   m_lost = false;
   if (m_backBuffer && m_backBuffer->m_lost) {
@@ -526,7 +550,7 @@ PixelFormat VideoDevice::GetFormat() const { return m_core->config.format; }
 uint32_t VideoDevice::GetCaps() const { return m_core->config.caps; }
 uint32_t VideoDevice::GetCaps2() const { return m_core->config.caps2; }
 bool VideoDevice::IsHeadless() const { return m_core->renderer == nullptr; }
-const std::vector<uint32_t>& VideoDevice::GetPresentedFrame() const { return m_core->frame; }
+const std::vector<uint32_t>& VideoDevice::GetPresentedFrame() const { return m_core->GetFrame(); }
 uint32_t VideoDevice::GetPresentCount() const { return m_core->presentCount; }
 
 int32_t VideoDevice::SetCooperativeLevel(WindowHandle window, CooperativeLevel level) {
@@ -545,18 +569,16 @@ int32_t VideoDevice::SetCooperativeLevel(WindowHandle window, CooperativeLevel l
       std::fprintf(stderr, "video: cannot present on the window: %s\n", SDL_GetError());
       return DDERR_GENERIC;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                             c.config.frameWidth, c.config.frameHeight);
-    if (texture == nullptr) {
-      std::fprintf(stderr, "video: cannot make the frame texture: %s\n", SDL_GetError());
-      SDL_DestroyRenderer(renderer);
-      return DDERR_GENERIC;
-    }
+    // The frame goes to the window in the device's own format; the 32-bit texture of a ramp that
+    // changes the picture is made when first needed (also when this one cannot be had).
+    const uint32_t own = c.config.format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, own, SDL_TEXTUREACCESS_STREAMING, c.config.frameWidth, c.config.frameHeight);
     SDL_RenderSetLogicalSize(renderer, c.config.frameWidth, c.config.frameHeight);
     c.window = window;
     c.sdlWindow = sdl;
     c.renderer = renderer;
-    c.texture = texture;
+    c.texture16 = texture;
   }
   SDL_SetWindowFullscreen(sdl, level == CooperativeLevel::ExclusiveFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   return DD_OK;
@@ -692,6 +714,7 @@ int32_t VideoDevice::GetGammaRamp(GammaRamp& ramp) const {
 
 int32_t VideoDevice::SetGammaRamp(const GammaRamp& ramp) {
   if ((m_core->config.caps2 & DDCAPS2_PRIMARYGAMMA) == 0) return DDERR_UNSUPPORTED;
+  m_core->ConvertShown();  // what was presented keeps the ramp it was presented through
   m_core->ramp = ramp;
   m_core->lutDirty = true;
   return DD_OK;

@@ -3,14 +3,18 @@
 // gamma ramp, the video-memory budget, lost surfaces, and presenting on a real (dummy) window.
 #include "Platform/Video.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
 #include "Platform/VideoTest.h"
+#include "Platform/WindowSdl.h"
 
 namespace plat {
 namespace {
@@ -529,6 +533,122 @@ TEST_P(VideoTest, CopyToThePrimaryPresentsThroughTheGammaRamp) {
   Configure(config);
   EXPECT_EQ(m_device->GetGammaRamp(ramp), DDERR_UNSUPPORTED);
   EXPECT_EQ(m_device->SetGammaRamp(ramp), DDERR_UNSUPPORTED);
+}
+
+// The frame as presented stays what was presented: pixels written into the primary afterwards
+// (through a lock, a device context, a restore or the 3D device) and a later ramp do not reach it.
+TEST_P(VideoTest, ThePresentedFrameIsWhatWasPresented) {
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  req.renderTarget = true;
+  SurfacePtr primary;
+  ASSERT_EQ(m_device->CreateSurface(req, primary), DD_OK);
+  const bool is555 = GetParam() == PixelFormat::Rgb555;
+  const uint16_t red = is555 ? 0x7C00 : 0xF800, blue = 0x001F;
+  std::unique_ptr<Raster3D> d3d;
+  ASSERT_EQ(m_device->CreateDevice3D(Device3DType::Hal, primary, d3d), DD_OK);
+  const std::vector<TransformedVertex> quad = {
+      {0, 0, 0, 1, 0xFF0000FF, 0, 0, 0}, {800, 0, 0, 1, 0xFF0000FF, 0, 0, 0}, {800, 600, 0, 1, 0xFF0000FF, 0, 0, 0}};
+  d3d->SetColorOp(0, TextureOp::SelectArg2);
+  d3d->SetColorArgs(0, TextureArg::Texture, TextureArg::Diffuse);
+  d3d->SetCullMode(CullMode::None);
+
+  const std::vector<std::function<void()>> writes = {
+      [&] {
+        SurfaceView v;
+        ASSERT_EQ(primary->Lock(nullptr, v), DD_OK);
+        v.Row(0)[0] = blue;
+        primary->Unlock();
+      },
+      [&] {
+        DeviceContext* dc = nullptr;
+        ASSERT_EQ(primary->GetDC(dc), DD_OK);
+        dc->view.Row(0)[0] = blue;
+        primary->ReleaseDC(dc);
+      },
+      [&] {
+        m_video.LoseSurfaces();
+        ASSERT_EQ(primary->Restore(), DD_OK);
+      },
+      [&] {
+        ASSERT_EQ(d3d->BeginScene(), DD_OK);
+        ASSERT_EQ(d3d->DrawPrimitive(VertexFormat::Transformed, quad.data(), 3), DD_OK);
+        d3d->EndScene();
+      },
+      [&] {
+        GammaRamp dark;
+        ASSERT_EQ(m_device->SetGammaRamp(dark), DD_OK);
+      },
+  };
+  for (size_t i = 0; i < writes.size(); ++i) {
+    SCOPED_TRACE(i);
+    GammaRamp identity;
+    for (int c = 0; c < 256; ++c)
+      identity.red[c] = identity.green[c] = identity.blue[c] = static_cast<uint16_t>(c * 256);
+    ASSERT_EQ(m_device->SetGammaRamp(identity), DD_OK);
+    ASSERT_EQ(primary->ColorFill(nullptr, red), DD_OK);  // presented
+    writes[i]();
+    const std::vector<uint32_t>& frame = m_device->GetPresentedFrame();
+    EXPECT_EQ(frame[0], 0xFF0000u);
+    EXPECT_EQ(frame[599 * 800 + 799], 0xFF0000u);
+  }
+}
+
+// On SDL's dummy driver the window's picture can be read back: it is the presented frame, through
+// the device's own 16-bit format with the identity ramp and through the ramp's table otherwise.
+TEST(VideoDevice, TheWindowShowsThePresentedFrame) {
+  WindowDesc desc;
+  desc.title = "video";
+  desc.visible = false;
+  desc.proc = DefWindowProc;
+  WindowHandle window = CreateMainWindow(desc);
+  ASSERT_NE(window, nullptr);
+  for (PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+    TestVideo video(VideoConfig::Default(format));
+    video.Config().waitForVerticalBlank = false;
+    video.Config().desktop = DisplayMode{800, 600, 16};
+    InstallTestVideo(&video);
+    auto device = VideoDevice::Create();
+    ASSERT_EQ(device->SetCooperativeLevel(window, CooperativeLevel::Normal), DD_OK);
+    SurfaceRequest req;
+    req.kind = SurfaceKind::Primary;
+    SurfacePtr primary;
+    ASSERT_EQ(device->CreateSurface(req, primary), DD_OK);
+    SurfaceRequest plain;
+    plain.width = 800;
+    plain.height = 600;
+    SurfacePtr back;
+    ASSERT_EQ(device->CreateSurface(plain, back), DD_OK);
+    SurfaceView v;
+    ASSERT_EQ(back->Lock(nullptr, v), DD_OK);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) v.Row(y)[x] = static_cast<uint16_t>(x * 83 + y * 7);
+    back->Unlock();
+    SDL_Renderer* renderer = SDL_GetRenderer(GetSdlWindow(window));
+    ASSERT_NE(renderer, nullptr);
+    for (int step : {256, 160}) {
+      SCOPED_TRACE(testing::Message() << (format == PixelFormat::Rgb565 ? "565" : "555") << " ramp " << step);
+      GammaRamp ramp;
+      for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * step);
+      ASSERT_EQ(device->SetGammaRamp(ramp), DD_OK);
+      ASSERT_EQ(primary->Blt(nullptr, *back, nullptr, BlitKey::None), DD_OK);
+      std::vector<uint32_t> shown(800 * 600);
+      ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 800 * 4), 0)
+          << SDL_GetError();
+      const std::vector<uint32_t>& frame = device->GetPresentedFrame();
+      // SDL widens 16-bit pixels by its own rounding: one step of 255 either way is the same colour.
+      const int tolerance = step == 256 ? 1 : 0;
+      int wrong = 0;
+      for (size_t i = 0; i < shown.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+          const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(frame[i] >> shift & 0xFF);
+          wrong += std::abs(a - b) > tolerance;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  InstallTestVideo(nullptr);
+  DestroyWindow(window);
 }
 
 TEST_P(VideoTest, ADesktopSmallerThanTheFrameIsPaddedBlack) {
