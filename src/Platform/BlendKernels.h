@@ -191,7 +191,9 @@ struct Lanes {
   static __m128i AddSaturate(__m128i a, __m128i b) {
     const __m128i r = AddChannel<kRedUp>(a, b, _mm_set1_epi16(static_cast<short>(kRed)));
     const __m128i g = AddChannel<kGreenUp>(a, b, _mm_set1_epi16(static_cast<short>(kGreen)));
-    const __m128i bl = AddChannel<kBlueUp>(a, b, _mm_set1_epi16(31));
+    // Blue needs no masks: moving it to the top drops the other channels, moving it back leaves
+    // it alone.
+    const __m128i bl = _mm_srli_epi16(_mm_adds_epu16(_mm_slli_epi16(a, kBlueUp), _mm_slli_epi16(b, kBlueUp)), kBlueUp);
     return _mm_or_si128(_mm_or_si128(r, g), bl);
   }
   static __m128i SubtractChannel(__m128i a, __m128i b, __m128i mask) {
