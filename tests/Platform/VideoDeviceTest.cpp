@@ -594,14 +594,19 @@ TEST_P(VideoTest, ThePresentedFrameIsWhatWasPresented) {
   }
 }
 
-// On SDL's dummy driver the window's picture can be read back: it is the presented frame, through
-// the device's own 16-bit format with the identity ramp and through the ramp's table otherwise.
-TEST(VideoDevice, TheWindowShowsThePresentedFrame) {
+// A main window that is not shown (SDL's dummy driver gives one without a display).
+WindowHandle HiddenWindow() {
   WindowDesc desc;
   desc.title = "video";
   desc.visible = false;
   desc.proc = DefWindowProc;
-  WindowHandle window = CreateMainWindow(desc);
+  return CreateMainWindow(desc);
+}
+
+// On SDL's dummy driver the window's picture can be read back: it is the presented frame, through
+// the device's own 16-bit format with the identity ramp and through the ramp's table otherwise.
+TEST(VideoDevice, TheWindowShowsThePresentedFrame) {
+  WindowHandle window = HiddenWindow();
   ASSERT_NE(window, nullptr);
   for (PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
     TestVideo video(VideoConfig::Default(format));
@@ -767,11 +772,7 @@ TEST(VideoDevice, VerticalBlankWaitsForTheNextRefreshUnlessTurnedOff) {
 
 // On SDL's dummy driver the window is real enough to carry a renderer and a streaming texture.
 TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
-  WindowDesc desc;
-  desc.title = "video";
-  desc.visible = false;
-  desc.proc = DefWindowProc;
-  WindowHandle window = CreateMainWindow(desc);
+  WindowHandle window = HiddenWindow();
   ASSERT_NE(window, nullptr);
   TestVideo video(VideoConfig::Default(PixelFormat::Rgb555));
   video.Config().waitForVerticalBlank = false;
@@ -797,7 +798,8 @@ TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
   {
     auto device = VideoDevice::Create();
     EXPECT_EQ(device->SetCooperativeLevel(window, CooperativeLevel::Normal), DD_OK);
-    EXPECT_EQ(device->SetCooperativeLevel(reinterpret_cast<WindowHandle>(&desc), CooperativeLevel::Normal),
+    int notAWindow = 0;
+    EXPECT_EQ(device->SetCooperativeLevel(reinterpret_cast<WindowHandle>(&notAWindow), CooperativeLevel::Normal),
               DDERR_INVALIDPARAMS);
   }
   DestroyWindow(window);
