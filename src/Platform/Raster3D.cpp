@@ -164,7 +164,7 @@ int32_t Raster3D::DrawPrimitive(VertexFormat format, const void* vertices, uint3
   if (vertices == nullptr || count > kMaxVertices) return DDERR_INVALIDPARAMS;
   VideoSurface& target = *m_target;
   if (const int32_t r = target.CheckUsable(); r != DD_OK) return r;
-  target.KeepPresentedFrame();
+  target.BeforeWrite(false);
 
   // The chain of enabled stages; a lost texture fails the draw as the hardware would.
   int stageCount = 0;

@@ -231,9 +231,13 @@ class VideoSurface {
   SurfaceView View() const;     // the whole surface, without any check
   int32_t CheckUsable() const;  // lost / busy
   void PresentIfPrimary();
-  // Before the pixels change other than by presenting them again: the frame last presented from
-  // them is converted now (it is otherwise converted only when asked for).
-  void KeepPresentedFrame();
+  // The unscaled copy of BltFast and Blt.
+  int32_t Copy(int x, int y, VideoSurface& src, const Rect& srcRect, bool keyed);
+  // Before the pixels are read other than by presenting, or changed (whole: all of them) other than
+  // by presenting them again: the device makes a deferred copy or converts a presented frame that
+  // still depends on them.
+  void BeforeRead() const;
+  void BeforeWrite(bool whole);
 
   std::shared_ptr<DeviceCore> m_core;
   std::unique_ptr<uint16_t[]> m_pixels;

@@ -40,6 +40,19 @@ struct DeviceCore {
   const VideoSurface* shown = nullptr;
   uint32_t presentCount = 0;
 
+  // A plain copy of a whole surface onto the primary (how blit mode presents) is not made at once:
+  // the primary's region shows the source's pixels as they are. It is made when something reads
+  // or writes the primary, or writes part of the source; a source written over whole first moves
+  // its pixels aside into a spare buffer instead, so that steady frames copy nothing.
+  struct DeferredCopy {
+    VideoSurface* primary = nullptr;  // null: nothing is deferred
+    VideoSurface* source = nullptr;   // still holding the pixels; null once they moved aside
+    int x = 0, y = 0, width = 0, height = 0, pitch = 0;
+  };
+  DeferredCopy deferred;
+  std::unique_ptr<uint16_t[]> aside;  // the pixels a source moved aside (or a spare buffer)
+  size_t asideCount = 0;
+
   WindowHandle window = nullptr;
   SDL_Window* sdlWindow = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -57,6 +70,19 @@ struct DeviceCore {
   // Converts the pixels of the shown surface into frame, when that is still to be done.
   void ConvertShown();
   const std::vector<uint32_t>& GetFrame();
+  // Where the pixels showing the surface's top-left frame-sized area are: the deferred source's
+  // when they cover that area, else the surface's own (the deferred copy made first).
+  void FramePixels(const VideoSurface& s, const uint16_t*& pixels, int& pitch, int& width, int& height);
+
+  // Defers the copy of all of source to (x, y) of the primary; false when it must be made now.
+  bool Defer(VideoSurface& primary, VideoSurface& source, int x, int y);
+  const uint16_t* DeferredPixels() const;
+  void Materialize();  // makes the deferred copy now
+  // Before a surface's pixels are read (other than for presenting) or written, all of them
+  // (whole) or some; a primary that presents right after its write keeps no frame to convert.
+  void BeforeRead(const VideoSurface& s);
+  void BeforeWrite(VideoSurface& s, bool whole, bool presentsAfter);
+  void Forget(VideoSurface& s);  // s goes away
   int32_t WaitForVerticalBlank() const;
   // Pixels of width x height (pitch-aligned) for a new surface; null when memory runs out.
   std::unique_ptr<uint16_t[]> AllocatePixels(size_t count);

@@ -272,7 +272,97 @@ void DeviceCore::ConvertShown() {
   const VideoSurface& s = *shown;
   shown = nullptr;
   if (lutDirty) BuildLut();
-  ConvertFrame(lut, s.m_pixels.get(), s.m_pitch, s.m_width, s.m_height, config.frameWidth, config.frameHeight, frame);
+  const uint16_t* pixels;
+  int pitch, width, height;
+  FramePixels(s, pixels, pitch, width, height);
+  ConvertFrame(lut, pixels, pitch, width, height, config.frameWidth, config.frameHeight, frame);
+}
+
+void DeviceCore::FramePixels(const VideoSurface& s, const uint16_t*& pixels, int& pitch, int& width, int& height) {
+  const DeferredCopy& d = deferred;
+  if (d.primary == &s && d.x == 0 && d.y == 0 && d.width >= config.frameWidth && d.height >= config.frameHeight) {
+    pixels = DeferredPixels();
+    pitch = d.pitch;
+    width = d.width;
+    height = d.height;
+    return;
+  }
+  if (d.primary == &s) Materialize();
+  pixels = s.m_pixels.get();
+  pitch = s.m_pitch;
+  width = s.m_width;
+  height = s.m_height;
+}
+
+bool DeviceCore::Defer(VideoSurface& primary, VideoSurface& source, int x, int y) {
+  if (&source == &primary || source.m_kind == SurfaceKind::Primary || x < 0 || y < 0 ||
+      int64_t{x} + source.m_width > primary.m_width || int64_t{y} + source.m_height > primary.m_height)
+    return false;
+  // An earlier deferred copy is dropped when this one covers it, else made first.
+  const DeferredCopy& d = deferred;
+  if (d.primary == &primary && d.x >= x && d.y >= y && int64_t{d.x} + d.width <= int64_t{x} + source.m_width &&
+      int64_t{d.y} + d.height <= int64_t{y} + source.m_height)
+    deferred = DeferredCopy{};
+  else
+    Materialize();
+  deferred = DeferredCopy{&primary, &source, x, y, source.m_width, source.m_height, source.m_pitch};
+  return true;
+}
+
+const uint16_t* DeviceCore::DeferredPixels() const {
+  return deferred.source != nullptr ? deferred.source->m_pixels.get() : aside.get();
+}
+
+void DeviceCore::Materialize() {
+  if (deferred.primary == nullptr) return;
+  const DeferredCopy d = deferred;
+  deferred = DeferredCopy{};
+  const SurfaceView from{const_cast<uint16_t*>(d.source != nullptr ? d.source->m_pixels.get() : aside.get()), d.pitch,
+                         d.width, d.height, d.primary->m_format};
+  CopyPixels(d.primary->View(), d.x, d.y, from, from.Bounds());
+}
+
+void DeviceCore::BeforeRead(const VideoSurface& s) {
+  if (deferred.primary == &s) Materialize();
+}
+
+void DeviceCore::BeforeWrite(VideoSurface& s, bool whole, bool presentsAfter) {
+  if (!presentsAfter && shown == &s) ConvertShown();
+  if (deferred.primary == &s) {
+    if (whole)
+      deferred = DeferredCopy{};  // written over: nothing of the copy would be seen
+    else
+      Materialize();
+  } else if (deferred.source == &s) {
+    const size_t count = static_cast<size_t>(s.m_pitch) * s.m_height;
+    if (whole && asideCount != count) {
+      aside.reset(new (std::nothrow) uint16_t[count]);
+      asideCount = aside ? count : 0;
+    }
+    if (whole && aside) {
+      // The pixels the primary shows move aside; the source is written over in the spare buffer.
+      std::swap(s.m_pixels, aside);
+      deferred.source = nullptr;
+    } else {
+      Materialize();
+    }
+  }
+}
+
+void DeviceCore::Forget(VideoSurface& s) {
+  if (shown == &s) {
+    if (alive)
+      ConvertShown();
+    else
+      shown = nullptr;
+  }
+  if (deferred.source == &s) {
+    if (alive)
+      Materialize();
+    else
+      deferred = DeferredCopy{};
+  }
+  if (deferred.primary == &s) deferred = DeferredCopy{};
 }
 
 const std::vector<uint32_t>& DeviceCore::GetFrame() {
@@ -291,18 +381,21 @@ void DeviceCore::Present(const VideoSurface& surface) {
     shown = &surface;
     if (window && texture16 != nullptr) {
       texture = texture16;
-      if (surface.m_width >= fw && surface.m_height >= fh) {
-        SDL_UpdateTexture(texture, nullptr, surface.m_pixels.get(), surface.m_pitch * 2);
+      const uint16_t* pixels;
+      int pitch, width, height;
+      FramePixels(surface, pixels, pitch, width, height);
+      if (width >= fw && height >= fh) {
+        SDL_UpdateTexture(texture, nullptr, pixels, pitch * 2);
       } else {
         padded.assign(static_cast<size_t>(fw) * fh, 0);
-        CopyPixels(SurfaceView{padded.data(), fw, fw, fh, config.format}, 0, 0, surface.View(),
-                   surface.View().Bounds());
+        const SurfaceView from{const_cast<uint16_t*>(pixels), pitch, width, height, config.format};
+        CopyPixels(SurfaceView{padded.data(), fw, fw, fh, config.format}, 0, 0, from, from.Bounds());
         SDL_UpdateTexture(texture, nullptr, padded.data(), fw * 2);
       }
     }
   } else {
-    shown = nullptr;
-    ConvertFrame(lut, surface.m_pixels.get(), surface.m_pitch, surface.m_width, surface.m_height, fw, fh, frame);
+    shown = &surface;
+    ConvertShown();
   }
   if (!window) return;
   if (texture == nullptr) {
@@ -353,7 +446,7 @@ void DeviceCore::LoseSurfaces() {
 
 VideoSurface::~VideoSurface() {
   if (!m_core) return;
-  KeepPresentedFrame();
+  m_core->Forget(*this);
   auto& list = m_core->surfaces;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (m_core->primary == this) m_core->primary = nullptr;
@@ -380,12 +473,12 @@ int32_t VideoSurface::CheckUsable() const {
   return DD_OK;
 }
 
-void VideoSurface::KeepPresentedFrame() {
-  if (!m_core || m_core->shown != this) return;
-  if (m_core->alive)
-    m_core->ConvertShown();
-  else
-    m_core->shown = nullptr;
+void VideoSurface::BeforeRead() const {
+  if (m_core) m_core->BeforeRead(*this);
+}
+
+void VideoSurface::BeforeWrite(bool whole) {
+  if (m_core) m_core->BeforeWrite(*this, whole, false);
 }
 
 void VideoSurface::PresentIfPrimary() {
@@ -397,7 +490,7 @@ int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect
   const Rect want = rect != nullptr ? *rect : Rect{0, 0, m_width, m_height};
   const Rect got = Rect::Intersect(want, Rect{0, 0, m_width, m_height});
   if (got.IsEmpty()) return DDERR_INVALIDRECT;
-  KeepPresentedFrame();
+  BeforeWrite(false);
   view = View().Sub(got);
   if (lockedRect != nullptr) *lockedRect = got;
   m_locked = true;
@@ -410,17 +503,33 @@ int32_t VideoSurface::Unlock() {
   return DD_OK;
 }
 
-int32_t VideoSurface::BltFast(int x, int y, VideoSurface& src, const Rect* srcRect, BlitKey key) {
-  if (const int32_t r = CheckUsable(); r != DD_OK) return r;
-  if (const int32_t r = src.CheckUsable(); r != DD_OK) return r;
-  const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
-  if (sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
-  if (key == BlitKey::Source && src.m_hasKey)
+int32_t VideoSurface::Copy(int x, int y, VideoSurface& src, const Rect& sr, bool keyed) {
+  const bool all = sr.left == 0 && sr.top == 0 && sr.right == src.m_width && sr.bottom == src.m_height;
+  if (m_kind == SurfaceKind::Primary && !keyed && all && m_core && m_core->alive && m_core->Defer(*this, src, x, y)) {
+    PresentIfPrimary();
+    return DD_OK;
+  }
+  // Whether the copy writes every pixel of this surface.
+  int cx = x, cy = y;
+  Rect cr = sr;
+  const bool whole = !keyed && View().ClipCopy(cx, cy, src.View(), cr) && cx == 0 && cy == 0 && cr.Width() == m_width &&
+                     cr.Height() == m_height;
+  src.BeforeRead();
+  if (m_core) m_core->BeforeWrite(*this, whole, m_kind == SurfaceKind::Primary);
+  if (keyed)
     CopyPixelsKeyed(View(), x, y, src.View(), sr, src.m_key);
   else
     CopyPixels(View(), x, y, src.View(), sr);
   PresentIfPrimary();
   return DD_OK;
+}
+
+int32_t VideoSurface::BltFast(int x, int y, VideoSurface& src, const Rect* srcRect, BlitKey key) {
+  if (const int32_t r = CheckUsable(); r != DD_OK) return r;
+  if (const int32_t r = src.CheckUsable(); r != DD_OK) return r;
+  const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
+  if (sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
+  return Copy(x, y, src, sr, key == BlitKey::Source && src.m_hasKey);
 }
 
 int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* srcRect, BlitKey key) {
@@ -430,14 +539,10 @@ int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* sr
   const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
   if (dr.right < dr.left || dr.bottom < dr.top || sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
   const bool keyed = key == BlitKey::Source && src.m_hasKey;
-  if (dr.Width() == sr.Width() && dr.Height() == sr.Height()) {
-    if (keyed)
-      CopyPixelsKeyed(View(), dr.left, dr.top, src.View(), sr, src.m_key);
-    else
-      CopyPixels(View(), dr.left, dr.top, src.View(), sr);
-  } else {
-    StretchPixels(View(), dr, src.View(), sr, keyed ? &src.m_key : nullptr);
-  }
+  if (dr.Width() == sr.Width() && dr.Height() == sr.Height()) return Copy(dr.left, dr.top, src, sr, keyed);
+  src.BeforeRead();
+  if (m_core) m_core->BeforeWrite(*this, false, m_kind == SurfaceKind::Primary);
+  StretchPixels(View(), dr, src.View(), sr, keyed ? &src.m_key : nullptr);
   PresentIfPrimary();
   return DD_OK;
 }
@@ -445,6 +550,10 @@ int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* sr
 int32_t VideoSurface::ColorFill(const Rect* rect, uint16_t colour) {
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
   const Rect fr = rect != nullptr ? *rect : Rect{0, 0, m_width, m_height};
+  const Rect filled = Rect::Intersect(fr, Rect{0, 0, m_width, m_height});
+  if (m_core)
+    m_core->BeforeWrite(*this, filled.Width() == m_width && filled.Height() == m_height,
+                        m_kind == SurfaceKind::Primary);
   FillPixels(View(), fr, colour);
   PresentIfPrimary();
   return DD_OK;
@@ -466,7 +575,7 @@ int32_t VideoSurface::GetColorKey(uint16_t& key) const {
 int32_t VideoSurface::GetDC(DeviceContext*& dc) {
   dc = nullptr;
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
-  KeepPresentedFrame();
+  BeforeWrite(false);
   m_dc = DeviceContext{};
   m_dc.view = View();
   m_dcTaken = true;
@@ -485,11 +594,12 @@ int32_t VideoSurface::Restore() {
   if (!m_lost) return DD_OK;
   if (m_inChain) return DDERR_IMPLICITLYCREATED;
   if (!m_core || !m_core->alive || m_core->restoreBlocked) return DDERR_WRONGMODE;
-  KeepPresentedFrame();
+  BeforeWrite(true);
   std::fill_n(m_pixels.get(), static_cast<size_t>(m_pitch) * m_height, uint16_t{0});
   m_lost = false;
   if (m_backBuffer && m_backBuffer->m_lost) {
     VideoSurface& back = *m_backBuffer;
+    back.BeforeWrite(true);
     std::fill_n(back.m_pixels.get(), static_cast<size_t>(back.m_pitch) * back.m_height, uint16_t{0});
     back.m_lost = false;
   }
@@ -501,6 +611,7 @@ int32_t VideoSurface::Flip(FlipWait wait) {
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
   if (const int32_t r = m_backBuffer->CheckUsable(); r != DD_OK) return r;
   if (wait == FlipWait::VerticalBlank && m_core) m_core->WaitForVerticalBlank();
+  if (m_core) m_core->Materialize();  // both surfaces change wholly: a deferred copy lands first
   std::swap(m_pixels, m_backBuffer->m_pixels);
   PresentIfPrimary();
   return DD_OK;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Platform/Clock.h"
@@ -601,6 +602,100 @@ WindowHandle HiddenWindow() {
   desc.visible = false;
   desc.proc = DefWindowProc;
   return CreateMainWindow(desc);
+}
+
+// Presenting by copying a whole surface onto the primary: whatever happens to the source afterwards
+// (written in part, written over whole, restored, drawn on in 3D, let go), the primary, anything
+// copied from it and the presented frame hold what was presented, and the source what was drawn.
+TEST_P(VideoTest, ThePrimaryKeepsWhatWasCopiedOntoIt) {
+  VideoConfig config = m_video.Config();
+  config.desktop = DisplayMode{1024, 700, 16};  // a primary larger than the frame
+  Configure(config);
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  SurfacePtr primary;
+  ASSERT_EQ(m_device->CreateSurface(req, primary), DD_OK);
+  SurfaceRequest plain;
+  plain.width = 800;
+  plain.height = 600;
+  plain.memory = MemoryPlace::Video;
+  plain.renderTarget = true;
+  const uint16_t red = GetParam() == PixelFormat::Rgb555 ? 0x7C00 : 0xF800, blue = 0x001F;
+  const Rect part{10, 10, 20, 20};
+  std::unique_ptr<Raster3D> d3d;
+  struct Change {
+    const char* what;
+    std::function<void(SurfacePtr&)> apply;
+    bool sourceStays;  // the source still exists and shows blue
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](SurfacePtr&) {}, false},
+      {"part filled", [&](SurfacePtr& s) { ASSERT_EQ(s->ColorFill(&part, blue), DD_OK); }, false},
+      {"filled whole", [&](SurfacePtr& s) { ASSERT_EQ(s->ColorFill(nullptr, blue), DD_OK); }, true},
+      {"copied over whole",
+       [&](SurfacePtr& s) {
+         SurfacePtr other = Make(800, 600);
+         other->ColorFill(nullptr, blue);
+         ASSERT_EQ(s->BltFast(0, 0, *other, nullptr, BlitKey::None), DD_OK);
+       },
+       true},
+      {"locked and written",
+       [&](SurfacePtr& s) {
+         SurfaceView v;
+         ASSERT_EQ(s->Lock(nullptr, v), DD_OK);
+         v.Row(15)[15] = blue;
+         s->Unlock();
+       },
+       false},
+      {"lost and restored",
+       [&](SurfacePtr& s) {
+         m_video.LoseSurfaces();
+         ASSERT_EQ(s->Restore(), DD_OK);
+         ASSERT_EQ(primary->Restore(), DD_OK);  // lost too: the presented pixels come back black
+       },
+       false},
+      {"drawn on in 3D",
+       [&](SurfacePtr& s) {
+         ASSERT_EQ(m_device->CreateDevice3D(Device3DType::Hal, s, d3d), DD_OK);
+         const std::vector<TransformedVertex> tri = {{0, 0, 0, 1, 0xFF0000FF, 0, 0, 0},
+                                                     {800, 0, 0, 1, 0xFF0000FF, 0, 0, 0},
+                                                     {0, 600, 0, 1, 0xFF0000FF, 0, 0, 0}};
+         d3d->SetColorOp(0, TextureOp::SelectArg2);
+         d3d->SetColorArgs(0, TextureArg::Texture, TextureArg::Diffuse);
+         d3d->SetCullMode(CullMode::None);
+         ASSERT_EQ(d3d->BeginScene(), DD_OK);
+         ASSERT_EQ(d3d->DrawPrimitive(VertexFormat::Transformed, tri.data(), 3), DD_OK);
+         d3d->EndScene();
+         d3d.reset();
+       },
+       false},
+      {"let go", [](SurfacePtr& s) { s.reset(); }, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    SurfacePtr back;
+    ASSERT_EQ(m_device->CreateSurface(plain, back), DD_OK);
+    // Two frames presented, each written over whole first, as the screens draw theirs.
+    for (uint16_t colour : {blue, red}) {
+      ASSERT_EQ(back->ColorFill(nullptr, colour), DD_OK);
+      const Rect where{0, 0, 800, 600};
+      ASSERT_EQ(primary->Blt(&where, *back, nullptr, BlitKey::None), DD_OK);
+    }
+    c.apply(back);
+    const bool restored = std::string(c.what) == "lost and restored";
+    const uint16_t shown = restored ? 0 : red;
+    SurfacePtr copy = Make(800, 600);
+    ASSERT_EQ(copy->BltFast(0, 0, *primary, nullptr, BlitKey::None), DD_OK);
+    for (const SurfacePtr* s : {&primary, &copy}) {
+      SurfaceView v;
+      ASSERT_EQ((*s)->Lock(nullptr, v), DD_OK);
+      EXPECT_EQ(v.Row(15)[15], shown);
+      EXPECT_EQ(v.Row(599)[799], shown);
+      (*s)->Unlock();
+    }
+    if (!restored) EXPECT_EQ(m_device->GetPresentedFrame()[15 * 800 + 15], 0xFF0000u);
+    if (c.sourceStays) EXPECT_EQ(Pixels(*back)[15 * 800 + 15], blue);
+  }
 }
 
 // On SDL's dummy driver the window's picture can be read back: it is the presented frame, through
