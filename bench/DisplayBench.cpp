@@ -1,6 +1,8 @@
 // Display benchmark: composing a play-screen-like frame (background, seven lanes of keyed notes,
 // half-transparent overlays, colour boxes, a text line, an additive quad) and presenting it,
-// against copying one 800 x 600 16-bit frame (the floor), timed side by side in the same run.
+// against copying one 800 x 600 16-bit frame (the floor), timed side by side in the same run:
+// headless, and presented on a window (SDL's dummy driver when there is no display: SDL's
+// software renderer then shows the frame).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,8 @@
 #include "Display/SurfaceManager.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Raster3D.h"
+#include "Platform/VideoTest.h"
+#include "Platform/Window.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 800, kHeight = 600;
 
 struct Frame {
+  plat::TestVideo video;  // a headless device that does not wait for the vertical blank
   SurfaceManager surfaces;
   DisplayManager manager;
   std::vector<Drawable*> drawables;  // owned by the manager's layers
@@ -31,13 +36,21 @@ struct Frame {
   std::vector<plat::TransformedVertex> quad;
   std::vector<uint16_t> from, to;  // the floor's two frames
 
-  Frame() : from(kWidth * kHeight, 0x1234), to(kWidth * kHeight) {
+  plat::WindowHandle window = nullptr;
+
+  explicit Frame(bool onWindow) : from(kWidth * kHeight, 0x1234), to(kWidth * kHeight) {
     plat::SetFixedCellFonts(true);
-    plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
-    config.waitForVerticalBlank = false;
-    plat::SetVideoConfig(config);
+    video.Config().waitForVerticalBlank = false;
+    plat::InstallTestVideo(&video);
+    if (onWindow) {
+      plat::WindowDesc desc;
+      desc.title = "bench";
+      desc.visible = false;
+      desc.proc = plat::DefWindowProc;
+      window = plat::CreateMainWindow(desc);
+    }
     surfaces.Init(SURFACE_MANAGER_GROUP, 0);
-    manager.Init(DISPLAY_MANAGER_GROUP, 0);
+    manager.Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(window));
 
     std::vector<uint16_t> pixels(kWidth * kHeight);
     for (int i = 0; i < kWidth * kHeight; ++i) pixels[i] = static_cast<uint16_t>(i * 37);
@@ -69,6 +82,11 @@ struct Frame {
     const float l = 271.5f, t = 171.5f, r = 527.5f, b = 427.5f;
     quad = {{l, t, 0, 1, 0xFFFFFFFF, 0, 0, 0}, {r, t, 0, 1, 0xFFFFFFFF, 0, 1, 0}, {r, b, 0, 1, 0xFFFFFFFF, 0, 1, 1},
             {l, t, 0, 1, 0xFFFFFFFF, 0, 0, 0}, {r, b, 0, 1, 0xFFFFFFFF, 0, 1, 1}, {l, b, 0, 1, 0xFFFFFFFF, 0, 0, 1}};
+  }
+
+  ~Frame() {
+    manager.Release();
+    if (window != nullptr) plat::DestroyWindow(window);
   }
 
   DXSurface* Image(int w, int h, const std::vector<uint16_t>& pixels, uint16_t key, int mode) {
@@ -120,18 +138,24 @@ struct Frame {
   }
 };
 
-Frame& Shared() {
-  static Frame* frame = [] {
-    auto* f = new Frame();
+// One frame set-up at a time (the display manager is a single instance).
+Frame& Shared(bool onWindow) {
+  static std::unique_ptr<Frame> frame;
+  if (!frame || (frame->window != nullptr) != onWindow) {
+    frame.reset();
+    frame = std::make_unique<Frame>(onWindow);
     // The static background goes into the shadow buffer once, as screens paint theirs.
-    g_pDisplayManager->CopyDrawableToShadow(f->drawables.front(), nullptr);
-    return f;
-  }();
+    g_pDisplayManager->CopyDrawableToShadow(frame->drawables.front(), nullptr);
+  }
   return *frame;
 }
 
-void BM_PlayScreenFrame(benchmark::State& state) {
-  Frame& f = Shared();
+void Run(benchmark::State& state, bool onWindow) {
+  Frame& f = Shared(onWindow);
+  if (onWindow && (f.window == nullptr || g_pDisplay->GetDirectDraw()->IsHeadless())) {
+    state.SkipWithError("no window to present on");
+    return;
+  }
   double measured = 0, floor = 0;
   for (auto _ : state) {
     floor += f.Floor();
@@ -141,7 +165,12 @@ void BM_PlayScreenFrame(benchmark::State& state) {
   }
   state.counters["ratio"] = measured / floor;
 }
+
+void BM_PlayScreenFrame(benchmark::State& state) { Run(state, false); }
 BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayScreenFrameOnWindow(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_PlayScreenFrameOnWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "Platform/FileSystem.h"
 #include "Platform/FontEngine.h"
 #include "Platform/Settings.h"
+#include "Platform/VideoTest.h"
 #include "Sound/SoundManager.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/EventListener.h"
@@ -66,6 +67,7 @@ struct NullOwner : EventListener {
 struct Stage {
   std::filesystem::path folder;
   plat::ManualClock clock;
+  plat::TestVideo video;
   std::unique_ptr<SoundManager> sound;
   EchoHost host;
   PlayArchive archive;
@@ -101,9 +103,8 @@ struct Stage {
   }
   void StartDisplay() {
     plat::SetFixedCellFonts(true);
-    plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
-    config.waitForVerticalBlank = false;
-    plat::SetVideoConfig(config);
+    video.Config().waitForVerticalBlank = false;
+    plat::InstallTestVideo(&video);
     surfaces = std::make_unique<SurfaceManager>();
     surfaces->Init(SURFACE_MANAGER_GROUP, 0);
     display = std::make_unique<DisplayManager>();

@@ -9,6 +9,7 @@
 
 #include "Platform/Raster3D.h"
 #include "Platform/Video.h"
+#include "Platform/VideoTest.h"
 
 namespace {
 
@@ -16,15 +17,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 800, kHeight = 600;
 
 struct Bench {
+  plat::TestVideo video;  // a headless device that does not wait for the vertical blank
   std::unique_ptr<plat::VideoDevice> device;
   plat::SurfacePtr back, image, texture;
   std::unique_ptr<plat::Raster3D> d3d;
   std::vector<uint16_t> from, to;  // the floor's two frames
 
   Bench() : from(kWidth * kHeight, 0x1234), to(kWidth * kHeight) {
-    plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
-    config.waitForVerticalBlank = false;
-    plat::SetVideoConfig(config);
+    video.Config().waitForVerticalBlank = false;
+    plat::InstallTestVideo(&video);
     device = plat::VideoDevice::Create();
     plat::SurfaceRequest req;
     req.width = kWidth;

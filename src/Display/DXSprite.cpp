@@ -6,31 +6,12 @@
 
 #include "Display/ImageFile.h"
 #include "Display/SurfaceManager.h"
+#include "Platform/BlendKernels.h"
 #include "Platform/Text.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/ErrorBox.h"
 #include "Utility/File.h"
 #include "Utility/PackingFile.h"
-
-namespace {
-
-// a / 256 of p over (256 - a) / 256 of b, per channel.
-template <bool Rgb565>
-uint16_t Blend(uint16_t p, uint16_t b, unsigned a) {
-  const unsigned A = 256 - a;
-  if constexpr (Rgb565) {
-    const unsigned r = (((p >> 11) * a + (b >> 11) * A) >> 8) << 11;
-    const unsigned g = ((((p >> 5) & 63) * a + ((b >> 5) & 63) * A) >> 8) << 5;
-    const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
-    return static_cast<uint16_t>(r | g | bl);
-  }
-  const unsigned r = ((((p >> 10) & 31) * a + ((b >> 10) & 31) * A) >> 8) << 10;
-  const unsigned g = ((((p >> 5) & 31) * a + ((b >> 5) & 31) * A) >> 8) << 5;
-  const unsigned bl = ((p & 31) * a + (b & 31) * A) >> 8;
-  return static_cast<uint16_t>(r | g | bl);
-}
-
-}  // namespace
 
 DXSprite::DXSprite() {
   m_nDrawMode = DRAWMODE_KEYED;
@@ -90,7 +71,7 @@ bool DXSprite::ValidateRuns(const uint16_t* words, size_t wordCount, int width, 
 int DXSprite::Load(const char* name, int archive, int group, int first, int last) {
   Display* display = CurrentDisplay();
   if (display == nullptr) return 0;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_ClipRect = plat::Rect{0, 0, display->GetWidth() > 0 ? display->GetWidth() : 800,
                           display->GetHeight() > 0 ? display->GetHeight() : 600};
   m_nGroup = group;
@@ -143,22 +124,23 @@ int DXSprite::PaintRuns(const plat::SurfaceView& view, int frame, int dx, int dy
   size_t at = 0;
   while (at + 3 <= size && w[at] != 0) {
     const int count = w[at];
-    const int y = e->y + w[at + 2] + dy;
-    const int x0 = e->x + w[at + 1] + dx;
-    if (y >= 0 && y < view.height) {
-      uint16_t* row = view.Row(y);
-      for (int k = 0; k < count; ++k) {
-        const int x = x0 + k;
-        if (x >= 0 && x < view.width) row[x] = w[at + 3 + k];
-      }
-    }
+    int x = e->x + w[at + 1] + dx, y = e->y + w[at + 2] + dy;
+    const uint16_t* pixels = w + at + 3;
     at += 3 + static_cast<size_t>(count);
+    // The run as a one-row copy, clipped to the view.
+    plat::Rect run{0, 0, count, 1};
+    if (!plat::SurfaceView::ClipCopy(view.Bounds(), x, y, run, run)) continue;
+    std::copy(pixels + run.left, pixels + run.right, view.Row(y) + x);
   }
   return 1;
 }
 
 int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src) {
-  if (target == nullptr || m_pDisplay == nullptr) return 0;
+  // Loaded sprites only; a sprite holds nothing of the device, so after a screen-mode change it
+  // simply draws with the new one.
+  Display* display = CurrentDisplay();
+  if (target == nullptr || m_pDisplay == nullptr || display == nullptr) return 0;
+  if (GetDisplay() != display) SetDisplay(display);
   const int mode = m_nDrawMode;
   const bool box = mode == DRAWMODE_COLORBOX;
   const std::vector<uint16_t>* runs = GetPixels(m_nCurrentFrame);
@@ -168,7 +150,7 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
                                 : plat::Rect{0, 0, static_cast<int>(m_Width[m_nCurrentFrame]),
                                              static_cast<int>(m_Height[m_nCurrentFrame])};
   if (s.IsEmpty()) return 0;
-  const plat::SurfaceView shadow = m_pDisplay->GetShadowView();
+  const plat::SurfaceView shadow = display->GetShadowView();
   const bool readsShadow = mode == DRAWMODE_HALF || mode == DRAWMODE_HALFSHADOW || mode == DRAWMODE_ALPHA || box;
   if (readsShadow && shadow.pixels == nullptr) return 0;
 
@@ -176,56 +158,35 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
   // loses what was cut off on the left and top.
   plat::Rect bounds = plat::Rect::Intersect(m_ClipRect, target->GetFrameSourceRect());
   if (readsShadow) bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
-  plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
-  if (dest.left < bounds.left) {
-    s.left += bounds.left - dest.left;
-    dest.left = bounds.left;
-  }
-  if (dest.top < bounds.top) {
-    s.top += bounds.top - dest.top;
-    dest.top = bounds.top;
-  }
-  dest.right = std::min(dest.right, bounds.right);
-  dest.bottom = std::min(dest.bottom, bounds.bottom);
-  if (dest.IsEmpty()) return 0;
-  const int dw = dest.Width(), dh = dest.Height();
+  if (!plat::SurfaceView::ClipCopy(bounds, x, y, s, s)) return 0;
+  const plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
+  const int dh = dest.Height();
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;
   const SurfaceDesc& td = target->GetSurfaceDesc();
-  const bool rgb565 = m_pDisplay->GetBitDepth() == 16;
-  const uint16_t m = rgb565 ? 0x7BEF : 0x3DEF;
+  const plat::PixelFormat format = display->GetPixelFormat();
 
   // The part of dest inside the locked rectangle: only there is anything read or written.
-  const int left = std::max(dest.left, td.rect.left), right = std::min(dest.right, td.rect.right);
-  const int top = std::max(dest.top, td.rect.top), bottom = std::min(dest.bottom, td.rect.bottom);
-  const int n = right - left;
+  const plat::Rect drawn = plat::Rect::Intersect(dest, td.rect);
   auto targetAt = [&](int col, int row) { return td.view.Row(row - td.rect.top) + (col - td.rect.left); };
 
-  if ((mode == DRAWMODE_HALF || box) && n > 0) {
-    // The shadow copy of the covered rectangle is refreshed from the target first.
-    const uint16_t key = target->GetColorKey();
-    for (int row = top; row < bottom; ++row) {
-      const uint16_t* p = targetAt(left, row);
-      uint16_t* under = shadow.Row(row) + left;
-      if (key != 0) {
-        for (int k = 0; k < n; ++k) under[k] = p[k] == key ? under[k] : p[k];
-      } else {
-        for (int k = 0; k < n; ++k) under[k] = p[k];
-      }
-    }
+  if ((mode == DRAWMODE_HALF || box) && !drawn.IsEmpty()) {
+    // The shadow copy of the covered rectangle is refreshed from the target first (pixels of the
+    // target's colour key, when it has one, are not copied).
+    const plat::Rect from{drawn.left - td.rect.left, drawn.top - td.rect.top, drawn.right - td.rect.left,
+                          drawn.bottom - td.rect.top};
+    if (const uint16_t key = target->GetColorKey(); key != 0)
+      plat::CopyPixelsKeyed(shadow, drawn.left, drawn.top, td.view, from, key);
+    else
+      plat::CopyPixels(shadow, drawn.left, drawn.top, td.view, from);
   }
 
   if (box) {
     // A 100 % box is the colour itself: the alpha is used as 0..256, never cut to a byte.
     const unsigned a = std::min<unsigned>(m_nAlpha, 256);
-    for (int row = top; row < bottom && n > 0; ++row) {
-      uint16_t* p = targetAt(left, row);
-      const uint16_t* under = shadow.Row(row) + left;
-      if (rgb565)
-        for (int k = 0; k < n; ++k) p[k] = Blend<true>(m_BoxColor, under[k], a);
-      else
-        for (int k = 0; k < n; ++k) p[k] = Blend<false>(m_BoxColor, under[k], a);
-    }
+    for (int row = drawn.top; row < drawn.bottom; ++row)
+      plat::blend::ColorBoxRow(format, targetAt(drawn.left, row), shadow.Row(row) + drawn.left, drawn.Width(),
+                               m_BoxColor, a);
     target->Unlock();
     return 1;
   }
@@ -237,48 +198,44 @@ int DXSprite::DrawBlended(DXSurface* target, int x, int y, const plat::Rect* src
     target->Unlock();
     return 0;
   }
+  const uint16_t m = plat::blend::HalfMask(format);
   size_t at = 0, alphaAt = 0;
   while (at + 3 <= size && w[at] != 0) {
     const int count = w[at];
-    const int ry = w[at + 2] - s.top;
-    const int rx = w[at + 1] - s.left;
+    // Where the run lies in the source rectangle, in 64 bits: the rectangle may start anywhere.
+    const int64_t ry = int64_t{w[at + 2]} - s.top;
+    const int64_t rx = int64_t{w[at + 1]} - s.left;
     const uint16_t* pixels = w + at + 3;
     const size_t runAlpha = alphaAt;
     at += 3 + static_cast<size_t>(count);
     alphaAt += static_cast<size_t>(count);
     if (ry < 0) continue;
     if (ry >= dh) break;
-    const int py = dest.top + ry;
-    if (py < top || py >= bottom) continue;
-    // Pixels k of the run land at x0 + k, kept inside dest and the locked rectangle.
-    const int x0 = dest.left + rx;
-    const int begin = std::max({0, -rx, left - x0});
-    const int end = std::min({count, dw - rx, right - x0});
-    if (begin >= end) continue;
+    // The run as a one-row copy to (dest.left + rx, dest.top + ry), kept inside dest and the
+    // locked rectangle.
+    int px = plat::ClampToInt(dest.left + rx), py = plat::ClampToInt(dest.top + ry);
+    plat::Rect run{0, 0, count, 1};
+    if (!plat::SurfaceView::ClipCopy(drawn, px, py, run, run)) continue;
+    const int begin = run.left, len = run.Width();
     // Pointers at the run's first drawn pixel; the shadow is only read where it bounds dest.
-    uint16_t* d = targetAt(x0 + begin, py);
+    uint16_t* d = targetAt(px, py);
     const uint16_t* in = pixels + begin;
-    const uint16_t* under = readsShadow ? shadow.Row(py) + x0 + begin : nullptr;
-    const int len = end - begin;
+    const uint16_t* under = readsShadow ? shadow.Row(py) + px : nullptr;
     switch (mode) {
       case DRAWMODE_KEYED:
-        for (int k = 0; k < len; ++k) d[k] = in[k];
+        std::copy(in, in + len, d);
         break;
       case DRAWMODE_HALF:
       case DRAWMODE_HALFSHADOW:
-        for (int k = 0; k < len; ++k) d[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+        plat::blend::HalfRow(d, in, under, len, m);
         break;
-      case DRAWMODE_ALPHA:
-        for (int k = 0; k < len; ++k) {
-          const size_t ai = runAlpha + static_cast<size_t>(begin + k);
-          if (ai >= alpha->size()) continue;
-          const unsigned a = (*alpha)[ai];
-          if (a > 240)
-            d[k] = in[k];
-          else if (a > 16)
-            d[k] = rgb565 ? Blend<true>(in[k], under[k], a) : Blend<false>(in[k], under[k], a);
-        }
+      case DRAWMODE_ALPHA: {
+        // Alpha bytes past the end of the plane leave their pixels alone.
+        const size_t first = runAlpha + static_cast<size_t>(begin);
+        const int known = first < alpha->size() ? static_cast<int>(std::min<size_t>(len, alpha->size() - first)) : 0;
+        plat::blend::AlphaRow(format, d, in, alpha->data() + first, under, known);
         break;
+      }
       default:
         break;
     }

@@ -10,6 +10,7 @@
 #include "Display/ImageFile.h"
 #include "Display/SurfaceFont.h"
 #include "Display/SurfaceManager.h"
+#include "Platform/BlendKernels.h"
 #include "Platform/Picture.h"
 #include "Platform/Text.h"
 #include "Utility/AppServices.h"
@@ -123,16 +124,28 @@ const std::vector<uint8_t>* SurfaceBase::GetAlphaPlane(int frame) const {
   return &m_Alpha[frame];
 }
 
+void SurfaceBase::SetDisplay(Display* display) {
+  m_pDisplay = display;
+  m_nDisplaySerial = display != nullptr ? display->GetSerial() : 0;
+}
+
+Display* SurfaceBase::GetDisplay() const {
+  // Compared by serial: the pointer of a replaced device is never dereferenced.
+  Display* current = CurrentDisplay();
+  if (m_pDisplay == nullptr || current == nullptr || current->GetSerial() != m_nDisplaySerial) return nullptr;
+  return current;
+}
+
 int SurfaceBase::Draw(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (target == nullptr) {
     if (m_pDisplay == nullptr && (m_nLoadState == LOADSTATE_FREED || m_nLoadState == LOADSTATE_PIXELS)) Reload();
-    Display* display = m_pDisplay != nullptr ? m_pDisplay : CurrentDisplay();
+    Display* display = GetDisplay() != nullptr ? GetDisplay() : CurrentDisplay();
     if (display == nullptr || display->GetBackBuffer() == nullptr) return 0;
     target = display->GetBackBuffer();
   }
   if (const ImageFrameEntry* e = GetFrameEntry(-1)) {
-    x += e->x;
-    y += e->y;
+    x = plat::AddClamped(x, e->x);
+    y = plat::AddClamped(y, e->y);
   }
   if (m_pfnDraw == nullptr) return 0;
   return (this->*m_pfnDraw)(target, x, y, src);
@@ -227,7 +240,7 @@ int DXSurface::ReadImage(const char* name, int archive, int group, bool devices)
   }
 
   if (devices) {
-    m_pDisplay = display;
+    SetDisplay(display);
     for (int i = 0; i < n; ++i) {
       m_nCurrentFrame = i;
       if (CreateFrameDevice(i) != plat::DD_OK || !UploadFrame(i)) {
@@ -304,7 +317,7 @@ int DXSurface::UploadFrame(int frame) {
 int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t key) {
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return plat::DDERR_GENERIC;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_ClipRect = plat::Rect{0, 0, display->GetWidth() > 0 ? display->GetWidth() : 800,
                           display->GetHeight() > 0 ? display->GetHeight() : 600};
   if (width <= 0 || height <= 0 || width > plat::kMaxSurfaceSide || height > plat::kMaxSurfaceSide)
@@ -353,6 +366,8 @@ int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t
   if (key != 0) {
     surface->SetColorKey(key);
     m_nColorKey = key;
+  } else if (m_bBlackKey) {
+    surface->SetColorKey(0);
   }
   return plat::DD_OK;
 }
@@ -360,7 +375,7 @@ int32_t DXSurface::CreateSurface(int width, int height, int memoryKind, uint16_t
 int32_t DXSurface::CreateTexture(int width, int height) {
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return plat::DDERR_GENERIC;
-  m_pDisplay = display;
+  SetDisplay(display);
   plat::Raster3D* device = display->GetD3DDevice();
   if (device == nullptr) {
     // No 3D device (the game runs without 3D effects): textures cannot be made.
@@ -444,7 +459,7 @@ void DXSurface::AttachDeviceSurface(Display* display, const plat::SurfacePtr& su
   ReleaseSurfaces();
   SetSingleFrame(width, height, surface);
   m_Header.frameCount = 1;
-  m_pDisplay = display;
+  SetDisplay(display);
   m_bWrapper = true;
   m_nLoadState = LOADSTATE_READY;
   if (surface) Display::AnalyzePixelFormat(surface.get(), &m_PixelFormat);
@@ -490,7 +505,7 @@ int DXSurface::ReleaseDevice() {
   if (m_bWrapper) return 0;
   ReleaseSurfaces();
   if (m_nLoadState == LOADSTATE_READY) m_nLoadState = LOADSTATE_PIXELS;
-  m_pDisplay = nullptr;
+  SetDisplay(nullptr);
   return 1;
 }
 
@@ -537,7 +552,7 @@ int DXSurface::Reload() {
   }
   Display* display = CurrentDisplay();
   if (display == nullptr || display->GetDirectDraw() == nullptr) return 0;
-  m_pDisplay = display;
+  SetDisplay(display);
   for (int i = 0; i < GetFrameCount(); ++i) {
     if (!m_Surfaces[i]) {
       const int32_t r = CreateFrameDevice(i);
@@ -556,7 +571,17 @@ int DXSurface::Reload() {
   return 1;
 }
 
+int DXSurface::FollowDevice() {
+  if (m_bWrapper) return 1;
+  // Surfaces left on a device that a screen-mode change replaced are dropped ...
+  if (m_pDisplay != nullptr && GetDisplay() == nullptr) ReleaseDevice();
+  // ... and, like released ones, made again on the current device.
+  if (m_pDisplay == nullptr && (m_nLoadState == LOADSTATE_PIXELS || m_nLoadState == LOADSTATE_FREED)) return Reload();
+  return 1;
+}
+
 int DXSurface::EnsureDevice() {
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (s && m_pDisplay != nullptr) return 1;
   if (m_nLoadState == LOADSTATE_NONE) return 0;
@@ -565,7 +590,7 @@ int DXSurface::EnsureDevice() {
 }
 
 int DXSurface::Restore() {
-  Display* display = m_pDisplay != nullptr ? m_pDisplay : CurrentDisplay();
+  Display* display = GetDisplay() != nullptr ? GetDisplay() : CurrentDisplay();
   if (m_bWrapper && display != nullptr && display->IsFlipMode() && display->GetBackBuffer() == this) {
     if (DXSurface* primary = display->GetPrimary()) {
       const plat::SurfacePtr& s = primary->GetDDS();
@@ -602,7 +627,7 @@ int DXSurface::ReleaseAll() {
   m_Height.clear();
   m_SourceRects.clear();
   m_nCurrentFrame = 0;
-  m_pDisplay = nullptr;
+  SetDisplay(nullptr);
   return 1;
 }
 
@@ -639,8 +664,16 @@ void DXSurface::SetFrameSourceRect(const plat::Rect& rect) {
                                               std::clamp(rect.right, 0, w), std::clamp(rect.bottom, 0, h)};
 }
 
+void DXSurface::SetBlackKey() {
+  m_nColorKey = 0;
+  m_bBlackKey = true;
+  for (plat::SurfacePtr& s : m_Surfaces)
+    if (s) s->SetColorKey(0);
+}
+
 void DXSurface::SetColorKey(uint16_t key) {
   m_nColorKey = key;
+  m_bBlackKey = false;
   for (plat::SurfacePtr& s : m_Surfaces) {
     if (!s) continue;
     if (key != 0)
@@ -675,6 +708,7 @@ int32_t DXSurface::Lock(const plat::Rect* rect) {
     ++m_nLockCount;
     return plat::DD_OK;
   }
+  FollowDevice();
   const int32_t r = LockSurface(GetDDS(), rect, m_Desc);
   if (r == plat::DD_OK) {
     m_nLockCount = 1;
@@ -697,6 +731,7 @@ int32_t DXSurface::LockAlpha(const plat::Rect* rect) {
     ++m_nAlphaLockCount;
     return plat::DD_OK;
   }
+  FollowDevice();
   const int32_t r = LockSurface(GetDDSAlpha(), rect, m_AlphaDesc);
   if (r == plat::DD_OK) m_nAlphaLockCount = 1;
   return r;
@@ -717,6 +752,7 @@ int32_t DXSurface::GetDC(plat::DeviceContext*& dc) {
     dc = m_pDC;
     return plat::DD_OK;
   }
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (!s) return plat::DDERR_GENERIC;
   const int32_t r = s->GetDC(m_pDC);
@@ -743,35 +779,11 @@ int32_t DXSurface::ReleaseDC() {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-namespace {
-
-// Clips a copy of src (already inside the frame) to (x, y) on the target's source rectangle.
-bool ClipToTarget(const plat::Rect& targetRect, int& x, int& y, plat::Rect& src) {
-  if (x < targetRect.left) {
-    src.left += targetRect.left - x;
-    x = targetRect.left;
-  }
-  if (y < targetRect.top) {
-    src.top += targetRect.top - y;
-    y = targetRect.top;
-  }
-  src.right = std::min(src.right, src.left + (targetRect.right - x));
-  src.bottom = std::min(src.bottom, src.top + (targetRect.bottom - y));
-  return !src.IsEmpty();
-}
-
-}  // namespace
-
 int DXSurface::DrawOpaque(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (target == nullptr || !EnsureDevice() || !target->GetDDS()) return 0;
-  const plat::Rect frame = GetFrameSourceRect();
+  // Source inside this frame's source rectangle, destination inside the target's.
   plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()};
-  const int left0 = s.left, top0 = s.top;
-  s = plat::Rect::Intersect(s, frame);
-  if (s.IsEmpty()) return 0;
-  x += s.left - left0;
-  y += s.top - top0;
-  if (!ClipToTarget(target->GetFrameSourceRect(), x, y, s)) return 0;
+  if (!plat::SurfaceView::ClipCopy(target->GetFrameSourceRect(), x, y, GetFrameSourceRect(), s)) return 0;
   // Keyed only when the surface has a key (the play field's blank has the key 0: black).
   uint16_t surfaceKey = 0;
   const plat::BlitKey key = m_nDrawMode == DRAWMODE_KEYED && GetDDS()->GetColorKey(surfaceKey) == plat::DD_OK
@@ -789,21 +801,17 @@ int DXSurface::DrawOpaque(DXSurface* target, int x, int y, const plat::Rect* src
 int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src) {
   if (m_nDrawMode == DRAWMODE_KEYED) return DrawOpaque(target, x, y, src);
   if (m_nDrawMode != DRAWMODE_HALF || target == nullptr || target == this || !EnsureDevice()) return 1;
-  Display* display = m_pDisplay;
+  Display* display = GetDisplay();
   const plat::SurfaceView shadow = display != nullptr ? display->GetShadowView() : plat::SurfaceView{};
   if (shadow.pixels == nullptr) return 0;
 
   // Source inside this frame, destination inside the clip rectangle, the target and the shadow.
   plat::Rect s = src != nullptr ? *src : plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()};
-  const int left0 = s.left, top0 = s.top;
-  s = plat::Rect::Intersect(
-      s, plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()}));
-  if (s.IsEmpty()) return 0;
-  x += s.left - left0;
-  y += s.top - top0;
+  const plat::Rect frame =
+      plat::Rect::Intersect(GetFrameSourceRect(), plat::Rect{0, 0, GetFrameWidth(), GetFrameHeight()});
   plat::Rect bounds = plat::Rect::Intersect(m_ClipRect, target->GetFrameSourceRect());
   bounds = plat::Rect::Intersect(bounds, shadow.Bounds());
-  if (!ClipToTarget(bounds, x, y, s)) return 0;
+  if (!plat::SurfaceView::ClipCopy(bounds, x, y, frame, s)) return 0;
   const plat::Rect dest{x, y, x + s.Width(), y + s.Height()};
 
   if (target->Lock(&dest) != plat::DD_OK) return 0;
@@ -811,7 +819,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
     target->Unlock();
     return 0;
   }
-  const uint16_t m = display->GetBitDepth() == 16 ? 0x7BEF : 0x3DEF;
+  const uint16_t m = plat::blend::HalfMask(display->GetPixelFormat());
   const SurfaceDesc& td = target->GetSurfaceDesc();
   const SurfaceDesc& sd = GetSurfaceDesc();
   // Offsets (col, row) whose pixel lies inside both locked rectangles: one rectangle.
@@ -823,7 +831,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
     uint16_t* out = td.view.Row(dest.top + row - td.rect.top) + (dest.left + col0 - td.rect.left);
     const uint16_t* in = sd.view.Row(s.top + row - sd.rect.top) + (s.left + col0 - sd.rect.left);
     const uint16_t* under = shadow.Row(dest.top + row) + dest.left + col0;
-    for (int k = 0; k < col1 - col0; ++k) out[k] = static_cast<uint16_t>(((in[k] >> 1) & m) + ((under[k] >> 1) & m));
+    plat::blend::HalfRow(out, in, under, col1 - col0, m);
   }
   Unlock();
   target->Unlock();
@@ -834,6 +842,7 @@ int DXSurface::DrawKeyed(DXSurface* target, int x, int y, const plat::Rect* src)
 // Fills
 
 int32_t DXSurface::Fill(uint16_t colour, const plat::Rect* rect) {
+  FollowDevice();
   const plat::SurfacePtr& s = GetDDS();
   if (!s) return plat::DDERR_GENERIC;
   int32_t r = s->ColorFill(rect, colour);

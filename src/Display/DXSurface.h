@@ -79,7 +79,9 @@ class SurfaceBase : public ListNode {
   int GetGroup() const { return m_nGroup; }
   int GetArchive() const { return m_nArchive; }
   int GetLoadState() const { return m_nLoadState; }
-  Display* GetDisplay() const { return m_pDisplay; }
+  // The device this image's device state belongs to, while it is still the display manager's; null
+  // when the image has none or that device was replaced by a screen-mode change.
+  Display* GetDisplay() const;
   const ImageHeader& GetHeader() const { return m_Header; }
   const plat::Rect& GetClipRect() const { return m_ClipRect; }
   // The pixel copy of a frame (RGB555 as stored for images; the screen's format for sprites' runs).
@@ -87,7 +89,10 @@ class SurfaceBase : public ListNode {
   const std::vector<uint8_t>* GetAlphaPlane(int frame) const;
 
  protected:
+  void SetDisplay(Display* display);  // remembers which device, by its serial
+
   Display* m_pDisplay = nullptr;  // null while the image has no device surfaces
+  uint32_t m_nDisplaySerial = 0;  // the serial of m_pDisplay: it may be gone, never dereferenced then
   char m_szName[256] = {};        // the archive entry name
   ImageHeader m_Header;           // a copy of the file's first 8 bytes
   std::vector<ImageFrameEntry> m_FrameTable;
@@ -142,6 +147,15 @@ class DXSurface : public SurfaceBase {
   int CreateGenerated(int width, int height, bool texture, int memoryKind, uint16_t key,
                       const std::function<std::vector<uint16_t>(int bitDepth)>& make);
 
+  // Makes sure the current frame has device surfaces on the current device: made again after they
+  // were released, lost for good or left on a device that a screen-mode change replaced. 1 when it
+  // has them.
+  int EnsureDevice();
+  // The same for every frame, as every lock, device context and fill does first: surfaces that
+  // were released or left on a replaced device are made again (from the pixel copies when there
+  // are any). 1 unless making them failed.
+  int FollowDevice();
+
   // Reference counted: the surface is locked on the first call and unlocked when the count falls
   // back to 0; later calls share the first lock (GetSurfaceDesc tells where it lies).
   int32_t Lock(const plat::Rect* rect);
@@ -157,6 +171,9 @@ class DXSurface : public SurfaceBase {
 
   // key in the screen's format; 0 removes the key.
   void SetColorKey(uint16_t key);
+  // Black (0) as the colour key of every frame surface, also when they are made again (the play
+  // field's blank: black is transparent).
+  void SetBlackKey();
   uint16_t GetColorKey() const { return m_nColorKey; }
   void SetFrameSourceRect(const plat::Rect& rect);  // clamped to the current frame
   plat::Rect GetFrameSourceRect() const;
@@ -193,7 +210,6 @@ class DXSurface : public SurfaceBase {
   int ReadImage(const char* name, int archive, int group, bool devices);
   int32_t CreateFrameDevice(int frame);
   int UploadFrame(int frame);
-  int EnsureDevice();
   int32_t LockSurface(const plat::SurfacePtr& surface, const plat::Rect* rect, SurfaceDesc& desc);
   // Text calls: take the context, set it up, select the font; false when nothing may be drawn.
   bool BeginText(uint32_t colour, SurfaceFont* font, plat::DeviceContext*& dc);
@@ -211,6 +227,7 @@ class DXSurface : public SurfaceBase {
   int m_nLockCount = 0, m_nAlphaLockCount = 0, m_nDCCount = 0;
   int m_nLockedFrame = 0;  // the frame the lock belongs to
   int m_nMemoryKind = MEMORY_VIDEO;
+  bool m_bBlackKey = false;  // SetBlackKey
   int m_bTexture = 0;
   plat::Font* m_pPrevFont = nullptr;  // selected before the current text call
   int m_nGeneratedWidth = 512;        // 800 in couple rooms

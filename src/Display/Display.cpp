@@ -32,6 +32,8 @@ void ReportDisplayError(int32_t code) { ReportDxError(static_cast<uint32_t>(code
 }  // namespace
 
 Display::Display() {
+  static uint32_t s_nLastSerial = 0;
+  m_nSerial = ++s_nLastSerial;
   g_pDisplay = this;
   m_pDD = plat::VideoDevice::Create();
   if (!m_pDD) plat::ShowMessageBox("Error at DirectDrawCreateEx", plat::Lit("DirectX Ver8.1 이상을 설치하세요."));

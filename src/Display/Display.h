@@ -114,6 +114,11 @@ class Display {
   // Frames dropped because a lost surface could not be restored (tests and diagnostics).
   int GetFailedRestores() const { return m_nFailedRestores; }
 
+  // A number no other device of this run has: what holders of device state remember, so that
+  // they know theirs is gone once the display manager has made a new device (a screen-mode
+  // change) even when the new one lies at the same address.
+  uint32_t GetSerial() const { return m_nSerial; }
+
  private:
   int CreateWrappers();
   int CommonInitTail();  // shadow buffer, bit depth, clear and first present
@@ -141,6 +146,7 @@ class Display {
   int m_nMaxEffectLevel = 0;   // 0..2
   int m_nRestoreAttempts = 0;  // consecutive failed restores at present
   int m_nFailedRestores = 0;
+  uint32_t m_nSerial = 0;  // unique in the run, never 0
 };
 
 extern Display* g_pDisplay;

@@ -92,6 +92,11 @@ int DisplayManager::Release() {
   m_vLayers[1].clear();
   DeleteTextures();
   ClearNTextures();
+  for (SurfaceFont* font : m_vFonts) {
+    font->Release();
+    delete font;
+  }
+  m_vFonts.clear();
   if (m_pDisplay) {
     m_pDisplay->Release();
     delete m_pDisplay;
@@ -252,13 +257,25 @@ void DisplayManager::ClearNTextures() { m_vNTextures.clear(); }
 int DisplayManager::Is3DActive() const { return m_pDisplay ? m_pDisplay->Is3DActive() : 0; }
 
 SurfaceFont* DisplayManager::CreateFont(const char* face, int width, int height, int weight) {
-  DXSurface* back = m_pDisplay ? m_pDisplay->GetBackBuffer() : nullptr;
-  return back ? back->CreateFont(face, width, height, weight) : nullptr;
+  if (!m_pDisplay || !m_pDisplay->GetBackBuffer()) return nullptr;
+  auto* font = new SurfaceFont();
+  font->Create(face, width, height, weight);
+  m_vFonts.push_back(font);
+  return font;
 }
 
 void DisplayManager::DeleteFont(SurfaceFont** font) {
-  DXSurface* back = m_pDisplay ? m_pDisplay->GetBackBuffer() : nullptr;
-  if (back) back->DeleteFont(font);
+  if (!font || !*font) return;
+  auto it = std::find(m_vFonts.begin(), m_vFonts.end(), *font);
+  if (it == m_vFonts.end()) {
+    // One made on the back buffer itself.
+    if (DXSurface* back = m_pDisplay ? m_pDisplay->GetBackBuffer() : nullptr) back->DeleteFont(font);
+    return;
+  }
+  (*it)->Release();
+  delete *it;
+  m_vFonts.erase(it);
+  *font = nullptr;
 }
 
 int DisplayManager::DrawText(const char* text, int x, int y, uint32_t colour, SurfaceFont* font) {
@@ -350,20 +367,38 @@ int DisplayManager::ChangeScreenMode(uint32_t flags) {
     }
   }
 
-  // Everything that points into the old device lets go of it first: the long-lived holders, both
-  // surface groups (their pixels stay and are uploaded again when next drawn), and the quads,
-  // which hold the old 3D device.
+  // Everything that points into the old device lets go of it first: the long-lived holders and both
+  // surface groups (their pixels stay and are uploaded again when next drawn). The quads, sprites
+  // and images outside the groups see by the device's serial that it was replaced and follow the
+  // new one when next drawn; the fonts of the back buffer's text are the manager's own.
   for (DisplayDeviceClient* client : m_vDeviceClients) client->ReleaseDeviceSurfaces();
   if (g_pSurfaceManager) {
     g_pSurfaceManager->ForEachReleaseDevice(1);
     g_pSurfaceManager->ForEachReleaseDevice(0);
   }
-  DeleteTextures();
-  ClearNTextures();
-
+  // Drawables drawing on the back buffer or the primary by name move to the new ones.
+  std::vector<std::pair<Drawable*, bool>> onDevice;  // (drawable, target was the primary)
+  std::vector<uint16_t> shadowPixels;
+  plat::SurfaceView shadow;
   if (m_pDisplay) {
+    for (const auto& layer : m_vLayers)
+      for (Drawable* drawable : layer) {
+        if (!drawable || !drawable->GetTarget()) continue;
+        if (drawable->GetTarget() == m_pDisplay->GetBackBuffer() || drawable->GetTarget() == m_pDisplay->GetPrimary())
+          onDevice.emplace_back(drawable, drawable->GetTarget() == m_pDisplay->GetPrimary());
+      }
+    for (const auto& [drawable, primary] : onDevice) drawable->SetTarget(nullptr);
+    // The background the screen painted into the shadow buffer stays for the blends to read.
+    const plat::SurfaceView view = m_pDisplay->GetShadowView();
+    shadow.format = view.format;
+    shadow.width = shadow.pitch = view.width;
+    shadow.height = view.height;
+    shadowPixels.resize(static_cast<size_t>(view.width) * static_cast<size_t>(std::max(view.height, 0)));
+    shadow.pixels = shadowPixels.data();
+    plat::CopyPixels(shadow, 0, 0, view, view.Bounds());
     m_pDisplay->Release();
     delete m_pDisplay;
+    m_pDisplay = nullptr;
   }
   m_pDisplay = new Display();
   int result = DISPLAY_ERR_NODEVICE;
@@ -383,6 +418,10 @@ int DisplayManager::ChangeScreenMode(uint32_t flags) {
     }
   }
   if (result < 0) return 0;
+  for (const auto& [drawable, primary] : onDevice)
+    drawable->SetTarget(primary ? m_pDisplay->GetPrimary() : m_pDisplay->GetBackBuffer());
+  if (shadow.pixels && m_pDisplay->GetShadowView().format == shadow.format)
+    plat::CopyPixels(m_pDisplay->GetShadowView(), 0, 0, shadow, shadow.Bounds());
   if (m_pDisplay->Init3D(m_hWnd, 800, 600, 16) != 0) m_pDisplay->Write3DMode(0);
   OpenGammaControl();
   for (DisplayDeviceClient* client : m_vDeviceClients) client->RecreateDeviceSurfaces();

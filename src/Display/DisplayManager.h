@@ -74,7 +74,8 @@ class DisplayManager : public ProcessObject {
 
   int Is3DActive() const;
 
-  // Text on the back buffer.
+  // Text on the back buffer. The fonts belong to the manager, not to the back buffer: they stay
+  // valid across screen-mode changes until DeleteFont or Release.
   SurfaceFont* CreateFont(const char* face, int width, int height, int weight);
   void DeleteFont(SurfaceFont** font);
   int DrawText(const char* text, int x, int y, uint32_t colour, SurfaceFont* font);
@@ -94,6 +95,9 @@ class DisplayManager : public ProcessObject {
   int CopySpriteToShadow(DXSprite* sprite);
 
   // Windowed or full screen at run time; 0 when the flags are the current ones, 1 when switched.
+  // What points into the old device is dropped (device surfaces of the cached images, released
+  // and made again when next drawn), told (the device clients), re-pointed (drawables whose
+  // target was the old back buffer or primary) or follows by itself (sprites, quads).
   int ChangeScreenMode(uint32_t flags);
   void AddDeviceClient(DisplayDeviceClient* client);
   void RemoveDeviceClient(DisplayDeviceClient* client);
@@ -138,6 +142,7 @@ class DisplayManager : public ProcessObject {
   std::vector<Drawable*> m_vLayers[2];    // owned drawables: background, foreground
   std::vector<DXTexture*> m_vTextures;    // owned quads of the 3D pass
   std::vector<DXNTexture*> m_vNTextures;  // the play field's lane mask and effect quad; not owned
+  std::vector<SurfaceFont*> m_vFonts;     // owned fonts of the back buffer's text
   plat::WindowHandle m_hWnd = nullptr;    // the main window
   Display* m_pDisplay = nullptr;          // owned
   bool m_bGammaControl = false;           // the primary's gamma ramp can be set

@@ -61,8 +61,8 @@ class Drawable {
     m_nY = y;
   }
   void MoveBy(int dx, int dy) {
-    m_nX += dx;
-    m_nY += dy;
+    m_nX = plat::AddClamped(m_nX, dx);
+    m_nY = plat::AddClamped(m_nY, dy);
   }
   void GetPos(int& x, int& y) const {
     x = m_nX;

@@ -207,30 +207,16 @@ int32_t SpriteSheet::Blit(const plat::SurfacePtr& target, int targetWidth, int t
   if (cell == nullptr || !cell->GetSurface() || !target) return DDERR_NOTINITIALIZED;
   const plat::Rect cellRect = cell->GetRect();
   plat::Rect s = src != nullptr ? *src : cellRect;
-  plat::Rect d{x, y, x + s.Width(), y + s.Height()};
-  // Clipped to the target; the source loses the same amounts and stays inside the cell.
-  if (d.left < 0) {
-    s.left -= d.left;
-    d.left = 0;
-  }
-  if (d.top < 0) {
-    s.top -= d.top;
-    d.top = 0;
-  }
-  if (d.right > targetWidth) {
-    s.right -= d.right - targetWidth;
-    d.right = targetWidth;
-  }
-  if (d.bottom > targetHeight) {
-    s.bottom -= d.bottom - targetHeight;
-    d.bottom = targetHeight;
-  }
-  if (d.IsEmpty()) return 0;
+  // Clipped to the target, the source losing the same amounts; then the source is kept inside the
+  // cell without moving the destination.
+  if (!plat::SurfaceView::ClipCopy(plat::Rect{0, 0, targetWidth, targetHeight}, x, y, s, s)) return 0;
+  const plat::Rect d{x, y, x + s.Width(), y + s.Height()};
   s = plat::Rect::Intersect(s, cellRect);
   if (s.IsEmpty()) return 0;
   const plat::BlitKey key = cell->HasColorKey() ? plat::BlitKey::Source : plat::BlitKey::None;
   if (extraWidth != 0 || extraHeight != 0) {
-    const plat::Rect stretched{d.left, d.top, d.right + extraWidth, d.bottom + extraHeight};
+    const plat::Rect stretched{d.left, d.top, plat::AddClamped(d.right, extraWidth),
+                               plat::AddClamped(d.bottom, extraHeight)};
     return target->Blt(&stretched, *cell->GetSurface(), &s, key);
   }
   return target->BltFast(d.left, d.top, *cell->GetSurface(), &s, key);

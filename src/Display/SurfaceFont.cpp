@@ -104,11 +104,12 @@ int DXSurface::DrawTextOutlined(const char* text, int x, int y, uint32_t colour,
   if (width < 3 || height < 3) return DrawText(text, x, y, colour, font);
   plat::DeviceContext* dc;
   if (!BeginText(outline, font, dc)) return 0;
+  auto copy = [&](int i, int j) { plat::DrawTextAt(*dc, plat::AddClamped(x, i), plat::AddClamped(y, j), text); };
   for (int i = 0; i < width; ++i)
-    for (int j = 0; j < height; ++j) plat::DrawTextAt(*dc, x + i, y + j, text);
+    for (int j = 0; j < height; ++j) copy(i, j);
   dc->textColor = colour;
   for (int i = 1; i <= width - 2; ++i)
-    for (int j = 1; j <= height - 3; ++j) plat::DrawTextAt(*dc, x + i, y + j, text);
+    for (int j = 1; j <= height - 3; ++j) copy(i, j);
   EndText(dc);
   return 1;
 }
@@ -120,7 +121,8 @@ int DXSurface::DrawTextRectOutlined(const char* text, const plat::Rect& rect, ui
   plat::DeviceContext* dc;
   if (!BeginText(outline, font, dc)) return 0;
   auto copy = [&](int i, int j) {
-    plat::Rect r{rect.left + i, rect.top + j, rect.right + i - 2, rect.bottom + j};
+    plat::Rect r{plat::AddClamped(rect.left, i), plat::AddClamped(rect.top, j), plat::AddClamped(rect.right, i - 2),
+                 plat::AddClamped(rect.bottom, j)};
     plat::DrawTextInRect(*dc, text, r, 0);
   };
   for (int i = 0; i < width; ++i)
@@ -143,9 +145,9 @@ int DXSurface::DrawFrameLines(int left, int top, int right, int bottom) {
   plat::MoveTo(*dc, left, top);
   plat::LineTo(*dc, left, bottom);
   plat::MoveTo(*dc, left, bottom);
-  plat::LineTo(*dc, right + 1, bottom);
+  plat::LineTo(*dc, plat::AddClamped(right, 1), bottom);
   plat::MoveTo(*dc, right, top);
-  plat::LineTo(*dc, right, bottom + 1);
+  plat::LineTo(*dc, right, plat::AddClamped(bottom, 1));
   ReleaseDC();
   return 1;
 }

@@ -86,6 +86,7 @@ void SurfaceManager::LoadSurface(DXSurface** out, const char* name, int archive,
   auto* surface = new DXSurface();
   *out = surface;
   surface->Load(name, archive, group);
+  KeepIfFailed(surface, group);
 }
 
 void SurfaceManager::LoadPicture(DXPictureSurface** out, const char* name, int archive, int group) {
@@ -97,6 +98,7 @@ void SurfaceManager::LoadPicture(DXPictureSurface** out, const char* name, int a
   auto* picture = new DXPictureSurface();
   *out = picture;
   picture->Load(name, archive, group);
+  KeepIfFailed(picture, group);
 }
 
 void SurfaceManager::LoadSprite(DXSprite** out, const char* name, int archive, int group) {
@@ -117,6 +119,15 @@ void SurfaceManager::LoadSprite(DXSprite** out, const char* name, int archive, i
   auto* sprite = new DXSprite();
   *out = sprite;
   sprite->Load(name, archive, group);
+  KeepIfFailed(sprite, group);
+}
+
+void SurfaceManager::KeepIfFailed(SurfaceBase* image, int group) {
+  if (Contains(image, group)) return;
+  // The caller keeps its pointer to an image that draws nothing; a later load of the name tries
+  // the archive again.
+  image->ReleaseAll();
+  m_vFailed[group].push_back(image);
 }
 
 void SurfaceManager::Add(SurfaceBase* image, int group) {
@@ -142,7 +153,13 @@ int SurfaceManager::Remove(SurfaceBase** image, int group) {
   return 1;
 }
 
-void SurfaceManager::ReleaseGroup(int group) { ReleaseGroupFrom(0, group); }
+void SurfaceManager::ReleaseGroup(int group) {
+  ReleaseGroupFrom(0, group);
+  if (!IsGroup(group)) return;
+  std::vector<SurfaceBase*> failed;
+  failed.swap(m_vFailed[group]);
+  for (SurfaceBase* image : failed) DestroyImage(image);
+}
 
 void SurfaceManager::ReleaseGroupFrom(int keep, int group) {
   if (!IsGroup(group)) return;

@@ -29,7 +29,8 @@ class SurfaceManager : public ProcessObject {
   int ReleaseAll();
 
   // The image of that name in the group, or a new one loaded from the archive (the loader adds it
-  // to the group on success; a failed load leaves an unloaded image in *out, outside the group).
+  // to the group on success; a failed load leaves an empty image in *out, outside the group, that
+  // draws nothing; the manager still owns it and deletes it when the group is released).
   void LoadSurface(DXSurface** out, const char* name, int archive, int group);
   void LoadPicture(DXPictureSurface** out, const char* name, int archive, int group);
   // An empty name with *out null makes an unnamed empty sprite in the group (a colour box).
@@ -46,6 +47,7 @@ class SurfaceManager : public ProcessObject {
     *image = nullptr;
     return 1;
   }
+  // Releases every image of the group, the ones whose load failed included.
   void ReleaseGroup(int group);
   void ReleaseGroupFrom(int keep, int group);
   // Every image of the group drops its device surfaces and keeps its pixels.
@@ -58,12 +60,15 @@ class SurfaceManager : public ProcessObject {
 
  private:
   static bool IsGroup(int group) { return group == 0 || group == 1; }
+  // After a load: an image that did not reach the group is emptied and kept until its group goes.
+  void KeepIfFailed(SurfaceBase* image, int group);
   // The first image of that name in the group that is of kind T, or null.
   template <class T>
   T* FindKind(const char* name, int group) const;
 
   int m_nCounter = 0;                      // one more for every image added
   std::vector<SurfaceBase*> m_vGroups[2];  // owned images
+  std::vector<SurfaceBase*> m_vFailed[2];  // owned images whose load failed, outside the groups
 };
 
 extern SurfaceManager* g_pSurfaceManager;

@@ -138,7 +138,7 @@ DXSurface* CreateBlank(int width) {
   }
   blank->SetDrawMode(DRAWMODE_KEYED);
   // Key 0: black is transparent (the surface's key is set although its value is 0).
-  if (blank->GetDDS()) blank->GetDDS()->SetColorKey(0);
+  blank->SetBlackKey();
   return blank;
 }
 
@@ -196,16 +196,29 @@ int32_t DXTexture::BuildBuffers(DXSurface* shapeSource, const char* source) {
   return r;
 }
 
-int32_t DXTexture::Create(int archive, const char* name) {
+void DXTexture::TakeCurrentDevice() {
   m_pDisplay = CurrentDisplay();
+  m_nDisplaySerial = m_pDisplay != nullptr ? m_pDisplay->GetSerial() : 0;
   m_pD3D = m_pDisplay != nullptr ? m_pDisplay->GetD3D() : nullptr;
   m_pd3dDevice = m_pDisplay != nullptr ? m_pDisplay->GetD3DDevice() : nullptr;
+}
+
+void DXTexture::FollowDevice() {
+  const Display* current = CurrentDisplay();
+  if (current != nullptr && current->GetSerial() == m_nDisplaySerial) return;
+  TakeCurrentDevice();
+  if (m_pSurface != nullptr && m_pDisplay != nullptr) m_pSurface->EnsureDevice();
+}
+
+int32_t DXTexture::Create(int archive, const char* name) {
+  TakeCurrentDevice();
   m_nTriangles = 2;
   if (g_pSurfaceManager != nullptr) g_pSurfaceManager->LoadSurface(&m_pSurface, name, archive, SURFACE_GROUP_SCREEN);
   return BuildBuffers(m_pSurface, "DXTexture");
 }
 
 void DXTexture::SetWorldTransform() {
+  FollowDevice();
   MatrixUtil::Identity(m_World);
   MatrixUtil::RotateXYZ(m_World, m_fRotate[0], m_fRotate[1], m_fRotate[2]);
   MatrixUtil::Scale(m_World, m_fScale[0], m_fScale[1], m_fScale[2]);
@@ -214,6 +227,7 @@ void DXTexture::SetWorldTransform() {
 }
 
 void DXTexture::ResetWorldTransform() {
+  FollowDevice();
   MatrixUtil::Identity(m_World);
   if (m_pd3dDevice != nullptr) m_pd3dDevice->SetTransform(plat::TransformState::World, m_World);
 }
@@ -259,8 +273,9 @@ void DXTexture::SetScreenPos(int x, int y) {
   if (f == nullptr) return;
   const plat::Rect src = m_pSurface->GetFrameSourceRect();
   const int W = src.Width(), H = src.Height();
-  m_fTranslate[0] = (x + f->x + (W - f->width) / 2 - 400 - 0.5f) * 0.0025f;
-  m_fTranslate[1] = (300 - (H - f->height) / 2 - f->y - y - 0.5f) * 0.0025f;
+  // Whole pixels summed in 64 bits: any position is safe.
+  m_fTranslate[0] = (static_cast<float>(int64_t{x} + f->x + (W - f->width) / 2 - 400) - 0.5f) * 0.0025f;
+  m_fTranslate[1] = (static_cast<float>(int64_t{300} - (H - f->height) / 2 - f->y - y) - 0.5f) * 0.0025f;
   m_fTranslate[2] = 0;
 }
 
@@ -283,6 +298,7 @@ int32_t DXTexture::DrawTriangles(const char* source) {
 
 int32_t DXTexture::Draw() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pSurface->SetFrame(m_nFrame - 1);
   m_pd3dDevice->SetAlphaBlendEnable(true);
@@ -330,11 +346,16 @@ void DXNTexture::Release() {
   ReleaseBuffers();
 }
 
+void DXNTexture::FollowDevice() {
+  const Display* current = CurrentDisplay();
+  if (current != nullptr && current->GetSerial() == m_nDisplaySerial) return;
+  DXTexture::FollowDevice();
+  if (m_pMask != nullptr && m_pDisplay != nullptr) m_pMask->EnsureDevice();
+}
+
 int32_t DXNTexture::Create(int type, int width) {
   Release();
-  m_pDisplay = CurrentDisplay();
-  m_pD3D = m_pDisplay != nullptr ? m_pDisplay->GetD3D() : nullptr;
-  m_pd3dDevice = m_pDisplay != nullptr ? m_pDisplay->GetD3DDevice() : nullptr;
+  TakeCurrentDevice();
   m_nTriangles = 2;
   m_pSurface = new DXSurface();
   m_pSurface->SetGeneratedWidth(width);
@@ -349,6 +370,7 @@ int32_t DXNTexture::Create(int type, int width) {
 
 int32_t DXNTexture::DrawOneStage() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pd3dDevice->SetAlphaBlendEnable(true);
   m_pd3dDevice->SetTexCoordIndex(0, 0);
@@ -369,6 +391,7 @@ int32_t DXNTexture::DrawOneStage() {
 
 int32_t DXNTexture::DrawTwoStages() {
   if (m_nFrame == 0) return plat::DD_OK;
+  FollowDevice();
   if (m_pd3dDevice == nullptr || m_pSurface == nullptr || m_pMask == nullptr || !m_pvbView) return plat::DDERR_GENERIC;
   m_pd3dDevice->SetAlphaBlendEnable(true);
   m_pd3dDevice->SetTexCoordIndex(0, 0);

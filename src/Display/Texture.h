@@ -80,10 +80,16 @@ class DXTexture : public MatrixUtil {
   const plat::Matrix4& GetWorld() const { return m_World; }
 
  protected:
+  // Takes the display and 3D device the quad was made on as its own.
+  void TakeCurrentDevice();
+  // A quad follows the display manager's device: after a screen-mode change it takes the new
+  // device, and its images are made again on it.
+  virtual void FollowDevice();
   int32_t BuildBuffers(DXSurface* shapeSource, const char* source);
   int32_t DrawTriangles(const char* source);
 
   Display* m_pDisplay = nullptr;
+  uint32_t m_nDisplaySerial = 0;  // of m_pDisplay: a replaced device is never dereferenced
   plat::VideoDevice* m_pD3D = nullptr;
   plat::Raster3D* m_pd3dDevice = nullptr;
   float m_fUnused[3] = {1, 1, 1};
@@ -114,5 +120,7 @@ class DXNTexture : public DXTexture {
   DXSurface* GetMask() const { return m_pMask; }
 
  private:
+  void FollowDevice() override;
+
   DXSurface* m_pMask = nullptr;  // owned
 };

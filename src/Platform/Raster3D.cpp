@@ -1,13 +1,10 @@
 // The software 3D rasteriser: vertex transformation, culling, edge-function rasterisation with
 // the top-left rule on 1/256-pixel positions, texture stages and the frame-buffer blend.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "Platform/BlendKernels.h"
 #include "Platform/Raster3D.h"
 
 namespace plat {
@@ -167,6 +164,7 @@ int32_t Raster3D::DrawPrimitive(VertexFormat format, const void* vertices, uint3
   if (vertices == nullptr || count > kMaxVertices) return DDERR_INVALIDPARAMS;
   VideoSurface& target = *m_target;
   if (const int32_t r = target.CheckUsable(); r != DD_OK) return r;
+  target.BeforeWrite(false);
 
   // The chain of enabled stages; a lost texture fails the draw as the hardware would.
   int stageCount = 0;
@@ -240,6 +238,16 @@ inline int WrapTexel(float coordinate, int size, int mask) {
 
 enum class BlendKind : uint8_t { Replace, Add, Multiply, Other };
 
+// floor(n / d) for n >= 0 and d > 0: the quotient of the doubles, corrected by whole steps, is
+// exact and cheaper than a 64-bit integer division (for the values of a screen the estimate is
+// off by one at most; for the largest edge values a triangle may have, by a few dozen).
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  while (q > 0 && q * d > n) --q;
+  while ((q + 1) * d <= n) ++q;
+  return q;
+}
+
 // The first pixel k >= 0 of a row at which e + bias + k * step >= 0, and the last; an empty
 // range when there is none. step is the edge value's change per pixel.
 inline void SpanOfEdge(int64_t e, int64_t bias, int64_t step, int64_t count, int64_t& first, int64_t& last) {
@@ -249,13 +257,13 @@ inline void SpanOfEdge(int64_t e, int64_t bias, int64_t step, int64_t count, int
     return;
   }
   if (step > 0) {
-    if (v < 0) first = std::max(first, (-v + step - 1) / step);
+    if (v < 0) first = std::max(first, FloorDiv(-v + step - 1, step));
   } else {
     if (v < 0) {
       first = count, last = -1;
       return;
     }
-    last = std::min(last, v / -step);
+    last = std::min(last, FloorDiv(v, -step));
   }
 }
 
@@ -319,80 +327,12 @@ inline const uint16_t* FetchRun(KernelTexture& t, uint16_t* buf, int n) {
   return buf;
 }
 
-// The channels of a 16-bit pixel spread over 32 bits with a spare bit above each one: red and blue
-// stay where they are, green moves up by 16.
-template <PixelFormat F>
-struct Spread {
-  static constexpr int kRedShift = F == PixelFormat::Rgb565 ? 11 : 10;
-  static constexpr uint32_t kGreen = F == PixelFormat::Rgb565 ? 0x07E0u : 0x03E0u;
-  static constexpr uint32_t kRedBlue = (31u << kRedShift) | 31u;
-  // The bit just above each channel, split by channel width.
-  static constexpr uint32_t kCarry5 = (1u << (kRedShift + 5)) | (1u << 5);
-  static constexpr uint32_t kCarryG = F == PixelFormat::Rgb565 ? 1u << 27 : 1u << 26;
-  static constexpr int kGreenBits = F == PixelFormat::Rgb565 ? 6 : 5;
-
-  static uint32_t Out(uint32_t p) { return (p & kRedBlue) | ((p & kGreen) << 16); }
-  static uint16_t In(uint32_t e) { return static_cast<uint16_t>((e & kRedBlue) | ((e >> 16) & kGreen)); }
-  // Every channel whose spare bit is set, filled with ones.
-  static uint32_t Fill(uint32_t carries) {
-    const uint32_t c5 = carries & kCarry5, cg = carries & kCarryG;
-    return (c5 - (c5 >> 5)) | (cg - (cg >> kGreenBits));
-  }
-  // Per channel min(a + b, max).
-  static uint16_t AddSaturate(uint16_t a, uint16_t b) {
-    const uint32_t sum = Out(a) + Out(b);
-    return In(sum | Fill(sum));
-  }
-  // Per channel max(a - b, 0): the spare bit survives the subtraction exactly when a >= b.
-  static uint16_t SubtractClamped(uint16_t a, uint16_t b) {
-    const uint32_t d = (Out(a) | kCarry5 | kCarryG) - Out(b);
-    return In(d & Fill(d));
-  }
-};
-
-#if defined(__SSE2__)
-// The same on eight pixels at a time: each channel is masked out and moved to the top of its
-// 16-bit lane, where the unsigned saturating sum clamps it; differences of masked channels cannot
-// borrow from the next one.
-template <PixelFormat F>
-struct Lanes {
-  using S = Spread<F>;
-  static constexpr uint16_t kRed = static_cast<uint16_t>(31u << S::kRedShift);
-  static constexpr uint16_t kGreen = static_cast<uint16_t>(S::kGreen);
-  static constexpr int kRedUp = 16 - 5 - S::kRedShift, kGreenUp = 16 - 5 - S::kGreenBits, kBlueUp = 11;
-
-  template <int Up>
-  static __m128i AddChannel(__m128i a, __m128i b, __m128i mask) {
-    const __m128i sum =
-        _mm_adds_epu16(_mm_slli_epi16(_mm_and_si128(a, mask), Up), _mm_slli_epi16(_mm_and_si128(b, mask), Up));
-    return _mm_and_si128(_mm_srli_epi16(sum, Up), mask);
-  }
-  static __m128i AddSaturate(__m128i a, __m128i b) {
-    const __m128i r = AddChannel<kRedUp>(a, b, _mm_set1_epi16(static_cast<short>(kRed)));
-    const __m128i g = AddChannel<kGreenUp>(a, b, _mm_set1_epi16(static_cast<short>(kGreen)));
-    const __m128i bl = AddChannel<kBlueUp>(a, b, _mm_set1_epi16(31));
-    return _mm_or_si128(_mm_or_si128(r, g), bl);
-  }
-  static __m128i SubtractChannel(__m128i a, __m128i b, __m128i mask) {
-    return _mm_subs_epu16(_mm_and_si128(a, mask), _mm_and_si128(b, mask));
-  }
-  static __m128i SubtractClamped(__m128i a, __m128i b) {
-    const __m128i r = SubtractChannel(a, b, _mm_set1_epi16(static_cast<short>(kRed)));
-    const __m128i g = SubtractChannel(a, b, _mm_set1_epi16(static_cast<short>(kGreen)));
-    const __m128i bl = SubtractChannel(a, b, _mm_set1_epi16(31));
-    return _mm_or_si128(_mm_or_si128(r, g), bl);
-  }
-  static __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-  static void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-};
-#endif
-
 // Decoding to 8 bits, combining and encoding again equals combining the channels themselves:
 // saturating sums and differences of expanded values truncate back to the channels' own. The span
 // goes in chunks: texels are read first, then combined with the target in straight loops.
 template <PixelFormat F, BlendKind B, bool Subtract>
 void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
-  using S = Spread<F>;
+  using S = blend::Spread<F>;
   constexpr int rs = S::kRedShift;
   constexpr uint32_t gmax = S::kGreen >> 5;
   constexpr int kChunk = 256;
@@ -404,12 +344,7 @@ void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
     const uint16_t* p = FetchRun(a, first, m);
     if constexpr (Subtract) {
       const uint16_t* q = FetchRun(b, second, m);
-      int i = 0;
-#if defined(__SSE2__)
-      for (; i + 8 <= m; i += 8)
-        Lanes<F>::Store(first + i, Lanes<F>::SubtractClamped(Lanes<F>::Load(q + i), Lanes<F>::Load(p + i)));
-#endif
-      for (; i < m; ++i) first[i] = S::SubtractClamped(q[i], p[i]);
+      blend::SubtractRow<F>(first, q, p, m);
       p = first;
     }
     if constexpr (B == BlendKind::Replace) {
@@ -419,12 +354,7 @@ void Kernel(uint16_t* out, int n, KernelTexture a, KernelTexture b) {
         for (int i = 0; i < m; ++i)
           o[i] = static_cast<uint16_t>(p[i] & (S::kRedBlue | S::kGreen));  // bit 15 is not a channel
     } else if constexpr (B == BlendKind::Add) {
-      int i = 0;
-#if defined(__SSE2__)
-      for (; i + 8 <= m; i += 8)
-        Lanes<F>::Store(o + i, Lanes<F>::AddSaturate(Lanes<F>::Load(p + i), Lanes<F>::Load(o + i)));
-#endif
-      for (; i < m; ++i) o[i] = S::AddSaturate(p[i], o[i]);
+      blend::AddRow<F>(o, p, m);
     } else {
       const MulTables& mul = Tables();
       for (int i = 0; i < m; ++i) {

@@ -63,11 +63,20 @@ struct PixelFormatDesc {
   static PixelFormatDesc Of(PixelFormat format);
 };
 
+// v held at the limits of int.
+constexpr int ClampToInt(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+// a + b held at the limits of int instead of overflowing: a position moved by an offset stays
+// safe whatever the two values.
+constexpr int AddClamped(int a, int b) { return ClampToInt(int64_t{a} + b); }
+
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
 
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
+  // Held at the limits of int for rectangles wider than that.
+  int Width() const { return ClampToInt(int64_t{right} - left); }
+  int Height() const { return ClampToInt(int64_t{bottom} - top); }
   bool IsEmpty() const { return right <= left || bottom <= top; }
   // The overlap of two rectangles; empty (all zero) when they do not overlap.
   static Rect Intersect(const Rect& a, const Rect& b);
@@ -85,14 +94,21 @@ struct SurfaceView {
   Rect Bounds() const { return Rect{0, 0, width, height}; }
   // The part of this view under rect, clipped to the view (an empty view when nothing is left).
   SurfaceView Sub(const Rect& rect) const;
+
+  // The clipping of every blit, blended draw, sprite run and stretch, written once. Fits a copy of
+  // srcRect to (dx, dy) so that it reads only inside srcLimit and writes only inside dstLimit: the
+  // source is cut to srcLimit first (the destination moves along), then the destination to
+  // dstLimit (the source moves along). On success srcRect and (dx, dy) describe what is left;
+  // false when nothing is. Any coordinates are safe: the sums are taken in 64 bits.
+  static bool ClipCopy(const Rect& dstLimit, int& dx, int& dy, Rect srcLimit, Rect& srcRect);
+  // The same for a copy of srcRect of src to (dx, dy) of this view, inside both views.
+  bool ClipCopy(int& dx, int& dy, const SurfaceView& src, Rect& srcRect) const {
+    return ClipCopy(Bounds(), dx, dy, src.Bounds(), srcRect);
+  }
 };
 
-// The blits, written once. Every routine clips to both views: nothing outside either one is read
-// or written, whatever the rectangles and positions. Rectangles are in the view's coordinates.
-//
-// Clips an unscaled copy of srcRect to (dx, dy): on success srcRect and dx, dy are adjusted so
-// that the copy lies inside both views; false when nothing is left.
-bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, Rect& srcRect);
+// The blits. Every routine clips to both views: nothing outside either one is read or written,
+// whatever the rectangles and positions. Rectangles are in the view's coordinates.
 // Plain copy of srcRect to (dx, dy). Overlapping parts of one buffer are copied as if through a
 // temporary.
 void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect);
@@ -215,6 +231,13 @@ class VideoSurface {
   SurfaceView View() const;     // the whole surface, without any check
   int32_t CheckUsable() const;  // lost / busy
   void PresentIfPrimary();
+  // The unscaled copy of BltFast and Blt.
+  int32_t Copy(int x, int y, VideoSurface& src, const Rect& srcRect, bool keyed);
+  // Before the pixels are read other than by presenting, or changed (whole: all of them) other than
+  // by presenting them again: the device makes a deferred copy or converts a presented frame that
+  // still depends on them.
+  void BeforeRead() const;
+  void BeforeWrite(bool whole);
 
   std::shared_ptr<DeviceCore> m_core;
   std::unique_ptr<uint16_t[]> m_pixels;
@@ -222,6 +245,7 @@ class VideoSurface {
   SurfaceKind m_kind = SurfaceKind::Offscreen;
   PixelFormat m_format = PixelFormat::Rgb565;
   bool m_inVideoMemory = false;
+  uint64_t m_videoBytes = 0;  // what this surface holds of the device's video-memory budget
   bool m_renderTarget = false;
   bool m_lost = false;
   bool m_locked = false;
@@ -282,38 +306,10 @@ struct Device3DDesc {
   bool hardware = false;  // textures of a hardware device go to video memory
 };
 
-// One 3D device type of the capability set: whether it exists, its description and formats.
-struct Device3DCaps {
-  bool present = true;
-  Device3DDesc desc;
-  std::vector<PixelFormatDesc> zBufferFormats;
-  std::vector<PixelFormatDesc> textureFormats;
-};
-
-// Everything a test may choose about the device before it is made. The defaults describe a capable
-// machine with the given pixel format; Default() fills the formats and 3D descriptions.
-struct VideoConfig {
-  bool available = true;  // false: making a device fails
-  PixelFormat format = PixelFormat::Rgb565;
-  DisplayMode desktop;                    // width 0 = the real desktop (headless: 800 x 600 x 32)
-  uint32_t videoMemoryBytes = 64u << 20;  // the video-memory budget
-  bool waitForVerticalBlank = true;       // false: vertical-blank waits return at once
-  uint32_t caps = DDCAPS_3D;
-  uint32_t caps2 = DDCAPS2_PRIMARYGAMMA | DDCAPS2_CANRENDERWINDOWED;
-  Device3DCaps hal, rgb;
-  int frameWidth = 800, frameHeight = 600;  // the part of the primary shown in the window
-
-  static VideoConfig Default(PixelFormat format = PixelFormat::Rgb565);
-};
-
-// The configuration the next device is made with (tests install theirs; the program keeps the
-// default). Read once by VideoDevice::Create.
-void SetVideoConfig(const VideoConfig& config);
-VideoConfig GetVideoConfig();
-
 class VideoDevice {
  public:
-  // Makes a device from the installed configuration; null when it is not available.
+  // Makes a device of this machine (or of the installed test video, Platform/VideoTest.h); null
+  // when there is none.
   static std::unique_ptr<VideoDevice> Create();
   ~VideoDevice();  // every surface still held elsewhere becomes lost for good
   VideoDevice(const VideoDevice&) = delete;
@@ -355,12 +351,6 @@ class VideoDevice {
   const std::vector<uint32_t>& GetPresentedFrame() const;
   uint32_t GetPresentCount() const;
   bool IsHeadless() const;
-
-  // Test controls: every video-memory surface becomes lost; restores are refused while blocked;
-  // the budget changes (surfaces already made keep their memory).
-  void LoseSurfaces();
-  void SetRestoreBlocked(bool blocked);
-  void SetVideoMemoryBudget(uint32_t bytes);
 
  private:
   VideoDevice() = default;

@@ -1,20 +1,18 @@
 // The software video device: surfaces, blits, locks, flip chains, gamma, video-memory accounting,
-// lost surfaces, and the presentation of the primary surface through an SDL streaming texture.
+// lost surfaces, and the presentation of the primary surface through an SDL streaming texture of
+// its own 16-bit format (or, through a gamma ramp, of 32 bits).
 #include <SDL.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
+#include "Platform/BlendKernels.h"
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
 #include "Platform/Video.h"
+#include "Platform/VideoCore.h"
 #include "Platform/WindowSdl.h"
 
 namespace plat {
@@ -54,22 +52,23 @@ SurfaceView SurfaceView::Sub(const Rect& rect) const {
 
 // ---- the blits ------------------------------------------------------------------------------
 
-bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, Rect& srcRect) {
+bool SurfaceView::ClipCopy(const Rect& dstLimit, int& dx, int& dy, Rect srcLimit, Rect& srcRect) {
   if (srcRect.IsEmpty()) return false;
-  // Clip the source to its view, moving the destination along.
+  // Clip the source to its limit, moving the destination along.
   int64_t sl = srcRect.left, st = srcRect.top, sr = srcRect.right, sb = srcRect.bottom;
   int64_t x = dx, y = dy;
-  if (sl < 0) x -= sl, sl = 0;
-  if (st < 0) y -= st, st = 0;
-  sr = std::min<int64_t>(sr, src.width);
-  sb = std::min<int64_t>(sb, src.height);
+  if (sl < srcLimit.left) x += srcLimit.left - sl, sl = srcLimit.left;
+  if (st < srcLimit.top) y += srcLimit.top - st, st = srcLimit.top;
+  sr = std::min<int64_t>(sr, srcLimit.right);
+  sb = std::min<int64_t>(sb, srcLimit.bottom);
   if (sr <= sl || sb <= st) return false;
-  // Then the destination to its view, moving the source along.
-  if (x < 0) sl -= x, x = 0;
-  if (y < 0) st -= y, y = 0;
-  sr = std::min<int64_t>(sr, sl + (dst.width - x));
-  sb = std::min<int64_t>(sb, st + (dst.height - y));
+  // Then the destination to its limit, moving the source along.
+  if (x < dstLimit.left) sl += dstLimit.left - x, x = dstLimit.left;
+  if (y < dstLimit.top) st += dstLimit.top - y, y = dstLimit.top;
+  sr = std::min<int64_t>(sr, sl + (dstLimit.right - x));
+  sb = std::min<int64_t>(sb, st + (dstLimit.bottom - y));
   if (sr <= sl || sb <= st) return false;
+  // Everything left lies inside both limits, so it fits in an int again.
   srcRect = Rect{static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sr), static_cast<int>(sb)};
   dx = static_cast<int>(x);
   dy = static_cast<int>(y);
@@ -77,7 +76,7 @@ bool ClipCopy(const SurfaceView& dst, int& dx, int& dy, const SurfaceView& src, 
 }
 
 void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect) {
-  if (!ClipCopy(dst, dx, dy, src, srcRect)) return;
+  if (!dst.ClipCopy(dx, dy, src, srcRect)) return;
   const int w = srcRect.Width(), h = srcRect.Height();
   const uint16_t* s0 = src.Row(srcRect.top) + srcRect.left;
   uint16_t* d0 = dst.Row(dy) + dx;
@@ -92,7 +91,7 @@ void CopyPixels(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, 
 }
 
 void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& src, Rect srcRect, uint16_t key) {
-  if (!ClipCopy(dst, dx, dy, src, srcRect)) return;
+  if (!dst.ClipCopy(dx, dy, src, srcRect)) return;
   const int w = srcRect.Width(), h = srcRect.Height();
   const uint16_t* s0 = src.Row(srcRect.top) + srcRect.left;
   uint16_t* d0 = dst.Row(dy) + dx;
@@ -108,32 +107,41 @@ void CopyPixelsKeyed(const SurfaceView& dst, int dx, int dy, const SurfaceView& 
       for (int x = w - 1; x >= 0; --x)
         if (s[x] != key) d[x] = s[x];
     } else {
-      // A mask blend (every pixel loaded and stored), so that the loop vectorises; a select on the
-      // key becomes a conditional store, which does not.
-      for (int x = 0; x < w; ++x) {
-        const uint16_t p = s[x], q = d[x];
-        const uint16_t m = static_cast<uint16_t>(0u - static_cast<unsigned>(p != key));
-        d[x] = static_cast<uint16_t>((p & m) | (q & ~m));
-      }
+      blend::KeyedRow(d, s, w, key);
     }
   }
 }
 
+namespace {
+
+// The source offset under the centre of destination offset d, when dest pixels show source pixels:
+// floor((2d + 1) * source / (2 * dest)), exact for every size a rectangle of int can have.
+int64_t CentreSample(int64_t d, int64_t source, int64_t dest) {
+  const uint64_t a = 2 * static_cast<uint64_t>(d) + 1, b = static_cast<uint64_t>(source);
+  const uint64_t c = 2 * static_cast<uint64_t>(dest);
+  if (a < (uint64_t{1} << 31) && b < (uint64_t{1} << 32)) return static_cast<int64_t>(a * b / c);
+  return static_cast<int64_t>(static_cast<unsigned __int128>(a) * b / c);
+}
+
+}  // namespace
+
 void StretchPixels(const SurfaceView& dst, const Rect& dstRect, const SurfaceView& src, const Rect& srcRect,
                    const uint16_t* key) {
   if (dstRect.IsEmpty() || srcRect.IsEmpty()) return;
-  const Rect clip = Rect::Intersect(dstRect, dst.Bounds());
-  if (clip.IsEmpty()) return;
-  const int64_t dw = dstRect.Width(), dh = dstRect.Height();
-  const int64_t sw = srcRect.Width(), sh = srcRect.Height();
+  // The part of the destination inside the view: dstRect copied onto itself, clipped.
+  Rect clip = dstRect;
+  int cx = dstRect.left, cy = dstRect.top;
+  if (!SurfaceView::ClipCopy(dst.Bounds(), cx, cy, dstRect, clip)) return;
+  const int64_t dw = int64_t{dstRect.right} - dstRect.left, dh = int64_t{dstRect.bottom} - dstRect.top;
+  const int64_t sw = int64_t{srcRect.right} - srcRect.left, sh = int64_t{srcRect.bottom} - srcRect.top;
   for (int y = clip.top; y < clip.bottom; ++y) {
     // The source row under the centre of this destination row.
-    const int64_t sy = srcRect.top + ((2 * static_cast<int64_t>(y - dstRect.top) + 1) * sh) / (2 * dh);
+    const int64_t sy = srcRect.top + CentreSample(int64_t{y} - dstRect.top, sh, dh);
     if (sy < 0 || sy >= src.height) continue;
     const uint16_t* s = src.Row(static_cast<int>(sy));
     uint16_t* d = dst.Row(y);
     for (int x = clip.left; x < clip.right; ++x) {
-      const int64_t sx = srcRect.left + ((2 * static_cast<int64_t>(x - dstRect.left) + 1) * sw) / (2 * dw);
+      const int64_t sx = srcRect.left + CentreSample(int64_t{x} - dstRect.left, sw, dw);
       if (sx < 0 || sx >= src.width) continue;
       const uint16_t p = s[sx];
       if (key == nullptr || p != *key) d[x] = p;
@@ -147,7 +155,7 @@ void FillPixels(const SurfaceView& dst, const Rect& rect, uint16_t colour) {
   for (int y = r.top; y < r.bottom; ++y) std::fill_n(dst.Row(y) + r.left, r.Width(), colour);
 }
 
-// ---- configuration ----------------------------------------------------------------------------
+// ---- the machine's own configuration ----------------------------------------------------------
 
 VideoConfig VideoConfig::Default(PixelFormat format) {
   VideoConfig c;
@@ -182,180 +190,268 @@ VideoConfig VideoConfig::Default(PixelFormat format) {
 
 namespace {
 
-std::mutex g_configLock;
-VideoConfig& InstalledConfig() {
-  static VideoConfig config = VideoConfig::Default();
-  return config;
-}
-
 constexpr int AlignPitch(int width) { return (width + 7) & ~7; }
 
 uint64_t SurfaceBytes(int pitch, int height) { return static_cast<uint64_t>(pitch) * height * 2; }
 
+// A pixel's channels widened to 8 bits, 0x00RRGGBB.
+uint32_t Expand565(uint16_t p) {
+  const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+uint32_t Expand555(uint16_t p) {
+  const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
+}
+
 }  // namespace
-
-void SetVideoConfig(const VideoConfig& config) {
-  std::lock_guard<std::mutex> lock(g_configLock);
-  InstalledConfig() = config;
-}
-
-VideoConfig GetVideoConfig() {
-  std::lock_guard<std::mutex> lock(g_configLock);
-  return InstalledConfig();
-}
 
 // ---- the device's shared state ----------------------------------------------------------------
 
-// What surfaces and the device share; it lives as long as the last of them.
-struct DeviceCore {
-  VideoConfig config;
-  bool alive = true;
-  bool restoreBlocked = false;
-  uint64_t videoBudget = 0;
-  uint64_t videoUsed = 0;
-  DisplayMode mode;
-  DisplayMode desktop;
-  std::vector<VideoSurface*> surfaces;  // every live surface of this device
-  VideoSurface* primary = nullptr;
+bool DeviceCore::WindowAlive() const {
+  return window != nullptr && GetSdlWindow(window) == sdlWindow && sdlWindow != nullptr;
+}
 
-  GammaRamp ramp;
-  bool lutDirty = true;
-  bool lutIsExpansion = false;  // the table holds the plain channel expansion (neutral ramp)
-  std::vector<uint32_t> lut;    // 16-bit pixel -> 0x00RRGGBB after the ramp
-  std::vector<uint32_t> frame;  // the presented frame
-  uint32_t presentCount = 0;
-
-  WindowHandle window = nullptr;
-  SDL_Window* sdlWindow = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-
-  bool WindowAlive() const { return window != nullptr && GetSdlWindow(window) == sdlWindow && sdlWindow != nullptr; }
-
-  void DropPresenter() {
-    // The renderer belongs to the window: only destroyed while the window is still there.
-    if (renderer != nullptr && WindowAlive()) {
-      if (texture != nullptr) SDL_DestroyTexture(texture);
-      SDL_DestroyRenderer(renderer);
-    }
-    texture = nullptr;
-    renderer = nullptr;
-    sdlWindow = nullptr;
-    window = nullptr;
+void DeviceCore::DropPresenter() {
+  // The renderer belongs to the window: only destroyed while the window is still there.
+  if (renderer != nullptr && WindowAlive()) {
+    if (texture16 != nullptr) SDL_DestroyTexture(texture16);
+    if (texture32 != nullptr) SDL_DestroyTexture(texture32);
+    SDL_DestroyRenderer(renderer);
   }
+  texture16 = texture32 = nullptr;
+  renderer = nullptr;
+  sdlWindow = nullptr;
+  window = nullptr;
+}
 
-  void BuildLut() {
-    lut.resize(65536);
-    const bool is565 = config.format == PixelFormat::Rgb565;
-    for (uint32_t v = 0; v < 65536; ++v) {
-      uint32_t r5, g, b5;
-      if (is565) {
-        r5 = v >> 11, g = (v >> 5) & 63, b5 = v & 31;
-        g = (g << 2) | (g >> 4);
-      } else {
-        r5 = (v >> 10) & 31, g = (v >> 5) & 31, b5 = v & 31;
-        g = (g << 3) | (g >> 2);
-      }
-      const uint32_t r = (r5 << 3) | (r5 >> 2), b = (b5 << 3) | (b5 >> 2);
-      lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
-               (ramp.blue[b] >> 8);
+void DeviceCore::BuildLut() {
+  lut.resize(65536);
+  const bool is565 = config.format == PixelFormat::Rgb565;
+  for (uint32_t v = 0; v < 65536; ++v) {
+    uint32_t r5, g, b5;
+    if (is565) {
+      r5 = v >> 11, g = (v >> 5) & 63, b5 = v & 31;
+      g = (g << 2) | (g >> 4);
+    } else {
+      r5 = (v >> 10) & 31, g = (v >> 5) & 31, b5 = v & 31;
+      g = (g << 3) | (g >> 2);
     }
-    // With the neutral ramp every entry is the plain channel expansion, which a loop computes
-    // faster than it looks it up.
-    lutIsExpansion = true;
-    for (uint32_t v = 0; v < 65536 && lutIsExpansion; ++v)
-      lutIsExpansion = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
-    lutDirty = false;
+    const uint32_t r = (r5 << 3) | (r5 >> 2), b = (b5 << 3) | (b5 >> 2);
+    lut[v] = (static_cast<uint32_t>(ramp.red[r] >> 8) << 16) | (static_cast<uint32_t>(ramp.green[g] >> 8) << 8) |
+             (ramp.blue[b] >> 8);
   }
+  // The identity: every entry is the pixel's own channels widened to 8 bits.
+  rampIsIdentity = true;
+  for (uint32_t v = 0; v < 65536 && rampIsIdentity; ++v)
+    rampIsIdentity = lut[v] == (is565 ? Expand565(static_cast<uint16_t>(v)) : Expand555(static_cast<uint16_t>(v)));
+  lutDirty = false;
+}
 
-  // A pixel's channels widened to 8 bits, 0x00RRGGBB.
-  static uint32_t Expand565(uint16_t p) {
-    const uint32_t r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-  }
-  static uint32_t Expand555(uint16_t p) {
-    const uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-    return ((r << 3 | r >> 2) << 16) | ((g << 3 | g >> 2) << 8) | (b << 3 | b >> 2);
-  }
+namespace {
 
-  void ConvertRow(const uint16_t* s, uint32_t* d, int n) const {
-    if (!lutIsExpansion) {
-      const uint32_t* table = lut.data();
-      for (int x = 0; x < n; ++x) d[x] = table[s[x]];
-      return;
-    }
-    const bool is565 = config.format == PixelFormat::Rgb565;
-    int x = 0;
-#if defined(__SSE2__)
-    // Eight pixels at a time in 16-bit lanes: blue and green make the low half of each result,
-    // red the high half.
-    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
-    for (; x + 8 <= n; x += 8) {
-      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-      const __m128i r = is565 ? _mm_srli_epi16(p, 11) : _mm_and_si128(_mm_srli_epi16(p, 10), five);
-      const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), is565 ? six : five);
-      const __m128i b = _mm_and_si128(p, five);
-      const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-      const __m128i g8 = is565 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
-                               : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
-      const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
-      const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(low, r8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(low, r8));
-    }
-#endif
-    if (is565)
-      for (; x < n; ++x) d[x] = Expand565(s[x]);
+// The frame-sized top-left part of a surface's pixels through the table, black where they end.
+void ConvertFrame(const std::vector<uint32_t>& lut, const uint16_t* pixels, int pitch, int width, int height, int fw,
+                  int fh, std::vector<uint32_t>& frame) {
+  frame.resize(static_cast<size_t>(fw) * fh);
+  const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
+  const uint32_t* table = lut.data();
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* s = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
+    for (int x = 0; x < w; ++x) d[x] = table[s[x]];
+    std::fill(d + w, d + fw, 0u);
+  }
+  std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
+}
+
+}  // namespace
+
+void DeviceCore::ConvertShown() {
+  if (shown == nullptr) return;
+  const VideoSurface& s = *shown;
+  shown = nullptr;
+  if (lutDirty) BuildLut();
+  const uint16_t* pixels;
+  int pitch, width, height;
+  FramePixels(s, pixels, pitch, width, height);
+  ConvertFrame(lut, pixels, pitch, width, height, config.frameWidth, config.frameHeight, frame);
+}
+
+void DeviceCore::FramePixels(const VideoSurface& s, const uint16_t*& pixels, int& pitch, int& width, int& height) {
+  const DeferredCopy& d = deferred;
+  if (d.primary == &s && d.x == 0 && d.y == 0 && d.width >= config.frameWidth && d.height >= config.frameHeight) {
+    pixels = DeferredPixels();
+    pitch = d.pitch;
+    width = d.width;
+    height = d.height;
+    return;
+  }
+  if (d.primary == &s) Materialize();
+  pixels = s.m_pixels.get();
+  pitch = s.m_pitch;
+  width = s.m_width;
+  height = s.m_height;
+}
+
+bool DeviceCore::Defer(VideoSurface& primary, VideoSurface& source, int x, int y) {
+  if (&source == &primary || source.m_kind == SurfaceKind::Primary || x < 0 || y < 0 ||
+      int64_t{x} + source.m_width > primary.m_width || int64_t{y} + source.m_height > primary.m_height)
+    return false;
+  // An earlier deferred copy is dropped when this one covers it, else made first.
+  const DeferredCopy& d = deferred;
+  if (d.primary == &primary && d.x >= x && d.y >= y && int64_t{d.x} + d.width <= int64_t{x} + source.m_width &&
+      int64_t{d.y} + d.height <= int64_t{y} + source.m_height)
+    deferred = DeferredCopy{};
+  else
+    Materialize();
+  deferred = DeferredCopy{&primary, &source, x, y, source.m_width, source.m_height, source.m_pitch};
+  return true;
+}
+
+const uint16_t* DeviceCore::DeferredPixels() const {
+  return deferred.source != nullptr ? deferred.source->m_pixels.get() : aside.get();
+}
+
+void DeviceCore::Materialize() {
+  if (deferred.primary == nullptr) return;
+  const DeferredCopy d = deferred;
+  deferred = DeferredCopy{};
+  const SurfaceView from{const_cast<uint16_t*>(d.source != nullptr ? d.source->m_pixels.get() : aside.get()), d.pitch,
+                         d.width, d.height, d.primary->m_format};
+  CopyPixels(d.primary->View(), d.x, d.y, from, from.Bounds());
+}
+
+void DeviceCore::BeforeRead(const VideoSurface& s) {
+  if (deferred.primary == &s) Materialize();
+}
+
+void DeviceCore::BeforeWrite(VideoSurface& s, bool whole, bool presentsAfter) {
+  if (!presentsAfter && shown == &s) ConvertShown();
+  if (deferred.primary == &s) {
+    if (whole)
+      deferred = DeferredCopy{};  // written over: nothing of the copy would be seen
     else
-      for (; x < n; ++x) d[x] = Expand555(s[x]);
-  }
-
-  // Shows the window's part of the primary: the top-left frame-sized area, through the ramp.
-  void Present(const VideoSurface& surface, const uint16_t* pixels, int pitch, int width, int height) {
-    if (lutDirty) BuildLut();
-    const int fw = config.frameWidth, fh = config.frameHeight;
-    // Every pixel is written once: converted where the primary covers the frame, black elsewhere.
-    frame.resize(static_cast<size_t>(fw) * fh);
-    const int w = std::max(0, std::min(fw, width)), h = std::max(0, std::min(fh, height));
-    for (int y = 0; y < h; ++y) {
-      uint32_t* d = frame.data() + static_cast<size_t>(y) * fw;
-      ConvertRow(pixels + static_cast<ptrdiff_t>(y) * pitch, d, w);
-      std::fill(d + w, d + fw, 0u);
+      Materialize();
+  } else if (deferred.source == &s) {
+    const size_t count = static_cast<size_t>(s.m_pitch) * s.m_height;
+    if (whole && asideCount != count) {
+      aside.reset(new (std::nothrow) uint16_t[count]);
+      asideCount = aside ? count : 0;
     }
-    std::fill(frame.begin() + static_cast<ptrdiff_t>(h) * fw, frame.end(), 0u);
-    ++presentCount;
-    if (renderer != nullptr && texture != nullptr && WindowAlive()) {
-      SDL_UpdateTexture(texture, nullptr, frame.data(), fw * 4);
-      SDL_RenderClear(renderer);
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-      SDL_RenderPresent(renderer);
+    if (whole && aside) {
+      // The pixels the primary shows move aside; the source is written over in the spare buffer.
+      std::swap(s.m_pixels, aside);
+      deferred.source = nullptr;
+    } else {
+      Materialize();
     }
-    (void)surface;
   }
+}
 
-  int32_t WaitForVerticalBlank() const {
-    if (!config.waitForVerticalBlank) return DD_OK;
-    int rate = 60;
-    SDL_DisplayMode dm;
-    if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 &&
-        dm.refresh_rate >= 30 && dm.refresh_rate <= 360)
-      rate = dm.refresh_rate;
-    const uint64_t now = GetMilliseconds();
-    const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
-    if (next > now) SleepMilliseconds(static_cast<uint32_t>(next - now));
-    return DD_OK;
+void DeviceCore::Forget(VideoSurface& s) {
+  if (shown == &s) {
+    if (alive)
+      ConvertShown();
+    else
+      shown = nullptr;
   }
-};
+  if (deferred.source == &s) {
+    if (alive)
+      Materialize();
+    else
+      deferred = DeferredCopy{};
+  }
+  if (deferred.primary == &s) deferred = DeferredCopy{};
+}
+
+const std::vector<uint32_t>& DeviceCore::GetFrame() {
+  ConvertShown();
+  return frame;
+}
+
+void DeviceCore::Present(const VideoSurface& surface) {
+  ++presentCount;
+  if (lutDirty) BuildLut();
+  const int fw = config.frameWidth, fh = config.frameHeight;
+  const bool window = renderer != nullptr && WindowAlive();
+  SDL_Texture* texture = nullptr;
+  if (rampIsIdentity) {
+    // Nothing to convert: the frame is made from the surface only when asked for.
+    shown = &surface;
+    if (window && texture16 != nullptr) {
+      texture = texture16;
+      const uint16_t* pixels;
+      int pitch, width, height;
+      FramePixels(surface, pixels, pitch, width, height);
+      if (width >= fw && height >= fh) {
+        SDL_UpdateTexture(texture, nullptr, pixels, pitch * 2);
+      } else {
+        padded.assign(static_cast<size_t>(fw) * fh, 0);
+        const SurfaceView from{const_cast<uint16_t*>(pixels), pitch, width, height, config.format};
+        CopyPixels(SurfaceView{padded.data(), fw, fw, fh, config.format}, 0, 0, from, from.Bounds());
+        SDL_UpdateTexture(texture, nullptr, padded.data(), fw * 2);
+      }
+    }
+  } else {
+    shown = &surface;
+    ConvertShown();
+  }
+  if (!window) return;
+  if (texture == nullptr) {
+    // Through the ramp (or when the window takes no texture of the device's format).
+    ConvertShown();
+    if (texture32 == nullptr)
+      texture32 = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    if (texture32 == nullptr) return;
+    SDL_UpdateTexture(texture32, nullptr, frame.data(), fw * 4);
+    texture = texture32;
+  }
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+int32_t DeviceCore::WaitForVerticalBlank() const {
+  if (!config.waitForVerticalBlank) return DD_OK;
+  int rate = 60;
+  SDL_DisplayMode dm;
+  if (sdlWindow != nullptr && WindowAlive() && SDL_GetWindowDisplayMode(sdlWindow, &dm) == 0 && dm.refresh_rate >= 30 &&
+      dm.refresh_rate <= 360)
+    rate = dm.refresh_rate;
+  const uint64_t now = GetMilliseconds();
+  const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
+  if (next > now) SleepMilliseconds(static_cast<uint32_t>(next - now));
+  return DD_OK;
+}
+
+std::unique_ptr<uint16_t[]> DeviceCore::AllocatePixels(size_t count) {
+  if (failAllocations > 0) {
+    if (allocationsBeforeFailure > 0) {
+      --allocationsBeforeFailure;
+    } else {
+      --failAllocations;
+      return nullptr;
+    }
+  }
+  return std::unique_ptr<uint16_t[]>(new (std::nothrow) uint16_t[count]());
+}
+
+void DeviceCore::LoseSurfaces() {
+  for (VideoSurface* s : surfaces)
+    if (s->m_inVideoMemory || s->m_kind == SurfaceKind::Primary || s->m_inChain) s->m_lost = true;
+}
 
 // ---- surfaces ---------------------------------------------------------------------------------
 
 VideoSurface::~VideoSurface() {
   if (!m_core) return;
+  m_core->Forget(*this);
   auto& list = m_core->surfaces;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (m_core->primary == this) m_core->primary = nullptr;
-  if (m_inVideoMemory && m_core->alive)
-    m_core->videoUsed -= std::min(m_core->videoUsed, SurfaceBytes(m_pitch, m_height));
+  // Only what was charged comes back: a surface that never got its pixels holds nothing.
+  if (m_core->alive) m_core->videoUsed -= m_videoBytes;
 }
 
 PixelFormatDesc VideoSurface::GetPixelFormat() const {
@@ -377,9 +473,16 @@ int32_t VideoSurface::CheckUsable() const {
   return DD_OK;
 }
 
+void VideoSurface::BeforeRead() const {
+  if (m_core) m_core->BeforeRead(*this);
+}
+
+void VideoSurface::BeforeWrite(bool whole) {
+  if (m_core) m_core->BeforeWrite(*this, whole, false);
+}
+
 void VideoSurface::PresentIfPrimary() {
-  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive)
-    m_core->Present(*this, m_pixels.get(), m_pitch, m_width, m_height);
+  if (m_kind == SurfaceKind::Primary && m_core && m_core->alive) m_core->Present(*this);
 }
 
 int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect) {
@@ -387,6 +490,7 @@ int32_t VideoSurface::Lock(const Rect* rect, SurfaceView& view, Rect* lockedRect
   const Rect want = rect != nullptr ? *rect : Rect{0, 0, m_width, m_height};
   const Rect got = Rect::Intersect(want, Rect{0, 0, m_width, m_height});
   if (got.IsEmpty()) return DDERR_INVALIDRECT;
+  BeforeWrite(false);
   view = View().Sub(got);
   if (lockedRect != nullptr) *lockedRect = got;
   m_locked = true;
@@ -399,17 +503,33 @@ int32_t VideoSurface::Unlock() {
   return DD_OK;
 }
 
-int32_t VideoSurface::BltFast(int x, int y, VideoSurface& src, const Rect* srcRect, BlitKey key) {
-  if (const int32_t r = CheckUsable(); r != DD_OK) return r;
-  if (const int32_t r = src.CheckUsable(); r != DD_OK) return r;
-  const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
-  if (sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
-  if (key == BlitKey::Source && src.m_hasKey)
+int32_t VideoSurface::Copy(int x, int y, VideoSurface& src, const Rect& sr, bool keyed) {
+  const bool all = sr.left == 0 && sr.top == 0 && sr.right == src.m_width && sr.bottom == src.m_height;
+  if (m_kind == SurfaceKind::Primary && !keyed && all && m_core && m_core->alive && m_core->Defer(*this, src, x, y)) {
+    PresentIfPrimary();
+    return DD_OK;
+  }
+  // Whether the copy writes every pixel of this surface.
+  int cx = x, cy = y;
+  Rect cr = sr;
+  const bool whole = !keyed && View().ClipCopy(cx, cy, src.View(), cr) && cx == 0 && cy == 0 && cr.Width() == m_width &&
+                     cr.Height() == m_height;
+  src.BeforeRead();
+  if (m_core) m_core->BeforeWrite(*this, whole, m_kind == SurfaceKind::Primary);
+  if (keyed)
     CopyPixelsKeyed(View(), x, y, src.View(), sr, src.m_key);
   else
     CopyPixels(View(), x, y, src.View(), sr);
   PresentIfPrimary();
   return DD_OK;
+}
+
+int32_t VideoSurface::BltFast(int x, int y, VideoSurface& src, const Rect* srcRect, BlitKey key) {
+  if (const int32_t r = CheckUsable(); r != DD_OK) return r;
+  if (const int32_t r = src.CheckUsable(); r != DD_OK) return r;
+  const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
+  if (sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
+  return Copy(x, y, src, sr, key == BlitKey::Source && src.m_hasKey);
 }
 
 int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* srcRect, BlitKey key) {
@@ -419,14 +539,10 @@ int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* sr
   const Rect sr = srcRect != nullptr ? *srcRect : Rect{0, 0, src.m_width, src.m_height};
   if (dr.right < dr.left || dr.bottom < dr.top || sr.right < sr.left || sr.bottom < sr.top) return DDERR_INVALIDRECT;
   const bool keyed = key == BlitKey::Source && src.m_hasKey;
-  if (dr.Width() == sr.Width() && dr.Height() == sr.Height()) {
-    if (keyed)
-      CopyPixelsKeyed(View(), dr.left, dr.top, src.View(), sr, src.m_key);
-    else
-      CopyPixels(View(), dr.left, dr.top, src.View(), sr);
-  } else {
-    StretchPixels(View(), dr, src.View(), sr, keyed ? &src.m_key : nullptr);
-  }
+  if (dr.Width() == sr.Width() && dr.Height() == sr.Height()) return Copy(dr.left, dr.top, src, sr, keyed);
+  src.BeforeRead();
+  if (m_core) m_core->BeforeWrite(*this, false, m_kind == SurfaceKind::Primary);
+  StretchPixels(View(), dr, src.View(), sr, keyed ? &src.m_key : nullptr);
   PresentIfPrimary();
   return DD_OK;
 }
@@ -434,6 +550,10 @@ int32_t VideoSurface::Blt(const Rect* dstRect, VideoSurface& src, const Rect* sr
 int32_t VideoSurface::ColorFill(const Rect* rect, uint16_t colour) {
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
   const Rect fr = rect != nullptr ? *rect : Rect{0, 0, m_width, m_height};
+  const Rect filled = Rect::Intersect(fr, Rect{0, 0, m_width, m_height});
+  if (m_core)
+    m_core->BeforeWrite(*this, filled.Width() == m_width && filled.Height() == m_height,
+                        m_kind == SurfaceKind::Primary);
   FillPixels(View(), fr, colour);
   PresentIfPrimary();
   return DD_OK;
@@ -455,6 +575,7 @@ int32_t VideoSurface::GetColorKey(uint16_t& key) const {
 int32_t VideoSurface::GetDC(DeviceContext*& dc) {
   dc = nullptr;
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
+  BeforeWrite(false);
   m_dc = DeviceContext{};
   m_dc.view = View();
   m_dcTaken = true;
@@ -473,10 +594,12 @@ int32_t VideoSurface::Restore() {
   if (!m_lost) return DD_OK;
   if (m_inChain) return DDERR_IMPLICITLYCREATED;
   if (!m_core || !m_core->alive || m_core->restoreBlocked) return DDERR_WRONGMODE;
+  BeforeWrite(true);
   std::fill_n(m_pixels.get(), static_cast<size_t>(m_pitch) * m_height, uint16_t{0});
   m_lost = false;
   if (m_backBuffer && m_backBuffer->m_lost) {
     VideoSurface& back = *m_backBuffer;
+    back.BeforeWrite(true);
     std::fill_n(back.m_pixels.get(), static_cast<size_t>(back.m_pitch) * back.m_height, uint16_t{0});
     back.m_lost = false;
   }
@@ -488,6 +611,7 @@ int32_t VideoSurface::Flip(FlipWait wait) {
   if (const int32_t r = CheckUsable(); r != DD_OK) return r;
   if (const int32_t r = m_backBuffer->CheckUsable(); r != DD_OK) return r;
   if (wait == FlipWait::VerticalBlank && m_core) m_core->WaitForVerticalBlank();
+  if (m_core) m_core->Materialize();  // both surfaces change wholly: a deferred copy lands first
   std::swap(m_pixels, m_backBuffer->m_pixels);
   PresentIfPrimary();
   return DD_OK;
@@ -496,10 +620,10 @@ int32_t VideoSurface::Flip(FlipWait wait) {
 // ---- the device -------------------------------------------------------------------------------
 
 std::unique_ptr<VideoDevice> VideoDevice::Create() {
-  const VideoConfig config = GetVideoConfig();
+  auto core = std::make_shared<DeviceCore>();
+  const VideoConfig config = TakeDeviceConfig(core);
   if (!config.available) return nullptr;
   std::unique_ptr<VideoDevice> device(new VideoDevice);
-  auto core = std::make_shared<DeviceCore>();
   core->config = config;
   core->config.frameWidth = std::clamp(config.frameWidth, 1, kMaxSurfaceSide);
   core->config.frameHeight = std::clamp(config.frameHeight, 1, kMaxSurfaceSide);
@@ -537,7 +661,7 @@ PixelFormat VideoDevice::GetFormat() const { return m_core->config.format; }
 uint32_t VideoDevice::GetCaps() const { return m_core->config.caps; }
 uint32_t VideoDevice::GetCaps2() const { return m_core->config.caps2; }
 bool VideoDevice::IsHeadless() const { return m_core->renderer == nullptr; }
-const std::vector<uint32_t>& VideoDevice::GetPresentedFrame() const { return m_core->frame; }
+const std::vector<uint32_t>& VideoDevice::GetPresentedFrame() const { return m_core->GetFrame(); }
 uint32_t VideoDevice::GetPresentCount() const { return m_core->presentCount; }
 
 int32_t VideoDevice::SetCooperativeLevel(WindowHandle window, CooperativeLevel level) {
@@ -556,18 +680,16 @@ int32_t VideoDevice::SetCooperativeLevel(WindowHandle window, CooperativeLevel l
       std::fprintf(stderr, "video: cannot present on the window: %s\n", SDL_GetError());
       return DDERR_GENERIC;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                             c.config.frameWidth, c.config.frameHeight);
-    if (texture == nullptr) {
-      std::fprintf(stderr, "video: cannot make the frame texture: %s\n", SDL_GetError());
-      SDL_DestroyRenderer(renderer);
-      return DDERR_GENERIC;
-    }
+    // The frame goes to the window in the device's own format; the 32-bit texture of a ramp that
+    // changes the picture is made when first needed (also when this one cannot be had).
+    const uint32_t own = c.config.format == PixelFormat::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, own, SDL_TEXTUREACCESS_STREAMING, c.config.frameWidth, c.config.frameHeight);
     SDL_RenderSetLogicalSize(renderer, c.config.frameWidth, c.config.frameHeight);
     c.window = window;
     c.sdlWindow = sdl;
     c.renderer = renderer;
-    c.texture = texture;
+    c.texture16 = texture;
   }
   SDL_SetWindowFullscreen(sdl, level == CooperativeLevel::ExclusiveFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   return DD_OK;
@@ -658,7 +780,7 @@ int32_t VideoDevice::CreateSurface(const SurfaceRequest& request, SurfacePtr& su
   auto make = [&](SurfaceKind kind) {
     SurfacePtr s(new VideoSurface);
     s->m_core = m_core;
-    s->m_pixels.reset(new (std::nothrow) uint16_t[static_cast<size_t>(pitch) * height]());
+    s->m_pixels = c.AllocatePixels(static_cast<size_t>(pitch) * height);
     s->m_width = width;
     s->m_height = height;
     s->m_pitch = pitch;
@@ -671,14 +793,22 @@ int32_t VideoDevice::CreateSurface(const SurfaceRequest& request, SurfacePtr& su
   };
   SurfacePtr s = make(request.kind);
   if (!s->m_pixels) return DDERR_OUTOFMEMORY;
+  SurfacePtr back;
   if (request.backBufferCount == 1) {
-    SurfacePtr back = make(SurfaceKind::Offscreen);
+    back = make(SurfaceKind::Offscreen);
     if (!back->m_pixels) return DDERR_OUTOFMEMORY;
     back->m_inChain = true;
     s->m_backBuffer = back;
-    c.surfaces.push_back(back.get());
   }
-  if (video) c.videoUsed += bytes;  // each surface of a chain gives its own share back
+  // Charged once everything is made; each surface of a chain gives its own share back.
+  if (video) {
+    for (VideoSurface* made : {s.get(), back.get()}) {
+      if (made == nullptr) continue;
+      made->m_videoBytes = SurfaceBytes(pitch, height);
+      c.videoUsed += made->m_videoBytes;
+    }
+  }
+  if (back) c.surfaces.push_back(back.get());
   c.surfaces.push_back(s.get());
   if (request.kind == SurfaceKind::Primary) c.primary = s.get();
   surface = std::move(s);
@@ -695,6 +825,7 @@ int32_t VideoDevice::GetGammaRamp(GammaRamp& ramp) const {
 
 int32_t VideoDevice::SetGammaRamp(const GammaRamp& ramp) {
   if ((m_core->config.caps2 & DDCAPS2_PRIMARYGAMMA) == 0) return DDERR_UNSUPPORTED;
+  m_core->ConvertShown();  // what was presented keeps the ramp it was presented through
   m_core->ramp = ramp;
   m_core->lutDirty = true;
   return DD_OK;
@@ -744,14 +875,5 @@ int32_t VideoDevice::CreateDevice3D(Device3DType type, const SurfacePtr& target,
   device = std::move(d);
   return DD_OK;
 }
-
-void VideoDevice::LoseSurfaces() {
-  for (VideoSurface* s : m_core->surfaces)
-    if (s->m_inVideoMemory || s->m_kind == SurfaceKind::Primary || s->m_inChain) s->m_lost = true;
-}
-
-void VideoDevice::SetRestoreBlocked(bool blocked) { m_core->restoreBlocked = blocked; }
-
-void VideoDevice::SetVideoMemoryBudget(uint32_t bytes) { m_core->videoBudget = bytes; }
 
 }  // namespace plat

@@ -46,11 +46,9 @@ int DigitRenderer::Init(uint32_t groupId, intptr_t) {
 int DigitRenderer::Release() {
   for (DXSurface*& sheet : m_pSheets) {
     if (sheet == nullptr) continue;
-    if (g_pSurfaceManager == nullptr || !g_pSurfaceManager->Remove(&sheet, SURFACE_GROUP_KEPT)) {
-      // Not in the group (a failed load): ours to delete.
-      sheet->ReleaseAll();
-      delete sheet;
-    }
+    // A sheet outside the group is the empty image of a failed load, which the surface manager
+    // still owns and frees with its group.
+    if (g_pSurfaceManager != nullptr) g_pSurfaceManager->Remove(&sheet, SURFACE_GROUP_KEPT);
     sheet = nullptr;
   }
   return 1;
@@ -64,12 +62,10 @@ int DigitRenderer::Load() {
   int loaded = 0;
   for (int i = 0; i < SHEET_COUNT; ++i) {
     g_pSurfaceManager->LoadSurface(&m_pSheets[i], kSheetNames[i], kPlayArchive, SURFACE_GROUP_KEPT);
-    if (m_pSheets[i] != nullptr && g_pSurfaceManager->Contains(m_pSheets[i], SURFACE_GROUP_KEPT)) {
+    if (m_pSheets[i] != nullptr && g_pSurfaceManager->Contains(m_pSheets[i], SURFACE_GROUP_KEPT))
       ++loaded;
-    } else if (m_pSheets[i] != nullptr) {
-      delete m_pSheets[i];
-      m_pSheets[i] = nullptr;
-    }
+    else
+      m_pSheets[i] = nullptr;  // the failed load's empty image stays the manager's
   }
   if (archives != nullptr) archives->CloseArchive(kPlayArchive);
   return loaded == SHEET_COUNT ? 1 : 0;

@@ -151,8 +151,7 @@ TEST_P(DXSurfaceTest, DamagedFilesAreRefusedWithTheHeaderMessage) {
     EXPECT_FALSE(m_surfaces->Contains(image, 0));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(plat::Lit("파일 해더 정보를 로딩하지 못했습니다")), std::string::npos);
-    EXPECT_EQ(image->Draw(nullptr, 0, 0), 0);
-    delete image;
+    EXPECT_EQ(image->Draw(nullptr, 0, 0), 0);  // the manager still owns it
   }
   // A missing entry gets the archive's own message.
   WriteArchive(2, {});
@@ -188,7 +187,7 @@ TEST_P(DXSurfaceTest, ReleasedFreedAndLostSurfacesComeBackWithTheirPixels) {
   EXPECT_EQ(image->GetLoadState(), LOADSTATE_READY);
 
   // Lost: a lock restores the surface and writes the pixels again.
-  Device()->GetDirectDraw()->LoseSurfaces();
+  m_video.LoseSurfaces();
   ASSERT_EQ(image->Lock(nullptr), plat::DD_OK);
   EXPECT_EQ(image->GetSurfaceDesc().view.Row(2)[3], Screen(f.pixels[2 * 6 + 3]));
   ASSERT_EQ(image->Lock(nullptr), plat::DD_OK);  // counted
@@ -199,11 +198,11 @@ TEST_P(DXSurfaceTest, ReleasedFreedAndLostSurfacesComeBackWithTheirPixels) {
   EXPECT_FALSE(image->GetDDS()->IsLocked());
 
   // A device that refuses restores: the lock gives up after a bounded number of tries.
-  Device()->GetDirectDraw()->LoseSurfaces();
-  Device()->GetDirectDraw()->SetRestoreBlocked(true);
+  m_video.LoseSurfaces();
+  m_video.SetRestoreBlocked(true);
   EXPECT_NE(image->Lock(nullptr), plat::DD_OK);
   EXPECT_EQ(image->GetLockCount(), 0);
-  Device()->GetDirectDraw()->SetRestoreBlocked(false);
+  m_video.SetRestoreBlocked(false);
 }
 
 TEST_P(DXSurfaceTest, FillsAndPixelOnlyLoads) {

@@ -155,8 +155,7 @@ TEST_P(DisplayCoreTest, PageFlipFlipsOnlyWhileFlipIsAllowedAndCopiesOtherwise) {
 
 TEST_P(DisplayCoreTest, LostSurfacesAreRestoredAtPresentABoundedNumberOfTimes) {
   StartManager();
-  plat::VideoDevice* dd = Device()->GetDirectDraw();
-  dd->LoseSurfaces();
+  m_video.LoseSurfaces();
   ASSERT_TRUE(Back().IsLost() || Primary().IsLost());
   Device()->Present(0, 1);
   EXPECT_FALSE(Back().IsLost());
@@ -164,12 +163,12 @@ TEST_P(DisplayCoreTest, LostSurfacesAreRestoredAtPresentABoundedNumberOfTimes) {
   EXPECT_EQ(Device()->GetFailedRestores(), 0);
 
   // While the device refuses restores every present costs one attempt and the frame, nothing more.
-  dd->LoseSurfaces();
-  dd->SetRestoreBlocked(true);
+  m_video.LoseSurfaces();
+  m_video.SetRestoreBlocked(true);
   for (int i = 0; i < 10; ++i) Device()->Present(0, 1);
   EXPECT_EQ(Device()->GetFailedRestores(), 10);
   EXPECT_TRUE(Primary().IsLost());
-  dd->SetRestoreBlocked(false);
+  m_video.SetRestoreBlocked(false);
   Device()->Present(0, 1);
   Device()->Present(0, 1);
   EXPECT_FALSE(Primary().IsLost());

@@ -141,7 +141,7 @@ TEST_P(DisplayCoreTest, VideoMemoryCheckTrimsOnlyWhenAskedAndShort) {
   manager.SetVideoMemoryTrimHook([&] { ++trims; });
   EXPECT_EQ(manager.CheckVideoMemory(1), 8);
   EXPECT_EQ(trims, 0);  // the back buffer leaves plenty
-  Device()->GetDirectDraw()->SetVideoMemoryBudget(Back().GetWidth() * Back().GetHeight() * 2 + 0x100000);
+  m_video.SetVideoMemoryBudget(Back().GetWidth() * Back().GetHeight() * 2 + 0x100000);
   EXPECT_EQ(manager.CheckVideoMemory(0), 1);  // 1.9 MB
   EXPECT_EQ(trims, 0);
   manager.CheckVideoMemory(1);

@@ -268,7 +268,4 @@ TEST_P(DisplayCoreTest, TheSurfaceManagerHandsOutCachedImagesOnlyAsTheirOwnKind)
   ASSERT_NE(surfaceAsPicture, nullptr);
   EXPECT_NE(static_cast<SurfaceBase*>(surfaceAsPicture), static_cast<SurfaceBase*>(surface));
   EXPECT_EQ(manager.GetGroupSize(SURFACE_GROUP_SCREEN), 2);
-  delete spriteAsSurface;
-  delete surfaceAsSprite;
-  delete surfaceAsPicture;
 }

@@ -61,7 +61,7 @@ TEST_P(SpriteSheetTest, CellsDrawClippedAndKeyed) {
   EXPECT_EQ(sheet.DrawToBackBuffer(900, 10, nullptr), 0);
 
   // Lost surfaces come back with their pixels.
-  Device()->GetDirectDraw()->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_EQ(sheet.RestoreSurfaces(), plat::DD_OK);
   EXPECT_EQ(Read(*sheet.GetCell(0)->GetSurface(), 3, 1), Rgb24ToPixel(180, 128, 0, Depth()));
 }

@@ -2,6 +2,7 @@
 // culling, the game's textured quad through world, view and projection, the texture-stage
 // operations, the two blends, perspective interpolation, scene errors and hostile geometry.
 #include "Platform/Raster3D.h"
+#include "Platform/VideoTest.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,13 @@ int Mul(int a, int b) { return static_cast<int>(std::lround(a * b / 255.0)); }
 class RasterTest : public ::testing::TestWithParam<PixelFormat> {
  protected:
   void SetUp() override {
-    VideoConfig config = VideoConfig::Default(GetParam());
-    config.waitForVerticalBlank = false;
-    SetVideoConfig(config);
+    m_video.SetConfig(VideoConfig::Default(GetParam()));
+    m_video.Config().waitForVerticalBlank = false;
+    InstallTestVideo(&m_video);
     m_device = VideoDevice::Create();
     ASSERT_TRUE(m_device);
   }
-  void TearDown() override { SetVideoConfig(VideoConfig::Default()); }
+  void TearDown() override { InstallTestVideo(nullptr); }
 
   void MakeTarget(int w, int h) {
     SurfaceRequest req;
@@ -109,6 +110,7 @@ class RasterTest : public ::testing::TestWithParam<PixelFormat> {
     m_d3d->SetCullMode(CullMode::None);
   }
 
+  TestVideo m_video;
   std::unique_ptr<VideoDevice> m_device;
   SurfacePtr m_target;
   std::unique_ptr<Raster3D> m_d3d;
@@ -363,7 +365,7 @@ TEST_P(RasterTest, SceneAndBufferRulesAreEnforced) {
   ASSERT_EQ(m_device->CreateSurface(req, vid), DD_OK);
   std::unique_ptr<Raster3D> d3d;
   ASSERT_EQ(m_device->CreateDevice3D(Device3DType::Rgb, vid, d3d), DD_OK);
-  m_device->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_EQ(d3d->BeginScene(), DDERR_SURFACELOST);
   vid->Restore();
   EXPECT_EQ(d3d->BeginScene(), DD_OK);

@@ -3,13 +3,19 @@
 // gamma ramp, the video-memory budget, lost surfaces, and presenting on a real (dummy) window.
 #include "Platform/Video.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Platform/Clock.h"
 #include "Platform/Raster3D.h"
+#include "Platform/VideoTest.h"
+#include "Platform/WindowSdl.h"
 
 namespace plat {
 namespace {
@@ -17,16 +23,20 @@ namespace {
 class VideoTest : public ::testing::TestWithParam<PixelFormat> {
  protected:
   void SetUp() override {
+    InstallTestVideo(&m_video);
     VideoConfig config = VideoConfig::Default(GetParam());
     config.waitForVerticalBlank = false;
     config.desktop = DisplayMode{800, 600, 16};
     Configure(config);
   }
-  void TearDown() override { SetVideoConfig(VideoConfig::Default()); }
+  void TearDown() override {
+    m_device.reset();
+    InstallTestVideo(nullptr);
+  }
 
   void Configure(const VideoConfig& config) {
     m_device.reset();
-    SetVideoConfig(config);
+    m_video.SetConfig(config);
     m_device = VideoDevice::Create();
     ASSERT_NE(m_device, nullptr);
   }
@@ -59,6 +69,7 @@ class VideoTest : public ::testing::TestWithParam<PixelFormat> {
     return out;
   }
 
+  TestVideo m_video;
   std::unique_ptr<VideoDevice> m_device;
 };
 
@@ -128,6 +139,48 @@ TEST_P(VideoTest, UnscaledBlitsClipToTargetAndSource) {
         }
     }
   }
+}
+
+// Rectangles and positions anywhere in the range of int: every blit, stretch, fill and lock stays
+// inside both surfaces without overflowing (an UndefinedBehaviorSanitizer test), and a stretch
+// over the whole range still takes each pixel from under its centre.
+TEST_P(VideoTest, RectanglesAtTheLimitsOfIntAreSafe) {
+  const int values[] = {INT32_MIN, INT32_MIN + 1, -1000000000, -1, 0, 3, 1000000000, INT32_MAX - 1, INT32_MAX};
+  std::vector<Rect> rects;
+  for (int a : values)
+    for (int b : values) rects.push_back(Rect{a, a, b, b});
+  SurfacePtr src = Make(10, 6);
+  src->SetColorKey(0x1111);
+  SurfacePtr dst = Make(20, 12);
+  SurfaceView view;
+  for (const Rect& s : rects) {
+    for (int v : values) {
+      dst->BltFast(v, v, *src, &s, BlitKey::Source);
+      dst->BltFast(v, v / -2, *src, &s, BlitKey::None);
+    }
+    for (const Rect& d : rects) {
+      dst->Blt(&d, *src, &s, BlitKey::None);
+      dst->Blt(&d, *src, &s, BlitKey::Source);
+    }
+    dst->ColorFill(&s, 0x2222);
+    if (dst->Lock(&s, view) == DD_OK) {
+      EXPECT_LE(view.width, 20);
+      dst->Unlock();
+    }
+  }
+  // The whole range of int stretched onto the surface: the middle of the source lands in the
+  // middle of the destination.
+  Pattern(*src, 0);
+  const Rect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  const Rect all{0, 0, 10, 6};
+  ASSERT_EQ(dst->ColorFill(nullptr, 0), DD_OK);
+  ASSERT_EQ(dst->Blt(&whole, *src, &all, BlitKey::None), DD_OK);
+  const std::vector<uint16_t> from = Pixels(*src), got = Pixels(*dst);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(got[x], from[3 * 10 + 5]) << x;
+  // The same as twice the source around the origin.
+  const Rect part{-10, -6, 10, 6};
+  ASSERT_EQ(dst->Blt(&part, *src, &all, BlitKey::None), DD_OK);
+  EXPECT_EQ(Pixels(*dst)[0], from[3 * 10 + 5]);
 }
 
 TEST_P(VideoTest, SourceKeySkipsKeyPixelsOnlyWhenTheSourceHasAKey) {
@@ -286,7 +339,7 @@ TEST_P(VideoTest, DeviceContextExposesThePixelsUntilReleased) {
 }
 
 TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.videoMemoryBytes = 100 * 1024;
   Configure(config);
   uint32_t total = 0, free = 0;
@@ -315,7 +368,7 @@ TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
   m_device->GetAvailableVidMem(&total, &free);
   EXPECT_EQ(free, 100u * 1024);
 
-  m_device->SetVideoMemoryBudget(0);
+  m_video.SetVideoMemoryBudget(0);
   req.memory = MemoryPlace::Video;
   EXPECT_EQ(m_device->CreateSurface(req, b), DDERR_OUTOFVIDEOMEMORY);
 
@@ -328,11 +381,54 @@ TEST_P(VideoTest, VideoMemoryBudgetFailsVideoAndFallsBackForEither) {
   }
 }
 
+// A surface whose pixels cannot be allocated takes nothing from the budget and gives nothing back,
+// also when the back buffer of a flip chain is the one that fails.
+TEST_P(VideoTest, FailedAllocationsLeaveTheBudgetExact) {
+  VideoConfig config = m_video.Config();
+  config.videoMemoryBytes = 4u << 20;
+  Configure(config);
+  SurfacePtr held = Make(128, 256, MemoryPlace::Video);  // 64 KiB
+  uint32_t total = 0, free = 0;
+  m_device->GetAvailableVidMem(&total, &free);
+  const uint32_t expected = free;
+  ASSERT_EQ(expected, (4u << 20) - 64 * 1024);
+
+  struct Case {
+    SurfaceKind kind;
+    int backBuffers, after;  // allocations that succeed before the failing one
+  };
+  for (const Case& c : {Case{SurfaceKind::Offscreen, 0, 0}, Case{SurfaceKind::Primary, 0, 0},
+                        Case{SurfaceKind::Primary, 1, 0}, Case{SurfaceKind::Primary, 1, 1}}) {
+    SurfaceRequest req;
+    req.kind = c.kind;
+    req.width = 256;
+    req.height = 256;
+    req.memory = MemoryPlace::Video;
+    req.backBufferCount = c.backBuffers;
+    m_video.FailAllocations(1, c.after);
+    SurfacePtr s;
+    EXPECT_EQ(m_device->CreateSurface(req, s), DDERR_OUTOFMEMORY);
+    EXPECT_FALSE(s);
+    m_device->GetAvailableVidMem(&total, &free);
+    EXPECT_EQ(free, expected) << static_cast<int>(c.kind) << " " << c.backBuffers << " " << c.after;
+  }
+  // The budget still counts what is made and given back afterwards.
+  SurfacePtr chain;
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  req.backBufferCount = 1;
+  ASSERT_EQ(m_device->CreateSurface(req, chain), DD_OK);
+  chain.reset();
+  held.reset();
+  m_device->GetAvailableVidMem(&total, &free);
+  EXPECT_EQ(free, 4u << 20);
+}
+
 TEST_P(VideoTest, LostSurfacesFailUntilRestoredAndComeBackBlack) {
   SurfacePtr vid = Make(8, 8, MemoryPlace::Video);
   SurfacePtr sys = Make(8, 8, MemoryPlace::System);
   Pattern(*vid, 1);
-  m_device->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_TRUE(vid->IsLost());
   EXPECT_FALSE(sys->IsLost());
   SurfaceView v;
@@ -343,10 +439,10 @@ TEST_P(VideoTest, LostSurfacesFailUntilRestoredAndComeBackBlack) {
   EXPECT_EQ(sys->BltFast(0, 0, *vid, nullptr, BlitKey::None), DDERR_SURFACELOST);
 
   // A device that refuses restores (another program holds the screen) keeps it lost.
-  m_device->SetRestoreBlocked(true);
+  m_video.SetRestoreBlocked(true);
   EXPECT_EQ(vid->Restore(), DDERR_WRONGMODE);
   EXPECT_TRUE(vid->IsLost());
-  m_device->SetRestoreBlocked(false);
+  m_video.SetRestoreBlocked(false);
   ASSERT_EQ(vid->Restore(), DD_OK);
   EXPECT_FALSE(vid->IsLost());
   for (uint16_t p : Pixels(*vid)) ASSERT_EQ(p, 0);
@@ -387,7 +483,7 @@ TEST_P(VideoTest, FlipChainSwapsAndPresentsAndRestoresWithItsPrimary) {
   SurfacePtr plain = Make(4, 4);
   EXPECT_EQ(plain->Flip(FlipWait::NoWait), DDERR_NOTFLIPPABLE);
 
-  m_device->LoseSurfaces();
+  m_video.LoseSurfaces();
   EXPECT_EQ(primary->Flip(FlipWait::NoWait), DDERR_SURFACELOST);
   EXPECT_EQ(back->Restore(), DDERR_IMPLICITLYCREATED);
   ASSERT_EQ(primary->Restore(), DD_OK);
@@ -396,7 +492,7 @@ TEST_P(VideoTest, FlipChainSwapsAndPresentsAndRestoresWithItsPrimary) {
 }
 
 TEST_P(VideoTest, CopyToThePrimaryPresentsThroughTheGammaRamp) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{1024, 700, 32};  // a desktop larger than the frame
   Configure(config);
   SurfaceRequest req;
@@ -440,8 +536,223 @@ TEST_P(VideoTest, CopyToThePrimaryPresentsThroughTheGammaRamp) {
   EXPECT_EQ(m_device->SetGammaRamp(ramp), DDERR_UNSUPPORTED);
 }
 
+// The frame as presented stays what was presented: pixels written into the primary afterwards
+// (through a lock, a device context, a restore or the 3D device) and a later ramp do not reach it.
+TEST_P(VideoTest, ThePresentedFrameIsWhatWasPresented) {
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  req.renderTarget = true;
+  SurfacePtr primary;
+  ASSERT_EQ(m_device->CreateSurface(req, primary), DD_OK);
+  const bool is555 = GetParam() == PixelFormat::Rgb555;
+  const uint16_t red = is555 ? 0x7C00 : 0xF800, blue = 0x001F;
+  std::unique_ptr<Raster3D> d3d;
+  ASSERT_EQ(m_device->CreateDevice3D(Device3DType::Hal, primary, d3d), DD_OK);
+  const std::vector<TransformedVertex> quad = {
+      {0, 0, 0, 1, 0xFF0000FF, 0, 0, 0}, {800, 0, 0, 1, 0xFF0000FF, 0, 0, 0}, {800, 600, 0, 1, 0xFF0000FF, 0, 0, 0}};
+  d3d->SetColorOp(0, TextureOp::SelectArg2);
+  d3d->SetColorArgs(0, TextureArg::Texture, TextureArg::Diffuse);
+  d3d->SetCullMode(CullMode::None);
+
+  const std::vector<std::function<void()>> writes = {
+      [&] {
+        SurfaceView v;
+        ASSERT_EQ(primary->Lock(nullptr, v), DD_OK);
+        v.Row(0)[0] = blue;
+        primary->Unlock();
+      },
+      [&] {
+        DeviceContext* dc = nullptr;
+        ASSERT_EQ(primary->GetDC(dc), DD_OK);
+        dc->view.Row(0)[0] = blue;
+        primary->ReleaseDC(dc);
+      },
+      [&] {
+        m_video.LoseSurfaces();
+        ASSERT_EQ(primary->Restore(), DD_OK);
+      },
+      [&] {
+        ASSERT_EQ(d3d->BeginScene(), DD_OK);
+        ASSERT_EQ(d3d->DrawPrimitive(VertexFormat::Transformed, quad.data(), 3), DD_OK);
+        d3d->EndScene();
+      },
+      [&] {
+        GammaRamp dark;
+        ASSERT_EQ(m_device->SetGammaRamp(dark), DD_OK);
+      },
+  };
+  for (size_t i = 0; i < writes.size(); ++i) {
+    SCOPED_TRACE(i);
+    GammaRamp identity;
+    for (int c = 0; c < 256; ++c)
+      identity.red[c] = identity.green[c] = identity.blue[c] = static_cast<uint16_t>(c * 256);
+    ASSERT_EQ(m_device->SetGammaRamp(identity), DD_OK);
+    ASSERT_EQ(primary->ColorFill(nullptr, red), DD_OK);  // presented
+    writes[i]();
+    const std::vector<uint32_t>& frame = m_device->GetPresentedFrame();
+    EXPECT_EQ(frame[0], 0xFF0000u);
+    EXPECT_EQ(frame[599 * 800 + 799], 0xFF0000u);
+  }
+}
+
+// A main window that is not shown (SDL's dummy driver gives one without a display).
+WindowHandle HiddenWindow() {
+  WindowDesc desc;
+  desc.title = "video";
+  desc.visible = false;
+  desc.proc = DefWindowProc;
+  return CreateMainWindow(desc);
+}
+
+// Presenting by copying a whole surface onto the primary: whatever happens to the source afterwards
+// (written in part, written over whole, restored, drawn on in 3D, let go), the primary, anything
+// copied from it and the presented frame hold what was presented, and the source what was drawn.
+TEST_P(VideoTest, ThePrimaryKeepsWhatWasCopiedOntoIt) {
+  VideoConfig config = m_video.Config();
+  config.desktop = DisplayMode{1024, 700, 16};  // a primary larger than the frame
+  Configure(config);
+  SurfaceRequest req;
+  req.kind = SurfaceKind::Primary;
+  SurfacePtr primary;
+  ASSERT_EQ(m_device->CreateSurface(req, primary), DD_OK);
+  SurfaceRequest plain;
+  plain.width = 800;
+  plain.height = 600;
+  plain.memory = MemoryPlace::Video;
+  plain.renderTarget = true;
+  const uint16_t red = GetParam() == PixelFormat::Rgb555 ? 0x7C00 : 0xF800, blue = 0x001F;
+  const Rect part{10, 10, 20, 20};
+  std::unique_ptr<Raster3D> d3d;
+  struct Change {
+    const char* what;
+    std::function<void(SurfacePtr&)> apply;
+    bool sourceStays;  // the source still exists and shows blue
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [](SurfacePtr&) {}, false},
+      {"part filled", [&](SurfacePtr& s) { ASSERT_EQ(s->ColorFill(&part, blue), DD_OK); }, false},
+      {"filled whole", [&](SurfacePtr& s) { ASSERT_EQ(s->ColorFill(nullptr, blue), DD_OK); }, true},
+      {"copied over whole",
+       [&](SurfacePtr& s) {
+         SurfacePtr other = Make(800, 600);
+         other->ColorFill(nullptr, blue);
+         ASSERT_EQ(s->BltFast(0, 0, *other, nullptr, BlitKey::None), DD_OK);
+       },
+       true},
+      {"locked and written",
+       [&](SurfacePtr& s) {
+         SurfaceView v;
+         ASSERT_EQ(s->Lock(nullptr, v), DD_OK);
+         v.Row(15)[15] = blue;
+         s->Unlock();
+       },
+       false},
+      {"lost and restored",
+       [&](SurfacePtr& s) {
+         m_video.LoseSurfaces();
+         ASSERT_EQ(s->Restore(), DD_OK);
+         ASSERT_EQ(primary->Restore(), DD_OK);  // lost too: the presented pixels come back black
+       },
+       false},
+      {"drawn on in 3D",
+       [&](SurfacePtr& s) {
+         ASSERT_EQ(m_device->CreateDevice3D(Device3DType::Hal, s, d3d), DD_OK);
+         const std::vector<TransformedVertex> tri = {{0, 0, 0, 1, 0xFF0000FF, 0, 0, 0},
+                                                     {800, 0, 0, 1, 0xFF0000FF, 0, 0, 0},
+                                                     {0, 600, 0, 1, 0xFF0000FF, 0, 0, 0}};
+         d3d->SetColorOp(0, TextureOp::SelectArg2);
+         d3d->SetColorArgs(0, TextureArg::Texture, TextureArg::Diffuse);
+         d3d->SetCullMode(CullMode::None);
+         ASSERT_EQ(d3d->BeginScene(), DD_OK);
+         ASSERT_EQ(d3d->DrawPrimitive(VertexFormat::Transformed, tri.data(), 3), DD_OK);
+         d3d->EndScene();
+         d3d.reset();
+       },
+       false},
+      {"let go", [](SurfacePtr& s) { s.reset(); }, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    SurfacePtr back;
+    ASSERT_EQ(m_device->CreateSurface(plain, back), DD_OK);
+    // Two frames presented, each written over whole first, as the screens draw theirs.
+    for (uint16_t colour : {blue, red}) {
+      ASSERT_EQ(back->ColorFill(nullptr, colour), DD_OK);
+      const Rect where{0, 0, 800, 600};
+      ASSERT_EQ(primary->Blt(&where, *back, nullptr, BlitKey::None), DD_OK);
+    }
+    c.apply(back);
+    const bool restored = std::string(c.what) == "lost and restored";
+    const uint16_t shown = restored ? 0 : red;
+    SurfacePtr copy = Make(800, 600);
+    ASSERT_EQ(copy->BltFast(0, 0, *primary, nullptr, BlitKey::None), DD_OK);
+    for (const SurfacePtr* s : {&primary, &copy}) {
+      SurfaceView v;
+      ASSERT_EQ((*s)->Lock(nullptr, v), DD_OK);
+      EXPECT_EQ(v.Row(15)[15], shown);
+      EXPECT_EQ(v.Row(599)[799], shown);
+      (*s)->Unlock();
+    }
+    if (!restored) EXPECT_EQ(m_device->GetPresentedFrame()[15 * 800 + 15], 0xFF0000u);
+    if (c.sourceStays) EXPECT_EQ(Pixels(*back)[15 * 800 + 15], blue);
+  }
+}
+
+// On SDL's dummy driver the window's picture can be read back: it is the presented frame, through
+// the device's own 16-bit format with the identity ramp and through the ramp's table otherwise.
+TEST(VideoDevice, TheWindowShowsThePresentedFrame) {
+  WindowHandle window = HiddenWindow();
+  ASSERT_NE(window, nullptr);
+  for (PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+    TestVideo video(VideoConfig::Default(format));
+    video.Config().waitForVerticalBlank = false;
+    video.Config().desktop = DisplayMode{800, 600, 16};
+    InstallTestVideo(&video);
+    auto device = VideoDevice::Create();
+    ASSERT_EQ(device->SetCooperativeLevel(window, CooperativeLevel::Normal), DD_OK);
+    SurfaceRequest req;
+    req.kind = SurfaceKind::Primary;
+    SurfacePtr primary;
+    ASSERT_EQ(device->CreateSurface(req, primary), DD_OK);
+    SurfaceRequest plain;
+    plain.width = 800;
+    plain.height = 600;
+    SurfacePtr back;
+    ASSERT_EQ(device->CreateSurface(plain, back), DD_OK);
+    SurfaceView v;
+    ASSERT_EQ(back->Lock(nullptr, v), DD_OK);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) v.Row(y)[x] = static_cast<uint16_t>(x * 83 + y * 7);
+    back->Unlock();
+    SDL_Renderer* renderer = SDL_GetRenderer(GetSdlWindow(window));
+    ASSERT_NE(renderer, nullptr);
+    for (int step : {256, 160}) {
+      SCOPED_TRACE(testing::Message() << (format == PixelFormat::Rgb565 ? "565" : "555") << " ramp " << step);
+      GammaRamp ramp;
+      for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * step);
+      ASSERT_EQ(device->SetGammaRamp(ramp), DD_OK);
+      ASSERT_EQ(primary->Blt(nullptr, *back, nullptr, BlitKey::None), DD_OK);
+      std::vector<uint32_t> shown(800 * 600);
+      ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), 800 * 4), 0)
+          << SDL_GetError();
+      const std::vector<uint32_t>& frame = device->GetPresentedFrame();
+      // SDL widens 16-bit pixels by its own rounding: one step of 255 either way is the same colour.
+      const int tolerance = step == 256 ? 1 : 0;
+      int wrong = 0;
+      for (size_t i = 0; i < shown.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+          const int a = static_cast<int>(shown[i] >> shift & 0xFF), b = static_cast<int>(frame[i] >> shift & 0xFF);
+          wrong += std::abs(a - b) > tolerance;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  InstallTestVideo(nullptr);
+  DestroyWindow(window);
+}
+
 TEST_P(VideoTest, ADesktopSmallerThanTheFrameIsPaddedBlack) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{640, 480, 16};
   Configure(config);
   SurfaceRequest req;
@@ -458,7 +769,7 @@ TEST_P(VideoTest, ADesktopSmallerThanTheFrameIsPaddedBlack) {
 }
 
 TEST_P(VideoTest, DisplayModesAreKeptAndRestored) {
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.desktop = DisplayMode{1280, 1024, 32};
   Configure(config);
   DisplayMode mode;
@@ -495,7 +806,7 @@ TEST_P(VideoTest, CapabilitySetsAreWhatTheTestChose) {
   EXPECT_EQ(formats.at(0).flags, DDPF_ZBUFFER);
   EXPECT_NE(m_device->GetCaps() & DDCAPS_3D, 0u);
 
-  VideoConfig config = GetVideoConfig();
+  VideoConfig config = m_video.Config();
   config.hal.present = false;
   config.caps = 0;
   config.rgb.desc.textureOpCaps = D3DTEXOPCAPS_SELECTARG1;
@@ -529,43 +840,39 @@ TEST_P(VideoTest, CapabilitySetsAreWhatTheTestChose) {
 }
 
 TEST(VideoDevice, UnavailableDeviceIsNotMade) {
-  VideoConfig config = VideoConfig::Default();
-  config.available = false;
-  SetVideoConfig(config);
+  TestVideo video;
+  video.Config().available = false;
+  InstallTestVideo(&video);
   EXPECT_EQ(VideoDevice::Create(), nullptr);
-  SetVideoConfig(VideoConfig::Default());
+  EXPECT_EQ(video.GetLiveDeviceCount(), 0);
+  InstallTestVideo(nullptr);
 }
 
 TEST(VideoDevice, VerticalBlankWaitsForTheNextRefreshUnlessTurnedOff) {
   ManualClock clock;
   clock.ms = 1005;
   InstallManualClock(&clock);
-  VideoConfig config = VideoConfig::Default();
-  SetVideoConfig(config);
+  TestVideo video;
+  InstallTestVideo(&video);
   auto device = VideoDevice::Create();
   ASSERT_EQ(device->WaitForVerticalBlank(), DD_OK);
   EXPECT_EQ(clock.ms.load(), 1016u);  // 61 x 1000 / 60
-  config.waitForVerticalBlank = false;
-  SetVideoConfig(config);
+  video.Config().waitForVerticalBlank = false;
   device = VideoDevice::Create();
   device->WaitForVerticalBlank();
   EXPECT_EQ(clock.ms.load(), 1016u);
   InstallManualClock(nullptr);
-  SetVideoConfig(VideoConfig::Default());
+  InstallTestVideo(nullptr);
 }
 
 // On SDL's dummy driver the window is real enough to carry a renderer and a streaming texture.
 TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
-  WindowDesc desc;
-  desc.title = "video";
-  desc.visible = false;
-  desc.proc = DefWindowProc;
-  WindowHandle window = CreateMainWindow(desc);
+  WindowHandle window = HiddenWindow();
   ASSERT_NE(window, nullptr);
-  VideoConfig config = VideoConfig::Default(PixelFormat::Rgb555);
-  config.waitForVerticalBlank = false;
-  config.desktop = DisplayMode{800, 600, 16};
-  SetVideoConfig(config);
+  TestVideo video(VideoConfig::Default(PixelFormat::Rgb555));
+  video.Config().waitForVerticalBlank = false;
+  video.Config().desktop = DisplayMode{800, 600, 16};
+  InstallTestVideo(&video);
   {
     auto device = VideoDevice::Create();
     EXPECT_TRUE(device->IsHeadless());
@@ -586,11 +893,12 @@ TEST(VideoDevice, PresentsOnTheMainWindowAndLetsItGo) {
   {
     auto device = VideoDevice::Create();
     EXPECT_EQ(device->SetCooperativeLevel(window, CooperativeLevel::Normal), DD_OK);
-    EXPECT_EQ(device->SetCooperativeLevel(reinterpret_cast<WindowHandle>(&desc), CooperativeLevel::Normal),
+    int notAWindow = 0;
+    EXPECT_EQ(device->SetCooperativeLevel(reinterpret_cast<WindowHandle>(&notAWindow), CooperativeLevel::Normal),
               DDERR_INVALIDPARAMS);
   }
   DestroyWindow(window);
-  SetVideoConfig(VideoConfig::Default());
+  InstallTestVideo(nullptr);
 }
 
 }  // namespace

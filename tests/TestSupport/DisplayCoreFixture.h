@@ -17,6 +17,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
 #include "Platform/Video.h"
+#include "Platform/VideoTest.h"
 #include "TestSupport/TempDir.h"
 
 namespace displaytest {
@@ -39,12 +40,13 @@ class DisplayCoreTest : public ::testing::TestWithParam<plat::PixelFormat> {
     m_clock.ms = 1000;
     plat::SetMessageBoxHook(
         [this](const char* caption, const char* text) { m_boxes.push_back(std::string(caption) + "|" + text); });
+    plat::InstallTestVideo(&m_video);
     Configure([](plat::VideoConfig&) {});
   }
   void TearDown() override {
     m_manager.reset();
     m_surfaces.reset();
-    plat::SetVideoConfig(plat::VideoConfig::Default());
+    plat::InstallTestVideo(nullptr);
     plat::SetMessageBoxHook(nullptr);
     plat::InstallManualClock(nullptr);
     plat::SetInstallFolder(m_previous);
@@ -59,7 +61,7 @@ class DisplayCoreTest : public ::testing::TestWithParam<plat::PixelFormat> {
     plat::VideoConfig config = plat::VideoConfig::Default(Format());
     config.waitForVerticalBlank = false;
     change(config);
-    plat::SetVideoConfig(config);
+    m_video.SetConfig(config);
   }
 
   // A display manager brought up headless in blit mode (or with the given flags).
@@ -92,6 +94,7 @@ class DisplayCoreTest : public ::testing::TestWithParam<plat::PixelFormat> {
     return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)];
   }
 
+  plat::TestVideo m_video;  // the devices of the display, and the test's controls over them
   testsupport::TempDir m_dir;
   std::string m_previous;
   plat::ManualClock m_clock;

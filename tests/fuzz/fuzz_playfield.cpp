@@ -23,6 +23,7 @@
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Video.h"
+#include "Platform/VideoTest.h"
 #include "Sound/SoundManager.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct EchoHost : ChartHost {
 
 struct Stage {
   plat::ManualClock clock;
+  plat::TestVideo video;
   std::unique_ptr<SoundManager> sound;
   std::unique_ptr<SurfaceManager> surfaces;
   std::unique_ptr<DisplayManager> display;
@@ -48,9 +50,8 @@ struct Stage {
     sound = std::make_unique<SoundManager>();
     sound->InitDevice(0x60000000);
     fuzzquiet::WriteTinySampleFile(folder / "MUSIC" / "s.kxm");
-    plat::VideoConfig config = plat::VideoConfig::Default(plat::PixelFormat::Rgb565);
-    config.waitForVerticalBlank = false;
-    plat::SetVideoConfig(config);
+    video.Config().waitForVerticalBlank = false;
+    plat::InstallTestVideo(&video);
     surfaces = std::make_unique<SurfaceManager>();
     surfaces->Init(SURFACE_MANAGER_GROUP, 0);
     display = std::make_unique<DisplayManager>();
