@@ -56,6 +56,7 @@ class State : public StateBase {
   // that differ; returns selected - first.
   int SelectRadio(uint32_t selected, uint32_t first, int count);
   void SetButtonState(uint32_t id, int on);
+  // LATER: SetupAvatarView (the avatar view's record and layer offset), with the avatar view.
   // Makes the drawable in the caller's slot on first use and shows the image at (x, y) in display
   // layer 0.
   void ShowSurface(Drawable** slot, DXSurface* surface, int x, int y, uint16_t drawMode, DXSurface* target);

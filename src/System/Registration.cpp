@@ -24,6 +24,7 @@ DialogBase* MakePopup() {
 }  // namespace
 
 void RegisterGameClasses() {
+  // LATER: the avatar view's kind (0x700000) joins the small factory with the avatar view.
   RegisterControlKinds();
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
