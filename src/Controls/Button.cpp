@@ -169,25 +169,11 @@ int Button::SetState(int on) {
 }
 
 void Button::OnRelease() {
-  Drawable& d = *m_pDrawable;
-  switch (ControlStyle(m_nGroupId)) {
-    case BUTTON_PUSH:
-      m_nState = 0;
-      d.RewindPastStart();
-      break;
-    case BUTTON_TOGGLE:
-    case BUTTON_CHECK:
-      if (m_nState == 0) d.RewindPastStart();
-      break;
-    case BUTTON_ONE_STEP:
-      if (m_nState == 0) d.Pause();
-      break;
-    case BUTTON_HOVER_TOGGLE:
-      if (m_nState == 0 && d.GetFrameCount() != 0) d.RewindPastStart();
-      break;
-    default:
-      break;
-  }
+  // The frames of the cursor coming in, except that a push button comes up and a button that stays
+  // down stays down.
+  const uint32_t style = ControlStyle(m_nGroupId);
+  if (style == BUTTON_PUSH) m_nState = 0;
+  if (style != BUTTON_STAYS_DOWN) OnEnter();
 }
 
 void Button::OnEnter() {

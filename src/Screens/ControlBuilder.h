@@ -15,6 +15,37 @@ struct ControlBuild {
                                    // image control has its hit rectangle moved too
 };
 
+// A control's notification to the screen's or dialog's operation of its type (CN_PRESS to OnPress,
+// CN_CLICK to OnCommand, ...); other types (enter and leave among them) go nowhere.
+template <class Owner>
+void RouteNotification(Owner& owner, int32_t type, uint32_t controlId, intptr_t value, intptr_t change) {
+  switch (type) {
+    case CN_PRESS:
+      owner.OnPress(controlId);
+      break;
+    case CN_CLICK:
+      owner.OnCommand(controlId);
+      break;
+    case CN_DOUBLECLICK:
+      owner.OnDoubleClick(controlId);
+      break;
+    case CN_HOVER:
+      owner.OnHover(controlId);
+      break;
+    case CN_MOVE:
+      owner.OnMove(controlId);
+      break;
+    case CN_SCROLLFWD:
+      owner.OnScrollForward(controlId, value, change);
+      break;
+    case CN_SCROLLBACK:
+      owner.OnScrollBack(controlId, value, change);
+      break;
+    default:
+      break;
+  }
+}
+
 // A new control of the class the id chooses for a screen (or a dialog); null for a kind without a
 // class there.
 Control* NewLayoutControl(uint32_t id, bool dialog);

@@ -188,31 +188,7 @@ int Dialog::OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) {
 }
 
 void Dialog::OnControlEvent(int32_t type, uint32_t controlId, intptr_t b, intptr_t c) {
-  switch (type) {
-    case CN_PRESS:
-      OnPress(controlId);
-      break;
-    case CN_CLICK:
-      OnCommand(controlId);
-      break;
-    case CN_DOUBLECLICK:
-      OnDoubleClick(controlId);
-      break;
-    case CN_HOVER:
-      OnHover(controlId);
-      break;
-    case CN_MOVE:
-      OnMove(controlId);
-      break;
-    case CN_SCROLLFWD:
-      OnScrollForward(controlId, b, c);
-      break;
-    case CN_SCROLLBACK:
-      OnScrollBack(controlId, b, c);
-      break;
-    default:
-      break;
-  }
+  RouteNotification(*this, type, controlId, b, c);
 }
 
 void Dialog::Answer(int effect, int32_t result, intptr_t extra) {

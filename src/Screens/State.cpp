@@ -168,30 +168,6 @@ void State::OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t e
 }
 
 int State::OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) {
-  switch (type) {
-    case CN_PRESS:
-      OnPress(controlId);
-      break;
-    case CN_CLICK:
-      OnCommand(controlId);
-      break;
-    case CN_DOUBLECLICK:
-      OnDoubleClick(controlId);
-      break;
-    case CN_HOVER:
-      OnHover(controlId);
-      break;
-    case CN_MOVE:
-      OnMove(controlId);
-      break;
-    case CN_SCROLLFWD:
-      OnScrollForward(controlId, a, b);
-      break;
-    case CN_SCROLLBACK:
-      OnScrollBack(controlId, a, b);
-      break;
-    default:
-      break;
-  }
+  RouteNotification(*this, type, controlId, a, b);
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "Controls/Control.h"
 #include "Controls/ControlFactory.h"
+#include "Controls/ScrollBar.h"
 #include "TestSupport/ClientCore.h"
 #include "assets/ImageWriter.h"
 
@@ -101,9 +102,38 @@ class ControlsTest : public ::testing::TestWithParam<plat::PixelFormat> {
     return dynamic_cast<T*>(c);
   }
 
+  // A vertical bar of the owner at (700, 100) to (720, 300), id owner | 0x021001, with the first
+  // `parts` of its four parts (ids owner | 0x200002, 0x200003, 0x102004 and 0x100005): arrows of
+  // 20 at both ends, a thumb of 20 at the top of the 160-pixel track between them.
+  ScrollBar* MakeBar(uint32_t owner, const char* definition, int parts = 4) {
+    m_BarRects[0] = {700, 100, 720, 300};
+    m_BarRects[1] = {700, 100, 720, 120};
+    m_BarRects[2] = {700, 280, 720, 300};
+    m_BarRects[3] = {700, 120, 720, 140};
+    m_BarRects[4] = {700, 120, 720, 280};
+    Core().input->SetRectTable(m_BarRects, 5);
+    auto* bar = Make<ScrollBar>(owner | 0x021001, definition);
+    const uint32_t ids[4] = {owner | 0x200002, owner | 0x200003, owner | 0x102004, owner | 0x100005};
+    m_BarGroup.DestroyTree();
+    m_BarGroup.m_nRecordCount = static_cast<uint32_t>(parts);
+    m_BarGroup.m_pRecords = new ControlDef[4]();
+    auto** children = new Control*[4]();
+    for (int i = 0; i < parts; ++i) {
+      m_BarGroup.m_pRecords[i].id = ids[i];
+      Rect r = m_BarRects[i + 1];
+      r = {r.left - 700, r.top - 100, r.right - 700, r.bottom - 100};  // given relative to the bar
+      children[i] = Make(ids[i], "Three.kxs", r, bar);
+    }
+    bar->SetChildren(children, &m_BarGroup);
+    m_Owner.Take();
+    return bar;
+  }
+
   testsupport::ClientCore& Core() { return *m_pCore; }
 
   std::unique_ptr<testsupport::ClientCore> m_pCore;
+  Rect m_BarRects[5] = {};
+  UiNode m_BarGroup;
   RecordingOwner m_Owner;
   std::vector<Control*> m_vMade;
 };

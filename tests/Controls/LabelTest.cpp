@@ -80,23 +80,8 @@ class ChatLogTest : public LabelTest {
   // owner scrolls the log with the bar's notifications.
   void SetUp() override {
     LabelTest::SetUp();
-    m_Rects[0] = {700, 100, 720, 300};
-    m_Rects[1] = {700, 100, 720, 120};
-    m_Rects[2] = {700, 280, 720, 300};
-    m_Rects[3] = {700, 120, 720, 140};
-    m_Rects[4] = {700, 120, 720, 280};
-    Core().input->SetRectTable(m_Rects, 5);
     m_pLog = Make<ChatLog>(0x13800006, "", {10, 20, 330, 190});
-    m_pBar = Make<ScrollBar>(0x13021001, "RV_SBS_VERT 10 0");
-    const uint32_t ids[4] = {0x13200002, 0x13200003, 0x13102004, 0x13100005};
-    m_Group.m_nRecordCount = 4;
-    m_Group.m_pRecords = new ControlDef[4]();
-    auto** parts = new Control*[4]();
-    for (int i = 0; i < 4; ++i) {
-      m_Group.m_pRecords[i].id = ids[i];
-      parts[i] = Make(ids[i], "Three.kxs", {}, m_pBar);
-    }
-    m_pBar->SetChildren(parts, &m_Group);
+    m_pBar = MakeBar(0x13000000, "RV_SBS_VERT 10 0");
     m_Owner.onNotify = [this](int32_t type, uint32_t, intptr_t, intptr_t change) {
       if (type == CN_SCROLLFWD || type == CN_SCROLLBACK) m_pLog->Scroll(static_cast<int32_t>(change));
     };
@@ -105,8 +90,6 @@ class ChatLogTest : public LabelTest {
     for (int i = from; i < to; ++i) m_pLog->AddLine(("line " + std::to_string(i)).c_str(), 0xFFFFFF);
   }
 
-  Rect m_Rects[5] = {};
-  UiNode m_Group;
   ChatLog* m_pLog = nullptr;
   ScrollBar* m_pBar = nullptr;
 };

@@ -9,45 +9,19 @@
 namespace controlstest {
 namespace {
 
-constexpr uint32_t kBar = 0x11021001, kUp = 0x11200002, kDown = 0x11200003, kThumb = 0x11102004, kTrack = 0x11100005;
+constexpr uint32_t kThumb = 0x11102004;
 
 class ScrollBarTest : public ControlsTest {
  protected:
-  // A vertical bar at (700, 100) to (720, 300): arrows of 20 at both ends, a thumb of 20 at the
-  // top of the 160-pixel track between them, so 7 pixels a step for positions 0 to 20.
+  // 7 pixels a step for positions 0 to 20.
   ScrollBar* MakeBar(const char* definition = "RV_SBS_VERT 10 30", int parts = 4) {
-    m_Rects[0] = {700, 100, 720, 300};
-    m_Rects[1] = {700, 100, 720, 120};
-    m_Rects[2] = {700, 280, 720, 300};
-    m_Rects[3] = {700, 120, 720, 140};
-    m_Rects[4] = {700, 120, 720, 280};
-    Core().input->SetRectTable(m_Rects, 5);
-    auto* bar = Make<ScrollBar>(kBar, definition);
-    const uint32_t ids[4] = {kUp, kDown, kThumb, kTrack};
-    m_Group.m_nRecordCount = static_cast<uint32_t>(parts);
-    m_Group.m_pRecords = new ControlDef[4]();
-    auto** children = new Control*[4]();
-    for (int i = 0; i < parts; ++i) {
-      m_Group.m_pRecords[i].id = ids[i];
-      Rect r = m_Rects[i + 1];
-      r = {r.left - 700, r.top - 100, r.right - 700, r.bottom - 100};  // given relative to the bar
-      children[i] = Make(ids[i], "Three.kxs", r, bar);
-    }
-    bar->SetChildren(children, &m_Group);
-    m_Owner.Take();
-    return bar;
-  }
-  void TearDown() override {
-    ControlsTest::TearDown();  // the bar goes first: it reads nothing of the rectangles any more
+    return ControlsTest::MakeBar(0x11000000, definition, parts);
   }
   Rect Thumb() {
     Rect r;
     Core().input->GetRect(&r, kThumb);
     return r;
   }
-
-  Rect m_Rects[5] = {};
-  UiNode m_Group;
 };
 
 TEST_P(ScrollBarTest, PositionsStayWithinTheRangeLessThePage) {
@@ -147,7 +121,6 @@ TEST_P(ScrollBarTest, UnderAPopupTheScreensThumbStaysWhileThePositionMoves) {
 TEST_P(ScrollBarTest, FewerThanFourPartsAreLeftOut) {
   for (int parts : {0, 2, 3}) {
     SCOPED_TRACE(parts);
-    m_Group.DestroyTree();
     ScrollBar* bar = MakeBar("RV_SBS_VERT 10 30", parts);
     EXPECT_EQ(bar->GetPixelsPerStep(), 0.0);
     bar->SetPos(7, 1);
@@ -165,7 +138,6 @@ TEST_P(ScrollBarTest, AHorizontalBarIsOnePixelWiderOnEachSide) {
   EXPECT_EQ(bar->GetOrientation(), SCROLLBAR_HORIZONTAL);
   EXPECT_EQ(bar->GetRect().left, 699);
   EXPECT_EQ(bar->GetRect().right, 721);
-  m_Group.DestroyTree();
   ScrollBar* none = MakeBar("SIDEWAYS 10 30");
   EXPECT_EQ(none->GetOrientation(), SCROLLBAR_NONE);
 }
