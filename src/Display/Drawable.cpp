@@ -270,7 +270,8 @@ int Drawable::DrawFrame(int frame, int x, int y, const plat::Rect* source, DXSur
     return 1;
   }
   SurfaceBase* image = GetImage();
-  if (!image || frame <= 0) return 0;
+  // A frame the image does not have draws nothing (not the image's last frame shown again).
+  if (!image || frame <= 0 || frame > image->GetFrameCount()) return 0;
   image->SetFrame(frame - 1);
   return image->Draw(target, x, y, source);
 }

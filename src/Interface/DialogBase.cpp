@@ -3,11 +3,6 @@
 
 #include "Interface/StateManager.h"
 
-int DialogBase::Release() {
-  PostResult(m_nResult, m_nExtra);
-  return 0;
-}
-
 int DialogBase::Open(uint32_t popupId, intptr_t arg) {
   m_nGroupId = popupId;
   return 1;

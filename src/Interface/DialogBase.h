@@ -14,9 +14,9 @@ class DialogBase : public ProcessObject, public EventListener {
   DialogBase() = default;
   ~DialogBase() override = default;
 
-  // Takes down what the dialog built and, unless the dialog has answered already or is silent,
-  // answers its owner with its current result (0, cancel, unless the dialog set another).
-  int Release() override;
+  // Takes down what the dialog built. It answers nothing: a dialog that answers when it goes (the
+  // notice) posts its result from its own Release.
+  int Release() override { return 0; }
   int Init(uint32_t groupId, intptr_t arg) override { return ProcessObject::Init(groupId, arg); }
   int Process() override { return 0; }
 
@@ -41,12 +41,6 @@ class DialogBase : public ProcessObject, public EventListener {
   // A silent dialog posts no result (a notice closed only to be shown again over a new screen).
   void SetSilent(bool silent = true) { m_bSilent = silent; }
   bool IsSilent() const { return m_bSilent; }
-  // The result that Release posts when the dialog has not answered yet.
-  void SetResult(int32_t result, intptr_t extra) {
-    m_nResult = result;
-    m_nExtra = extra;
-  }
-
   // Answers the owner once: OnMessage (15, popup id, result, extra); nothing when silent or when
   // the answer was given already.
   void PostResult(int32_t result, intptr_t extra);
@@ -56,8 +50,6 @@ class DialogBase : public ProcessObject, public EventListener {
   EventListener* m_pOwner = nullptr;  // the screen's listener, not owned
   int32_t m_nAutoCloseMs = 0;         // auto-close time (kind 1 notices), 0 for none
   uint32_t m_nOpenTime = 0;           // millisecond clock when opened
-  int32_t m_nResult = 0;              // the result Release posts: 1 OK or yes, 0 cancel or no
-  intptr_t m_nExtra = 0;              // the dialog's extra value posted with the result
   bool m_bSilent = false;             // posts no result
   bool m_bAnswered = false;           // the result went to the owner already
 };

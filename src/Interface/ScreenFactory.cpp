@@ -56,7 +56,7 @@ DialogBase* CreatePopup(int kind) {
   return g_PopupTable[kind - 1]();
 }
 
-ProcessObject* CreateControlOfKind(const ControlDef& definition, EventListener* owner) {
+Control* CreateControlOfKind(const ControlDef& definition, EventListener* owner) {
   const int slot = ControlSlot(definition.id & 0xFF0000u);
   if (slot < 0 || !g_ControlTable[slot]) return nullptr;
   return g_ControlTable[slot](definition, owner);

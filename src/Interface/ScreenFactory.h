@@ -1,6 +1,7 @@
 // The factories of the state manager: screen numbers 1 to 18 to their screen classes, popup kinds
 // 1 to 22 to their dialog classes, and the control kinds that the manager's small control factory
-// makes. Each class registers its creator; a number with nothing behind it creates nothing.
+// makes. The program fills the tables once at start-up (RegisterGameClasses, src/System); a
+// number with nothing behind it creates nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 class StateBase;
 class DialogBase;
 class Control;
-class ProcessObject;
 class EventListener;
 struct ControlDef;
 
@@ -19,7 +19,7 @@ using ScreenCreator = StateBase* (*)();
 using PopupCreator = DialogBase* (*)();
 // Makes the control of a definition for an owner: the control gets the empty rectangle, the owner
 // listener and its Init with the definition word and the definition.
-using ControlCreator = ProcessObject* (*)(const ControlDef& definition, EventListener* owner);
+using ControlCreator = Control* (*)(const ControlDef& definition, EventListener* owner);
 
 // Registration (null unregisters); false for a number outside the table.
 bool RegisterScreen(int screen, ScreenCreator creator);
@@ -30,7 +30,7 @@ bool RegisterControlKind(uint32_t kind, ControlCreator creator);
 // Creation; null for a number outside the table or without a creator.
 StateBase* CreateScreen(int screen);
 DialogBase* CreatePopup(int kind);
-ProcessObject* CreateControlOfKind(const ControlDef& definition, EventListener* owner);
+Control* CreateControlOfKind(const ControlDef& definition, EventListener* owner);
 
 // Whether popups of this kind receive the popup text through SetParam before they open.
 bool PopupTakesText(int kind);

@@ -257,7 +257,7 @@ void StateManager::SetArchiveName(int n, const char* path) {
   m_Archives[n].SetPath(path);
 }
 
-ProcessObject* StateManager::CreateControlByKind(const ControlDef& definition, EventListener* owner) {
+Control* StateManager::CreateControlByKind(const ControlDef& definition, EventListener* owner) {
   return CreateControlOfKind(definition, owner);
 }
 

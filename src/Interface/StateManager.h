@@ -81,7 +81,7 @@ class StateManager : public ProcessObject, public ArchiveAccess {
   void SetArchiveName(int n, const char* path);
 
   // The small control factory: a control of the definition's kind (word & 0xFF0000) for an owner.
-  ProcessObject* CreateControlByKind(const ControlDef& definition, EventListener* owner);
+  Control* CreateControlByKind(const ControlDef& definition, EventListener* owner);
   // Every WM_KEYDOWN: to the screen, then to the popup.
   void ForwardKey(uint32_t vk);
 

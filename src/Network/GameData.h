@@ -217,6 +217,7 @@ class GameData {
   uint32_t m_dwConnStateTime = 0;                         // millisecond clock of the last phase change
 
   // Lobby.
+  int32_t m_bLobbyChecked = 0;               // the lobby's one check of a channel visit has run
   std::vector<GiftRecord> m_vGifts;          // ACK_GIFT_LIST
   std::vector<TransferRecord> m_vTransfers;  // ACK_LOBBY_ENTER, EVT_MISSION_CLEAR
   uint32_t m_nRoomCount = 0;                 // rows used in m_Rooms

@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "Controls/Control.h"
+#include "Display/Drawable.h"
+#include "Display/SurfaceManager.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
-#include "Utility/ProcessObject.h"
 #include "Utility/UiNode.h"
 
 MainWindow::~MainWindow() { DestroyCursors(); }
@@ -69,7 +71,7 @@ void MainWindow::MoveSpriteCursor(int x, int y) {
 
 void MainWindow::SetWindowsCursorMode(int flag) {
   m_bWindowsCursor = flag;
-  if (flag) ShowSpriteFrame(0);
+  if (flag && m_pSpriteCursor) ShowSpriteFrame(0);
 }
 
 void MainWindow::DestroyCursors() {
@@ -88,27 +90,31 @@ void MainWindow::CreateSpriteCursor() {
   ControlDef def = {};
   def.id = 0xFF500001;
   std::strcpy(def.text, "Window_Cursor.kxs");
+  // Kept across screens: the screens' group is emptied each time a screen is left.
+  def.surfaceGroup = SURFACE_GROUP_KEPT;
   m_pSpriteCursor = g_pStateManager->CreateControlByKind(def, this);
   g_pStateManager->CloseArchive(1);
-  if (!m_pSpriteCursor) return;
+  if (!m_pSpriteCursor || !m_pSpriteCursor->GetDrawable()) return;
 
-  // Drawn above everything else, where the game's cursor is (the input manager's position).
+  // Drawn on the foreground layer, above everything else, where the game's cursor is (the input
+  // manager's position); no frame shows until a cursor type asks for one.
   int x = 0, y = 0;
   if (g_pInputManager) g_pInputManager->GetMousePos(&x, &y);
-  PlaceSprite(x, y);
+  Drawable* drawable = m_pSpriteCursor->GetDrawable();
+  drawable->SetPlayMode(1);
+  drawable->SetSurface(drawable->GetSurface(), x, y, 1, 1, nullptr);
+  m_nSpriteX = x;
+  m_nSpriteY = y;
 }
 
-// The sprite is a typed image control; its frames and position live in its drawable, which the
-// display layer provides.
-// LATER: the typed image control, registered with the state manager's control factory, makes the
-// sprite; until then the factory creates none and these have nothing to move.
+// The sprite is a typed image control; its frame and position live in its drawable.
 void MainWindow::ShowSpriteFrame(int frame) {
-  if (!m_pSpriteCursor) return;
   m_nSpriteFrame = frame;
+  if (m_pSpriteCursor && m_pSpriteCursor->GetDrawable()) m_pSpriteCursor->GetDrawable()->SetFrame(frame, 0);
 }
 
 void MainWindow::PlaceSprite(int x, int y) {
-  if (!m_pSpriteCursor) return;
   m_nSpriteX = x;
   m_nSpriteY = y;
+  if (m_pSpriteCursor && m_pSpriteCursor->GetDrawable()) m_pSpriteCursor->GetDrawable()->SetPos(x, y);
 }

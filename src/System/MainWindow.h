@@ -4,7 +4,7 @@
 #include "Platform/Window.h"
 #include "Utility/EventListener.h"
 
-class ProcessObject;
+class Control;
 
 // Cursor resources of the program: the normal and the pressed shape.
 constexpr int IDC_CURSOR_NORMAL = 7020;
@@ -30,7 +30,7 @@ class MainWindow : public EventListener {
 
   plat::WindowHandle GetHandle() const { return m_hWnd; }
   void* GetInstance() const { return m_hInstance; }
-  ProcessObject* GetSpriteCursor() const { return m_pSpriteCursor; }
+  Control* GetSpriteCursor() const { return m_pSpriteCursor; }
   int GetSpriteFrame() const { return m_nSpriteFrame; }
 
  private:
@@ -45,7 +45,7 @@ class MainWindow : public EventListener {
   plat::CursorShape m_hCurrentCursor = plat::CursorShape::Arrow;
   plat::CursorShape m_hNormalCursor = plat::CursorShape::None;   // cursor resource 7020
   plat::CursorShape m_hPressedCursor = plat::CursorShape::None;  // cursor resource 7021
-  ProcessObject* m_pSpriteCursor = nullptr;                      // typed image control; owned
+  Control* m_pSpriteCursor = nullptr;                            // typed image control; owned
   int m_bWindowsCursor = 1;                                      // 1 Windows cursor, 0 sprite cursor
   int m_nSpriteFrame = 0;                                        // frame shown by the sprite cursor
   int m_nSpriteX = 0, m_nSpriteY = 0;                            // where it is drawn

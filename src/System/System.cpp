@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "Controls/Control.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
@@ -38,7 +39,6 @@
 
 System* g_pSystem = nullptr;
 
-
 namespace {
 
 // String-table entries the application object shows.
@@ -70,11 +70,13 @@ struct QuitSignals {
 System::System() {
   g_pSystem = this;
   SetAppServices(this);
+  SetScreenApp(this);
   SetScreenServiceHooks(&m_StateServices);
 }
 
 System::~System() {
   if (GetScreenServiceHooks() == &m_StateServices) SetScreenServiceHooks(nullptr);
+  if (GetScreenApp() == this) SetScreenApp(nullptr);
   if (GetAppServices() == this) SetAppServices(nullptr);
   if (g_pSystem == this) g_pSystem = nullptr;
 }
@@ -137,6 +139,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     g_pDisplayManager->SetFlagsCallback([](uint32_t flags) {
       if (g_pSystem) g_pSystem->SetDisplayFlags(flags);
     });
+    // The state manager's shadow copy of a screen's first control finds its drawable here.
+    g_pDisplayManager->SetControlDrawableGetter([](Control* control) { return control->GetDrawable(); });
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
 

@@ -11,6 +11,7 @@
 #include "Network/NetEvents.h"
 #include "Platform/Instance.h"
 #include "Platform/Window.h"
+#include "Screens/ScreenApp.h"
 #include "Startup/CommandLine.h"
 #include "Utility/AppServices.h"
 #include "Utility/ScreenHooks.h"
@@ -23,7 +24,7 @@ class MainWindow;
 constexpr uint32_t DISPLAY_FULLSCREEN = 2;
 constexpr uint32_t DISPLAY_PAGEFLIP = 4;
 
-class System : public AppServices, public NetEvents {
+class System : public AppServices, public NetEvents, public ScreenApp {
  public:
   System();
   virtual ~System();
@@ -41,29 +42,29 @@ class System : public AppServices, public NetEvents {
   void MergeArchive(const char* patchPath, const char* installedPath);
 
   // Registry switches.
-  uint32_t ReadEqSetting();
+  uint32_t ReadEqSetting() override;
   void ToggleEqSetting();
   uint32_t ReadMouseCursorSetting();
-  void ToggleMouseCursorSetting(int ask);
+  void ToggleMouseCursorSetting(int ask) override;
 
   void SetCursorType(int type) override;
   void MoveCursor(int x, int y) override;
   void SetWindowsCursorMode(int flag);
-  int IsWindowsCursorMode() const;
+  int IsWindowsCursorMode() const override;
   void SetInputReacquire(int value) { m_nReacquire = value; }
   int GetInputReacquire() const { return m_nReacquire; }
 
   int CreateGameClient();
-  int ConnectToPlanet(int planet);
-  int Disconnect();
-  int IsConnected() const;
+  int ConnectToPlanet(int planet) override;
+  int Disconnect() override;
+  int IsConnected() const override;
 
   int CheckLowMemory(int flag) override;
   void SetExitCode(int code) override;
   int GetExitCode() const { return m_nExitCode; }
   void ShowBrowserWindows();
   int LoadString(uint32_t id, char* buffer);
-  const char* GetRegistryKey() const { return m_szRegistryKey; }
+  const char* GetRegistryKey() const override { return m_szRegistryKey; }
 
   // AppServices for the utilities, the display, the state manager, the network client and the
   // chart loader. Notices (also from the network thread) are stored and handed to the state manager
@@ -77,8 +78,8 @@ class System : public AppServices, public NetEvents {
 
   plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
   MainWindow* GetMainWindow() const { return m_pMainWindow; }
-  int IsDeactivated() const { return m_bDeactivated; }
-  void ClearDeactivated() { m_bDeactivated = 0; }
+  int IsDeactivated() const override { return m_bDeactivated; }
+  void ClearDeactivated() override { m_bDeactivated = 0; }
   uint32_t GetDisplayFlags() const { return m_nDisplayFlags; }
   void SetDisplayFlags(uint32_t flags) { m_nDisplayFlags = flags; }
   int GetCursorType() const { return m_nCursorType; }
@@ -142,6 +143,11 @@ class System : public AppServices, public NetEvents {
 };
 
 extern System* g_pSystem;
+
+// Puts every screen, popup and control class into the state manager's tables (Registration.cpp).
+// The programs that run the client (Rivva and rivva-drive) call it once before WinMain; the
+// application object's tests do not, so their tables hold only what each test puts there.
+void RegisterGameClasses();
 
 // The program entry: single instance, update files, command line, start-up, loop and shutdown.
 int WinMain(void* instance, void* prevInstance, const char* commandLine, int showCommand);

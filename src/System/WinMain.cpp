@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
       commandLine += argv[i];
     }
   }
+  RegisterGameClasses();
   return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

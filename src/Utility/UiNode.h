@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
-// One control definition: the control id and its text (a file name or a definition string).
-// Records built in code keep two words in the last eight bytes of the text area.
+class PlayerInfo;
+
+// One control definition: the control id and its text (a file name or a definition string). Records
+// built in code also carry two values that no layout script holds: the player record an avatar view
+// shows and the surface group a typed image loads into.
 struct ControlDef {
-  uint32_t id;
-  char text[280];
+  uint32_t id = 0;
+  char text[280] = {};
+  PlayerInfo* player = nullptr;  // the avatar view's player record; null in layout records
+  int32_t surfaceGroup = 0;      // the typed image's surface group; 0 in layout records
 };
-static_assert(sizeof(ControlDef) == 284, "control definitions are 284 bytes");
 
 class UiNode {
  public:

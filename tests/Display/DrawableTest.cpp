@@ -180,6 +180,10 @@ TEST_P(DisplayCoreTest, DrawablesDrawTheirFrameAtTheirPositionThroughTheClipRect
   Back().ColorFill(nullptr, 0);
   d.Update(nullptr);
   EXPECT_EQ(Read(Back(), 100, 200), 0);
+  // A frame the image does not have draws nothing, not the image's current frame again.
+  d.SetVisible(1);
+  EXPECT_EQ(d.DrawFrame(2, 100, 200, nullptr, nullptr), 0);
+  EXPECT_EQ(Read(Back(), 100, 200), 0);
   // The image belongs to the surface manager's group 0.
   EXPECT_TRUE(m_surfaces->Contains(d.GetSurface(), SURFACE_GROUP_SCREEN));
 }

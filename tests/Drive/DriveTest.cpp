@@ -38,15 +38,15 @@ TEST(DriveScriptTest, ReadsEveryWord) {
       "key down 0x1C\nkey up 28\nkey tap 0x9C\n"
       "type \"登录 \\\"x\\\" \\\\\"\n"
       "move 400 300\npress 0 0\nrelease 799 599\nclick 1 2\ndblclick 3 4\nwheel -1\n"
-      "close\nshot login.PNG\n"
+      "close\nshot login.PNG\nnotice \"soon\" closing 5000\n"
       "expect screen 9 within 5000\nexpect popup 1 within 0\nexpect no popup\nquit\n";
   std::vector<Step> steps;
   std::string error;
   ASSERT_TRUE(drive::ParseScript(script, steps, error)) << error;
   using K = Step::Kind;
-  const std::vector<K> kinds = {K::Wait,  K::KeyDown,      K::KeyUp,       K::KeyTap,        K::Type,  K::Move,
-                                K::Press, K::Release,      K::Click,       K::DoubleClick,   K::Wheel, K::Close,
-                                K::Shot,  K::ExpectScreen, K::ExpectPopup, K::ExpectNoPopup, K::Quit};
+  const std::vector<K> kinds = {K::Wait,  K::KeyDown, K::KeyUp,        K::KeyTap,      K::Type,          K::Move,
+                                K::Press, K::Release, K::Click,        K::DoubleClick, K::Wheel,         K::Close,
+                                K::Shot,  K::Notice,  K::ExpectScreen, K::ExpectPopup, K::ExpectNoPopup, K::Quit};
   ASSERT_EQ(steps.size(), kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(steps[i].kind, kinds[i]) << i;
   EXPECT_EQ(steps[0].line, 3);
@@ -60,8 +60,10 @@ TEST(DriveScriptTest, ReadsEveryWord) {
   EXPECT_EQ(steps[7].y, 599);
   EXPECT_EQ(steps[10].value, -1);
   EXPECT_EQ(steps[12].text, "login.PNG");
-  EXPECT_EQ(steps[13].value, 9);
-  EXPECT_EQ(steps[13].within, 5000u);
+  EXPECT_EQ(steps[13].text, "soon");
+  EXPECT_EQ(steps[13].value, 5000);
+  EXPECT_EQ(steps[14].value, 9);
+  EXPECT_EQ(steps[14].within, 5000u);
 }
 
 TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
@@ -88,6 +90,8 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"shot frame.bmp\n", "line 1: the shot's name must be a plain file name ending in .png, not \"frame.bmp\""},
       {"expect screen 9\n", "line 1: expected: expect screen N within MS"},
       {"expect popup 23 within 10\n", "line 1: the popup kind must be 1 to 22, not 23"},
+      {"notice \"x\" after 10\n", "line 1: expected: notice \"TEXT\" closing MS"},
+      {"notice \"x\" closing -1\n", "line 1: the time must be 0 to 3600000, not -1"},
       {"expect window 1 within 10\n",
        "line 1: expected: expect screen N within MS, expect popup N within MS or expect no popup"},
   };
@@ -185,6 +189,21 @@ std::vector<Event> ParseEvents(const std::string& out) {
     events.push_back(e);
   }
   return events;
+}
+
+// The pixels of a PNG file as 0x00RRGGBB, row by row; empty when it does not decode.
+std::vector<uint32_t> ReadPng(const std::string& path, int* width = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  std::vector<uint32_t> pixels(rgb.size() / 3);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint32_t>(rgb[i * 3]) << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
+  if (width) *width = static_cast<int>(image.width);
+  return pixels;
 }
 
 // Width and height of a PNG file that decodes completely; 0 x 0 when it does not.
@@ -293,8 +312,89 @@ TEST_F(DriveRunTest, MistakesAreRefusedBeforeTheClientStarts) {
   EXPECT_NE(run.out.find("expect screen N within MS"), std::string::npos) << run.out;
 }
 
+// What some scripts' shots must show, checked after the run: the script's name, and the check with
+// the run's events and the shots folder.
+using ShotCheck = void (*)(const std::vector<Event>& events, const std::string& shots);
+
+uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[static_cast<size_t>(y) * 800 + x]; }
+
+uint32_t TimeOf(const std::vector<Event>& events, const std::string& text) {
+  for (const Event& e : events)
+    if (e.text == text) return e.t;
+  return 0;
+}
+
+// The intro's white rule (100..699, 460..479) has red and blue at 255 (green at 251: the picture's
+// five bits widened to the screen's six), presented as 255 * level / 256, that is level - 1 for the
+// levels 1 to 255 of the fade, which steps up by 3 every 30 ms and more.
+void CheckIntroFade(const std::vector<Event>& events, const std::string& shots) {
+  const std::vector<uint32_t> early = ReadPng(shots + "/intro-early.png");
+  const std::vector<uint32_t> later = ReadPng(shots + "/intro-later.png");
+  ASSERT_EQ(early.size(), 800u * 600u);
+  ASSERT_EQ(later.size(), 800u * 600u);
+  const uint32_t a = At(early, 400, 470), b = At(later, 400, 470);
+  // The ramp is the same for every channel.
+  EXPECT_EQ(a >> 16, a & 0xFF);
+  EXPECT_EQ(b >> 16, b & 0xFF);
+  const int first = static_cast<int>(a & 0xFF) + 1, second = static_cast<int>(b & 0xFF) + 1;
+  EXPECT_EQ(first % 3, 0) << first;
+  EXPECT_EQ(second % 3, 0) << second;
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, first);
+  EXPECT_LT(second, 256);
+  // No more steps than the time between the shots allows.
+  const uint32_t between = TimeOf(events, "shot intro-later.png") - TimeOf(events, "shot intro-early.png");
+  EXPECT_LE((second - first) / 3, static_cast<int>(between / 30) + 1) << between;
+  // The login screen comes at full brightness: its footer is drawn in the panel edge colour.
+  const std::vector<uint32_t> login = ReadPng(shots + "/login.png");
+  ASSERT_EQ(login.size(), 800u * 600u);
+  EXPECT_NE(At(login, 400, 470), b);
+}
+
+// No leaves the screen exactly as it was; the question's frame was over it.
+void CheckQuitQuestion(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> before = ReadPng(shots + "/before-question.png");
+  const std::vector<uint32_t> asked = ReadPng(shots + "/question.png");
+  const std::vector<uint32_t> after = ReadPng(shots + "/after-no.png");
+  ASSERT_EQ(before.size(), 800u * 600u);
+  EXPECT_TRUE(before == after);
+  EXPECT_NE(At(asked, 300, 300), At(before, 300, 300));
+}
+
+// The drawn arrow: its black edge at the pointer and its white inside below it.
+bool ArrowAt(const std::vector<uint32_t>& frame, int x, int y) {
+  if (frame.size() != 800u * 600u || At(frame, x, y) != 0) return false;
+  const uint32_t inside = At(frame, x + 1, y + 3);
+  return (inside >> 16) >= 0xF0 && ((inside >> 8) & 0xFF) >= 0xF0 && (inside & 0xFF) >= 0xF0;
+}
+
+void CheckCursorMode(const std::vector<Event>&, const std::string& shots) {
+  EXPECT_TRUE(ArrowAt(ReadPng(shots + "/cursor-drawn.png"), 600, 150));
+  EXPECT_FALSE(ArrowAt(ReadPng(shots + "/cursor-system.png"), 600, 150));
+  EXPECT_TRUE(ArrowAt(ReadPng(shots + "/cursor-drawn-again.png"), 600, 150));
+}
+
+// The notice's text is drawn in its label (white on the frame).
+void CheckNotice(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> frame = ReadPng(shots + "/notice.png");
+  ASSERT_EQ(frame.size(), 800u * 600u);
+  int white = 0;
+  for (int y = 264; y < 324; ++y)
+    for (int x = 266; x < 534; ++x) white += At(frame, x, y) == 0xFFFFFF;  // the label's own colour
+  EXPECT_GT(white, 50);
+}
+
+ShotCheck CheckOf(const std::string& script) {
+  if (script == "intro-fade.drive") return CheckIntroFade;
+  if (script == "quit-question.drive") return CheckQuitQuestion;
+  if (script == "cursor-mode.drive") return CheckCursorMode;
+  if (script == "notices.drive") return CheckNotice;
+  return nullptr;
+}
+
 // Every script in the scripts folder runs to its end (status 0), prints the event lines it
-// expects in its "#= " lines, and each of its shots is an 800 x 600 PNG.
+// expects in its "#= " lines, and each of its shots is an 800 x 600 PNG; the shots of some scripts
+// are checked for what they show.
 class DriveScriptRun : public DriveRunTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DriveScriptRun, RunsToItsEnd) {
@@ -320,6 +420,7 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   for (const std::string& shot : shots) {
     EXPECT_EQ(PngSize(Shots() + "/" + shot), std::make_pair(800, 600)) << shot;
   }
+  if (ShotCheck check = CheckOf(GetParam())) check(events, Shots());
 }
 
 std::vector<std::string> ScriptNames() {

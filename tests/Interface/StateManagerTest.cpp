@@ -88,9 +88,15 @@ class TestDialog : public DialogBase {
     m_pText = text;
     g_Log.push_back(std::string("param ") + text);
   }
+  // Answers its owner as it goes, as the notice does, unless it answered before or is silent.
   int Release() override {
     g_Log.push_back(Str("release %ld/%ld", GetGroupId() >> 16, GetGroupId() & 0xFFFF));
+    PostResult(m_nResult, m_nExtra);
     return DialogBase::Release();
+  }
+  void SetResult(int32_t result, intptr_t extra) {
+    m_nResult = result;
+    m_nExtra = extra;
   }
   int Process() override {
     g_Log.push_back("popup process");
@@ -104,6 +110,8 @@ class TestDialog : public DialogBase {
   int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 
   const char* m_pText = nullptr;  // the manager's popup text (text kinds)
+  int32_t m_nResult = 0;          // what Release answers
+  intptr_t m_nExtra = 0;
   static inline TestDialog* s_pLast = nullptr;
 };
 
@@ -139,18 +147,10 @@ class FakeServices : public ScreenServiceHooks {
   std::string checkedPath;
 };
 
-// What the control factory hands back: any process object will do, the manager only passes it on.
-class TestControl : public ProcessObject {
- public:
-  int Release() override { return 0; }
-  int Init(uint32_t groupId, intptr_t arg) override { return ProcessObject::Init(groupId, arg); }
-  int Process() override { return 0; }
-};
-TestControl g_TestControl;
-
-ProcessObject* MakeTestControl(const ControlDef& definition, EventListener* owner) {
+// What the control factory hands back: the manager only passes the pointer on.
+Control* MakeTestControl(const ControlDef& definition, EventListener* owner) {
   g_Log.push_back(Str("control %lx", definition.id) + (owner ? " owned" : ""));
-  return &g_TestControl;
+  return FirstControl();
 }
 
 class StateManagerTest : public ::testing::Test {
@@ -564,7 +564,7 @@ TEST_F(StateManagerTest, ControlFactoryMakesOnlyTheKnownKinds) {
   ControlDef cursor = {};
   cursor.id = 0xFF500001;
   std::strcpy(cursor.text, "Window_Cursor.kxs");
-  EXPECT_EQ(m_pManager->CreateControlByKind(cursor, m_pManager->GetScreen()), &g_TestControl);
+  EXPECT_EQ(m_pManager->CreateControlByKind(cursor, m_pManager->GetScreen()), FirstControl());
   EXPECT_EQ(Log(), (Lines{"control ff500001 owned"}));
   for (uint32_t id : {0x00000001u, 0x00510001u, 0x00900001u, 0x00100001u /* nothing registered */}) {
     ControlDef def = {};

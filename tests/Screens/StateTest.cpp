@@ -1,46 +1,22 @@
-// Tests of the screen base: control notifications become the screen's operations, and the
-// program-wide popup codes are answered only when confirmed.
+// The screen base: controls built from the layout and its rectangle file, found by position or id,
+// their notifications turned into the screen's operations, the program-wide popup codes, and what
+// leaving the screen takes down.
 #include "Screens/State.h"
 
-#include <gtest/gtest.h>
+#include "Controls/Button.h"
+#include "Controls/ScrollBar.h"
+#include "Display/Drawable.h"
+#include "Network/GameData.h"
+#include "Network/PlayerInfo.h"
+#include "ScreensFixture.h"
 
-#include <string>
-#include <vector>
-
-#include "Interface/ScreenFactory.h"
-#include "Interface/StateManager.h"
-#include "Platform/Clock.h"
-#include "TestSupport/RecordingApp.h"
-#include "Vocabulary/StateIds.h"
-
+namespace screenstest {
 namespace {
 
-std::vector<std::string> g_Calls;
+class StateTest : public ScreensTest {};
 
-class RecordingScreen : public State {
- public:
-  void OnCommand(uint32_t id) override { Add("command", id); }
-  void OnPress(uint32_t id) override { Add("press", id); }
-  void OnHover(uint32_t id) override { Add("hover", id); }
-  void OnMove(uint32_t id) override { Add("move", id); }
-  void OnDoubleClick(uint32_t id) override { Add("double", id); }
-  void OnScrollForward(uint32_t id, intptr_t value, intptr_t delta) override { Add("forward", id, value, delta); }
-  void OnScrollBack(uint32_t id, intptr_t value, intptr_t delta) override { Add("back", id, value, delta); }
-  int Leave() override {
-    g_Calls.push_back("leave");
-    return 0;
-  }
-
- private:
-  static void Add(const char* what, uint32_t id, intptr_t value = 0, intptr_t delta = 0) {
-    g_Calls.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(value) + " " +
-                      std::to_string(delta));
-  }
-};
-
-TEST(ScreenBase, NotificationsBecomeTheScreensOperations) {
+TEST_F(StateTest, NotificationsBecomeTheScreensOperations) {
   RecordingScreen screen;
-  g_Calls.clear();
   struct Case {
     int32_t type;
     const char* call;
@@ -57,33 +33,126 @@ TEST(ScreenBase, NotificationsBecomeTheScreensOperations) {
   }
 }
 
-TEST(ScreenBase, TheQuitQuestionEndsTheProgramOnlyWhenConfirmed) {
-  testsupport::RecordingApp app;
-  plat::ManualClock clock;  // the quit screen's pause passes at once
-  plat::InstallManualClock(&clock);
-  StateManager manager;
-  RegisterScreen(SCREEN_LOBBY, []() -> StateBase* { return new RecordingScreen(); });
-  manager.RequestScreen(SCREEN_LOBBY);
-  manager.Update();
-  ASSERT_EQ(manager.GetCurrentScreenId(), SCREEN_LOBBY);
-  State* screen = static_cast<State*>(manager.GetScreen());
+// Screen 3: a background, a definition of kind 0, a push button, a scroll bar whose group holds its
+// four parts, a scroll bar of the same sub-kind among them (its group would be its own), and a
+// child of a kind that makes nothing.
+assets::LayoutRecord LobbyLayout() {
+  assets::LayoutRecord r;
+  r.label = "STATE";
+  r.key = SCREEN_LOBBY;
+  r.name = "Lobby.rct";
+  r.defs = {{0x13100001, "Back.kxs"}, {0x13000002, ""}, {0x13200003, "Button.kxs"}, {0x13021004, "RV_SBS_VERT 10 30"}};
+  assets::LayoutGroup parts;
+  parts.key = 0x21000;
+  parts.defs = {{0x13200005, "Button.kxs"}, {0x13200006, "Button.kxs"},      {0x13102007, "Button.kxs"},
+                {0x13100008, "Button.kxs"}, {0x13021009, "RV_SBS_VERT 1 2"}, {0x13F0000A, ""}};
+  r.groups = {parts};
+  return r;
+}
 
-  // No: nothing, for the quit code as for every other.
+testsupport::ArchiveFiles LobbyFiles() {
+  // 4: the bar; 5 to 8 its parts, relative to the bar; 9 the nested bar.
+  return {{"Lobby.rct", assets::WriteHitRects({Rect{0, 0, 800, 600}, Rect{0, 0, 0, 0}, Rect{100, 100, 150, 120},
+                                               Rect{700, 100, 720, 300}, Rect{0, 0, 20, 20}, Rect{0, 180, 20, 200},
+                                               Rect{0, 20, 20, 40}, Rect{0, 20, 20, 180}, Rect{0, 0, 5, 5}})}};
+}
+
+TEST_F(StateTest, EnteringBuildsTheLayoutsControlsWithTheirRectanglesAndChildren) {
+  Start({}, {LobbyLayout()}, LobbyFiles());
+  RecordingScreen* screen = Show(SCREEN_LOBBY);
+  ASSERT_NE(screen, nullptr);
+  // The definition of kind 0 makes nothing and takes no position.
+  ASSERT_EQ(screen->GetControls().size(), 3u);
+  EXPECT_EQ(screen->FindControl(1)->GetGroupId(), 0x13100001u);
+  EXPECT_EQ(screen->FindControl(2)->GetGroupId(), 0x13200003u);
+  EXPECT_EQ(screen->FindControl(0x13200003), screen->FindControl(2));
+  EXPECT_EQ(screen->FindControl(4), nullptr);
+  EXPECT_EQ(screen->FindControl(0x13200005), nullptr);  // children are not searched
+  EXPECT_EQ(screen->FindControl(2)->GetRect().left, 100);
+
+  auto* bar = dynamic_cast<ScrollBar*>(screen->FindControl(0x13021004));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetChildCount(), 6);
+  EXPECT_EQ(bar->GetChild(5), nullptr);  // the unknown kind
+  // A part has its own rectangle and its hit rectangle moved by the bar's origin.
+  Rect hit;
+  Core().input->GetRect(&hit, 0x13200006);
+  EXPECT_EQ(hit.top, 280);
+  EXPECT_EQ(bar->GetChild(1)->GetRect().top, 280);
+  EXPECT_DOUBLE_EQ(bar->GetPixelsPerStep(), 7.0);
+  // The nested bar found the group its parent is built from and got no children from it.
+  EXPECT_EQ(bar->GetChild(4)->GetChildCount(), 0);
+
+  // Push buttons go back to their normal face.
+  Drawable* face = screen->FindControl(2)->GetDrawable();
+  face->SetFrame(2, 0);
+  screen->ResetPushButtons();
+  EXPECT_EQ(face->GetCurrentFrame(), 0);
+
+  // Leaving takes everything down: no control is left registered for input, the screen's images
+  // and the drawables of its layer go.
+  EXPECT_GT(Core().input->GetLayerObjects(INPUT_LAYER_SCREEN).GetCount(), 0);
+  Core().states->RequestScreen(SCREEN_PLANET);
+  Core().Frame();
+  EXPECT_EQ(Core().input->GetLayerObjects(INPUT_LAYER_SCREEN).GetCount(), 1);  // the new screen's button
+  EXPECT_EQ(Core().display->GetLayerSize(0), 0);
+}
+
+TEST_F(StateTest, ClickingAScreenButtonReachesTheScreen) {
+  Start();
+  Show(SCREEN_LOBBY);
   g_Calls.clear();
-  screen->OnPopupResult(POPUP_CONFIRM, POPUP_CODE_QUIT, 0, 0);
-  screen->OnPopupResult(POPUP_CONFIRM, 17, 1, 0);
-  manager.Update();
-  EXPECT_EQ(manager.GetCurrentScreenId(), SCREEN_LOBBY);
-  EXPECT_EQ(app.closes, 0);
+  Core().MoveTo(120, 110);
+  Core().Button(true);
+  Core().Button(false);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"press 13200002 0 0", "command 13200002 0 0"}));
+}
 
-  // Yes: screen 19, which leaves the screen and closes the main window.
-  screen->OnPopupResult(POPUP_CONFIRM, POPUP_CODE_QUIT, 1, 0);
-  manager.Update();
-  EXPECT_EQ(g_Calls, std::vector<std::string>{"leave"});
-  EXPECT_EQ(app.closes, 1);
-  RegisterScreen(SCREEN_LOBBY, nullptr);
-  manager.Release();
-  plat::InstallManualClock(nullptr);
+TEST_F(StateTest, TheProgramWideCodesAnswerOnlyAYes) {
+  Start();
+  RecordingScreen* screen = Show(SCREEN_LOBBY);
+  for (int code : {POPUP_CODE_CURSOR_TOGGLE, POPUP_CODE_DISCONNECT, POPUP_CODE_QUIT, POPUP_CODE_DISCONNECT_ALT})
+    screen->OnPopupResult(POPUP_CONFIRM, code, 0, 0);
+  EXPECT_TRUE(m_App.toggles.empty());
+  EXPECT_EQ(Core().states->GetNextScreen(), 0);
+
+  // The cursor question: the switch without asking again.
+  screen->OnPopupResult(POPUP_CONFIRM, POPUP_CODE_CURSOR_TOGGLE, 1, 0);
+  EXPECT_EQ(m_App.toggles, std::vector<int>{0});
+
+  // Leaving the server while logged in: disconnected, the player record and the planet's channel
+  // table reset, then channel selection.
+  g_GameData.m_bLoggedIn = 1;
+  g_GameData.m_nPlanet = 2;
+  g_GameData.m_bPlanetJoined[2] = 1;
+  g_GameData.m_Planets[2][5].m_nUsers = 40;
+  g_GameData.m_bLobbyChecked = 1;
+  g_MyInfo.m_nLevel = 9;
+  screen->OnPopupResult(POPUP_MESSAGE, POPUP_CODE_DISCONNECT, 1, 0);
+  EXPECT_EQ(m_App.disconnects, 1);
+  EXPECT_EQ(g_GameData.m_bPlanetJoined[2], 0);
+  EXPECT_EQ(g_GameData.m_Planets[2][5].m_nUsers, 0u);
+  EXPECT_EQ(g_GameData.m_bLobbyChecked, 0);
+  EXPECT_EQ(g_MyInfo.m_nLevel, 0u);
+  EXPECT_EQ(Core().states->GetNextScreen(), SCREEN_CHANNEL);
+
+  // Not logged in: no disconnect; on the login screen it is reset in place.
+  g_GameData.m_bLoggedIn = 0;
+  RecordingScreen* login = Show(SCREEN_LOGIN);
+  g_GameData.m_nConnState = CONN_CONNECTING;
+  g_Calls.clear();
+  login->OnPopupResult(POPUP_MESSAGE, POPUP_CODE_DISCONNECT_ALT, 1, 0);
+  EXPECT_EQ(m_App.disconnects, 1);
+  EXPECT_EQ(g_Calls, (std::vector<std::string>{"result 1 4095 1", "end connecting 0"}));
+  EXPECT_EQ(g_GameData.m_nConnState, CONN_NONE);
+  EXPECT_EQ(Core().states->GetNextScreen(), 0);
+
+  // The quit question ends the program through screen 19.
+  login->OnPopupResult(POPUP_CONFIRM, POPUP_CODE_QUIT, 1, 0);
+  EXPECT_EQ(Core().states->GetNextScreen(), SCREEN_QUIT);
+  g_GameData.Clear();
+  g_MyInfo.Reset();
 }
 
 }  // namespace
+}  // namespace screenstest

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/ArchiveWriter.h"
+#include "assets/DemoScreens.h"
 #include "assets/LayoutWriter.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/PlaySheets.h"
@@ -26,9 +27,11 @@ const char* const kPopupNames[22] = {
     "POPUP_ROOM_NAME",    "POPUP_PAGE_VIEWER",    "POPUP_RECORD_LIST",  "POPUP_ITEM_INFO",     "POPUP_DISPLAY_OPTION",
     "POPUP_ANNOUNCER",    "POPUP_NOTE_SPEED"};
 
-// A record with one placeholder definition: the owner's background image, rectangle 1.
+// The layout of a screen the client builds; for one still to come, a record with one placeholder
+// definition: the owner's background image, rectangle 1.
 LayoutRecord ScreenRecord(int screen) {
   LayoutRecord record;
+  if (DemoScreenRecord(screen, record)) return record;
   record.label = "STATE";
   record.name = kScreenNames[screen - 1];
   record.key = static_cast<uint32_t>(screen);
@@ -40,6 +43,7 @@ LayoutRecord ScreenRecord(int screen) {
 
 LayoutRecord PopupRecord(int kind) {
   LayoutRecord record;
+  if (DemoPopupRecord(kind, record)) return record;
   record.label = "DIALOG";
   record.name = kPopupNames[kind - 1];
   record.key = static_cast<uint32_t>(kind);
@@ -70,6 +74,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     for (int kind = POPUP_MESSAGE; kind <= POPUP_NOTE_SPEED; ++kind) script.dialogs.push_back(PopupRecord(kind));
     ArchiveWriter archive;
     archive.AddFile("abusedata.kxs", WriteWordList(options.abuseWords));
+    AddDemoInterfaceFiles(archive);
     archive.SetTable("Interface.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Interface1.vqi")) return false;
   }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Display/Display.h"
+#include "Interface/StateManager.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Platform/Video.h"
@@ -73,6 +74,27 @@ uint32_t MainWindowId() {
   if (g_pSystem == nullptr) return 0;
   SDL_Window* window = plat::GetSdlWindow(g_pSystem->GetWindowHandle());
   return window != nullptr ? SDL_GetWindowID(window) : 0;
+}
+
+// The window position that SDL maps back to the frame position (x, y): full screen on a larger
+// desktop the window shows the frame scaled, and SDL turns a pointer event's window position into
+// a frame position (truncating) before the client sees it.
+void FrameToWindow(int& x, int& y) {
+  SDL_Window* window = SDL_GetWindowFromID(MainWindowId());
+  SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+  if (renderer == nullptr) return;
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  const auto pick = [renderer](int w, int want, bool horizontal) {
+    for (int c : {w, w + 1, w + 2, w - 1}) {
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer, horizontal ? c : 0, horizontal ? 0 : c, &lx, &ly);
+      if (static_cast<int>(horizontal ? lx : ly) == want) return c;
+    }
+    return w;
+  };
+  x = pick(wx, x, true);
+  y = pick(wy, y, false);
 }
 
 // The UTF-8 characters of a text, one string each.
@@ -227,6 +249,7 @@ void Player::Push(const Atom& atom) {
       ev.motion.state = m_bButtonDown ? SDL_BUTTON_LMASK : 0;
       ev.motion.x = atom.x;
       ev.motion.y = atom.y;
+      FrameToWindow(ev.motion.x, ev.motion.y);
       ev.motion.xrel = m_nPointerX < 0 ? 0 : atom.x - m_nPointerX;
       ev.motion.yrel = m_nPointerY < 0 ? 0 : atom.y - m_nPointerY;
       m_nPointerX = atom.x;
@@ -241,6 +264,7 @@ void Player::Push(const Atom& atom) {
       ev.button.clicks = static_cast<uint8_t>(atom.code);
       ev.button.x = atom.x;
       ev.button.y = atom.y;
+      FrameToWindow(ev.button.x, ev.button.y);
       m_bButtonDown = atom.down;
       break;
     case Atom::Kind::Wheel:
@@ -378,6 +402,11 @@ void Player::OnFrame() {
         Advance();
         break;
       }
+      case Step::Kind::Notice:
+        if (g_pStateManager)
+          g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Utf8ToCp936(step.text).c_str(), step.value);
+        Advance();
+        break;
       case Step::Kind::Quit:
         Quit();
         return;

@@ -249,6 +249,18 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.text = tokens[1].text;
     return true;
   }
+  if (word == "notice") {
+    // The notice popup as the game's own timed notices ask for it (a play or result screen's).
+    step.kind = K::Notice;
+    const char* usage = "notice \"TEXT\" closing MS";
+    if (tokens.size() != 4 || !tokens[1].quoted || !r.IsWord(2, "closing"))
+      return error = std::string("expected: ") + usage, false;
+    if (!IsUtf8(tokens[1].text)) return error = "the text is not UTF-8", false;
+    if (!r.Number(3, 0, kMaxMilliseconds, "the time", v)) return false;
+    step.text = tokens[1].text;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
   if (word == "expect") {
     if (r.IsWord(1, "no") && r.IsWord(2, "popup")) {
       step.kind = K::ExpectNoPopup;
@@ -307,6 +319,7 @@ const char* ScriptHelp() {
          "  wheel NOTCHES                the wheel turns (positive away from the player)\n"
          "  close                        the window's close box\n"
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
+         "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
          "  expect screen N within MS    the current screen is N now or within MS milliseconds\n"
          "  expect popup N within MS     a popup of kind N is open now or within MS milliseconds\n"
          "  expect no popup              no popup is open\n"

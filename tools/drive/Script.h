@@ -27,6 +27,7 @@ struct Step {
     Wheel,         // value: notches, positive away from the player
     Close,         // the window's close box
     Shot,          // text: the PNG file's name
+    Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,

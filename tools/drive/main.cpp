@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   plat::SetMessageBoxHook([&player](const char* caption, const char* message) { player.OnBox(caption, message); });
   SetClientObserver(&player);
   player.Begin();
+  RegisterGameClasses();
   WinMain(nullptr, nullptr, commandLine.c_str(), 1);
   SetClientObserver(nullptr);
   plat::SetMessageBoxHook(nullptr);
