@@ -14,12 +14,12 @@ namespace controls {
 
 namespace {
 
-// A load that failed leaves its image outside the group, for the caller to delete.
+// A load that failed leaves an empty image outside the group, which the surface manager still
+// owns and frees with the group; the control keeps none.
 template <class T>
 T* Kept(T* image, int group) {
   if (!image) return nullptr;
   if (g_pSurfaceManager && g_pSurfaceManager->Contains(image, group)) return image;
-  delete image;
   return nullptr;
 }
 

@@ -153,6 +153,17 @@ TEST_P(ControlTest, AnIconCentresItsImageAndReachesOutOfASmallRectangle) {
   EXPECT_EQ(Core().BackPixel(100, 100), 0);
 }
 
+// An image whose file the archive lacks shows nothing; the empty image of the failed load stays the
+// surface manager's, freed once with its group (the sanitizer build catches a second free).
+TEST_P(ControlTest, AnImageWhoseFileIsMissingDrawsNothingAndIsFreedOnce) {
+  auto* image = Make(0x11100001, "NoSuchFile.kxs");
+  Core().ClearBack();
+  image->Draw(Core().Back());
+  EXPECT_EQ(Core().BackPixel(1, 1), 0);
+  image->Release();
+  Core().surfaces->ReleaseGroup(SURFACE_GROUP_SCREEN);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ControlTest, ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555),
                          FormatName);
 
