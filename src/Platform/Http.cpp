@@ -50,6 +50,11 @@ class CurlHttpService : public HttpService {
     if (!request.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlHttpService::Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    if (request.cancel != nullptr) {
+      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlHttpService::Progress);
+      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancel);
+    }
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -73,6 +78,11 @@ class CurlHttpService : public HttpService {
     const HttpSink* sink;
     bool sinkStopped;
   };
+
+  // A non-zero answer ends the transfer: the request was cancelled.
+  static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+  }
 
   // Body bytes go to the sink only once the status is known to be 2xx; any other status ends the
   // transfer before its body is taken.
@@ -146,7 +156,7 @@ HttpResult FakeHttpService::Get(const HttpRequest& request, const HttpSink& sink
     auto it = m_Replies.find(request.path);
     if (it != m_Replies.end()) reply = it->second;
   }
-  if (reply.status == 0) return HttpResult{HttpOutcome::NoReply, 0};
+  if (reply.status == 0 || (request.cancel != nullptr && request.cancel->load())) return HttpResult{HttpOutcome::NoReply, 0};
   if (reply.status < 200 || reply.status > 299) return HttpResult{HttpOutcome::BadStatus, reply.status};
   // The body arrives in pieces, as from a connection.
   constexpr size_t kPiece = 1000;

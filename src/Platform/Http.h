@@ -3,6 +3,7 @@
 // deterministic fake below instead, which answers from a table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,8 @@ struct HttpRequest {
   uint16_t port = 0;        // 0: the service's default port (80)
   std::string path;         // from its first '/', e.g. "/Patch/b.txt"
   std::string agent;        // the user-agent text
+  // When set, the transfer ends soon after this becomes true (the result is then NoReply).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class HttpOutcome {
