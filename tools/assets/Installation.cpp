@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/ArchiveWriter.h"
+#include "assets/DemoItems.h"
 #include "assets/LayoutWriter.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/WordListWriter.h"
@@ -69,6 +70,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     for (int kind = POPUP_MESSAGE; kind <= POPUP_NOTE_SPEED; ++kind) script.dialogs.push_back(PopupRecord(kind));
     ArchiveWriter archive;
     archive.AddFile("abusedata.kxs", WriteWordList(options.abuseWords));
+    archive.AddFile("AlbumList.kxs", DemoAlbumList());
     archive.SetTable("Interface.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Interface1.vqi")) return false;
   }
@@ -83,12 +85,8 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
   }
 
-  if (options.avatarArchive) {
-    ArchiveWriter archive;
-    archive.SetTable("Itemdata_China.dat", Bytes{});
-    if (!archive.WriteTo(image + "/Avatar.vqa")) return false;
-  }
-  return true;
+  if (options.avatarArchive && !WriteAvatarArchive(image + "/Avatar.vqa")) return false;
+  return WriteEmptySongCatalogue(image);
 }
 
 }  // namespace assets
