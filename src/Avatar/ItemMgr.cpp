@@ -238,20 +238,10 @@ int ItemMgr::PoseSpriteIndex(uint32_t poseCode) {
     default:
       break;
   }
-  int index = 2;
-  switch ((poseCode >> 3) & 7) {
-    case 1: index = 4; break;
-    case 2: index = 6; break;
-    case 3: index = 8; break;
-    case 4: index = 10; break;
-    default: break;
-  }
-  switch ((poseCode >> 8) & 7) {
-    case 1: index += 10; break;
-    case 2: index += 20; break;
-    case 4: index += 30; break;
-    default: break;
-  }
+  // A body sprite: a base index by bits 3 to 5, a pose set by bits 8 to 10, one more for bit 6.
+  static const int kBase[8] = {2, 4, 6, 8, 10, 2, 2, 2};
+  static const int kPoseSet[8] = {0, 10, 20, 0, 30, 0, 0, 0};
+  int index = kBase[(poseCode >> 3) & 7] + kPoseSet[(poseCode >> 8) & 7];
   if (poseCode & 0x40) index += 1;
   return index < itemfile::kSprites ? index : -1;
 }
@@ -306,3 +296,9 @@ void ItemMgr::ClearSprites() {
 }
 
 int ItemMgr::GetItemCategory(uint32_t id) const { return IsKnownItem(id) ? m_vItems[id].m_byCategory : -1; }
+
+uint8_t ItemMgr::GetRingEffect(uint32_t id) const {
+  if (!IsKnownItem(id)) return RING_EFFECT_NONE;
+  const ItemRecord& item = m_vItems[id];
+  return item.m_byListKind == 2 || item.m_byListKind == 3 ? item.m_byCounted : RING_EFFECT_NONE;
+}

@@ -22,6 +22,14 @@ constexpr int ITEM_SPRITE_SMALL = 0;    // the item's small picture
 constexpr int ITEM_SPRITE_LARGE = 1;    // the item's large picture
 constexpr uint8_t ITEM_GENDER_BOTH = 2;
 
+// The effect a ring carries in its counted byte: rings are the items of list kinds 2 and 3.
+constexpr uint8_t RING_EFFECT_NONE = 0;                 // not a ring
+constexpr uint8_t RING_EFFECT_MIRROR = 2;               // mirrored lanes (list kind 2)
+constexpr uint8_t RING_EFFECT_SHUFFLE = 3;              // shuffled lanes (list kind 2)
+constexpr uint8_t RING_EFFECT_SHUFFLE_PER_MEASURE = 4;  // lanes shuffled per measure (list kind 2)
+constexpr uint8_t RING_EFFECT_VISIBILITY_FIRST = 5;     // 5, 6 and 7: the three visibility rings (list kind 3)
+constexpr uint8_t RING_EFFECT_VISIBILITY_LAST = 7;
+
 struct ItemRecord {
   uint32_t m_nId = 0;
   uint8_t m_byCategory = 0;  // 0 to 24, the equipment pair of the item
@@ -36,9 +44,9 @@ struct ItemRecord {
   uint8_t m_byBox = 0;  // equipment box 0 to 15 of the my-items screen
   std::string m_strName;
   std::string m_strDescription;
-  uint32_t m_nHolders = 0;  // users that hold the item's sprites
-  uint32_t m_bLoading = 0;  // 1 while the item's sprites are being loaded
-  std::string m_strSprites[itemfile::kSprites];  // empty: no sprite
+  uint32_t m_nHolders = 0;                         // users that hold the item's sprites
+  uint32_t m_bLoading = 0;                         // 1 while the item's sprites are being loaded
+  std::string m_strSprites[itemfile::kSprites];    // empty: no sprite
   DXSurface* m_pSprites[itemfile::kSprites] = {};  // shared, owned by the item manager's cache
 
   // 0 or 1 one gender, 2 both.
@@ -114,6 +122,10 @@ class ItemMgr : public ItemCatalogue {
 
   void SetLoadAllSprites(bool flag) { m_bLoadAllSprites = flag; }
   bool GetLoadAllSprites() const { return m_bLoadAllSprites; }
+
+  // The ring effect of a known item of list kind 2 or 3 (its counted byte); RING_EFFECT_NONE for
+  // any other item and for an unknown id.
+  uint8_t GetRingEffect(uint32_t id) const;
 
   // ItemCatalogue, for the player records: the category of a known item, else -1.
   int GetItemCategory(uint32_t id) const override;

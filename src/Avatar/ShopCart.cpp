@@ -95,8 +95,8 @@ const CartEntry* ShopCart::GetEntry(int index) const {
 }
 
 int ShopCart::CountKind(int32_t kind) const {
-  return static_cast<int>(std::count_if(m_vEntries.begin(), m_vEntries.end(),
-                                        [kind](const CartEntry& e) { return e.m_nKind == kind; }));
+  return static_cast<int>(
+      std::count_if(m_vEntries.begin(), m_vEntries.end(), [kind](const CartEntry& e) { return e.m_nKind == kind; }));
 }
 
 void ShopCart::Recompute() {

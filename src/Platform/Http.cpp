@@ -156,7 +156,8 @@ HttpResult FakeHttpService::Get(const HttpRequest& request, const HttpSink& sink
     auto it = m_Replies.find(request.path);
     if (it != m_Replies.end()) reply = it->second;
   }
-  if (reply.status == 0 || (request.cancel != nullptr && request.cancel->load())) return HttpResult{HttpOutcome::NoReply, 0};
+  if (reply.status == 0 || (request.cancel != nullptr && request.cancel->load()))
+    return HttpResult{HttpOutcome::NoReply, 0};
   if (reply.status < 200 || reply.status > 299) return HttpResult{HttpOutcome::BadStatus, reply.status};
   // The body arrives in pieces, as from a connection.
   constexpr size_t kPiece = 1000;

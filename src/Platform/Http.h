@@ -16,10 +16,10 @@
 namespace plat {
 
 struct HttpRequest {
-  std::string host;         // a host name or dotted address: letters, digits, '.', '-' and '_' only
-  uint16_t port = 0;        // 0: the service's default port (80)
-  std::string path;         // from its first '/', e.g. "/Patch/b.txt"
-  std::string agent;        // the user-agent text
+  std::string host;   // a host name or dotted address: letters, digits, '.', '-' and '_' only
+  uint16_t port = 0;  // 0: the service's default port (80)
+  std::string path;   // from its first '/', e.g. "/Patch/b.txt"
+  std::string agent;  // the user-agent text
   // When set, the transfer ends soon after this becomes true (the result is then NoReply).
   const std::atomic<bool>* cancel = nullptr;
 };

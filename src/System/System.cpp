@@ -43,7 +43,6 @@
 
 System* g_pSystem = nullptr;
 
-
 namespace {
 
 // String-table entries the application object shows.

@@ -8,7 +8,8 @@ namespace {
 constexpr const char* kAgent = "HTTPFILE";
 }  // namespace
 
-HttpFileDownloader::HttpFileDownloader(const std::string& hostText, const std::string& path, const std::string& fileName)
+HttpFileDownloader::HttpFileDownloader(const std::string& hostText, const std::string& path,
+                                       const std::string& fileName)
     : m_strServer(hostText), m_strPath(path), m_strFileName(fileName) {}
 
 HttpFileDownloader::~HttpFileDownloader() {

@@ -56,11 +56,11 @@ class NoticeTextLoader {
   void ThreadMain();
 
   std::string m_strHost;
-  std::thread m_Thread;                 // joinable while a thread was started and not yet joined
+  std::thread m_Thread;  // joinable while a thread was started and not yet joined
   std::atomic<bool> m_bThreadEnded{false};
-  std::atomic<bool> m_bStop{false};     // set by the destructor: a transfer in progress ends
-  std::atomic<bool> m_bDone{false};     // set after the lines, read before them
-  std::vector<NoticeLine> m_vLines;     // written by the thread before the done flag, then only read
+  std::atomic<bool> m_bStop{false};  // set by the destructor: a transfer in progress ends
+  std::atomic<bool> m_bDone{false};  // set after the lines, read before them
+  std::vector<NoticeLine> m_vLines;  // written by the thread before the done flag, then only read
   int m_nAttempts = 0;
 };
 

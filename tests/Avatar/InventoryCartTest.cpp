@@ -16,11 +16,12 @@ class InventoryCartTest : public avatartest::AvatarTest {
   void SetUp() override {
     AvatarTest::SetUp();
     std::vector<assets::ItemSpec> items;
-    for (uint32_t id = 0; id < 12; ++id) items.push_back(Item(id, 6, 1, "item " + std::to_string(id), {"p.bmp", "q.bmp"}));
-    items[1].listKind = 0;                     // owned for good once in the bag
-    items[2].listKind = 1;                     // restockable
-    items[3].flags = 1 << 7;                   // male only
-    items[4].flags = 0;                        // female only
+    for (uint32_t id = 0; id < 12; ++id)
+      items.push_back(Item(id, 6, 1, "item " + std::to_string(id), {"p.bmp", "q.bmp"}));
+    items[1].listKind = 0;    // owned for good once in the bag
+    items[2].listKind = 1;    // restockable
+    items[3].flags = 1 << 7;  // male only
+    items[4].flags = 0;       // female only
     items[5].cashPrice = 700, items[5].gemPrice = 30;
     items[6].name = std::string(254, 'n') + "\xB0\xA1";  // a double-byte character across the 255th byte
     items[7].listKind = 2;
@@ -147,7 +148,7 @@ TEST_F(InventoryCartTest, NamesAreCutAtCharacterBoundaries) {
 }
 
 TEST_F(InventoryCartTest, PruneRemovesWhatMayNotBeBoughtNow) {
-  g_MyInfo.SetModelKind(0);  // female
+  g_MyInfo.SetModelKind(0);         // female
   g_Inventory.SetSlot(0, 1, 1);     // list kind 0: owned for good
   g_Inventory.SetSlot(1, 2, 9999);  // restockable but full
   g_Inventory.SetSlot(2, 7, 5);     // restockable

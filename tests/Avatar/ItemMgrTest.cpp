@@ -16,9 +16,9 @@ using avatartest::Item;
 class ItemMgrTest : public avatartest::AvatarTest {
  protected:
   std::vector<assets::ItemSpec> Items() {
-    return {Item(3, 6, 2, "hat b"),          Item(1, 6, 2, "hat a", {"s0.bmp", "s1.bmp", "", "pose.bmp"}),
-            Item(4, 6, 0, "hidden hat"),     Item(2, 6, 5, "hat c", {"s0.xyz", "other.bmp"}),
-            Item(5, 30, 1, "no category"),   Item(0, 0, 1, "item zero")};
+    return {Item(3, 6, 2, "hat b"),        Item(1, 6, 2, "hat a", {"s0.bmp", "s1.bmp", "", "pose.bmp"}),
+            Item(4, 6, 0, "hidden hat"),   Item(2, 6, 5, "hat c", {"s0.xyz", "other.bmp"}),
+            Item(5, 30, 1, "no category"), Item(0, 0, 1, "item zero")};
   }
   std::vector<assets::SetSpec> Sets() {
     assets::SetSpec a, b, c;
@@ -49,7 +49,7 @@ TEST_F(ItemMgrTest, ReadsTheCatalogueAndTheSetsIntoTheirLists) {
   EXPECT_FALSE(m_Mgr.GetBrandList(0, 12, ids));
   m_Mgr.GetCategoryList(6, ids);
   EXPECT_EQ(ids, (std::vector<uint32_t>{3, 2, 1}));  // brand 0 left out, highest first
-  EXPECT_EQ(m_Mgr.GetItemCategory(5), 30);            // stored, though listed nowhere
+  EXPECT_EQ(m_Mgr.GetItemCategory(5), 30);           // stored, though listed nowhere
   EXPECT_EQ(m_Mgr.GetItemCategory(9), -1);
 
   ASSERT_EQ(m_Mgr.GetSetCount(), 3u);
@@ -103,12 +103,26 @@ TEST_F(ItemMgrTest, DamagedTablesEndTheLoadWithoutReadingBeyondTheirBytes) {
   for (size_t cut = 0; cut < sets.size(); ++cut) EXPECT_FALSE(m_Mgr.ReadSetTable(sets.data(), cut)) << cut;
 }
 
+TEST_F(ItemMgrTest, RingsCarryTheirEffect) {
+  std::vector<assets::ItemSpec> items = {Item(0, 0, 0, "zero"), Item(1, 24, 5, "mirror"), Item(2, 24, 5, "fade"),
+                                         Item(3, 6, 1, "counted hat")};
+  items[1].listKind = 2, items[1].counted = RING_EFFECT_MIRROR;
+  items[2].listKind = 3, items[2].counted = 6;
+  items[3].counted = 1;
+  const assets::Bytes table = assets::BuildItemCatalogue(items);
+  ASSERT_TRUE(m_Mgr.ReadCatalogue(table.data(), table.size()));
+  EXPECT_EQ(m_Mgr.GetRingEffect(1), RING_EFFECT_MIRROR);
+  EXPECT_EQ(m_Mgr.GetRingEffect(2), 6);
+  EXPECT_EQ(m_Mgr.GetRingEffect(3), RING_EFFECT_NONE);
+  EXPECT_EQ(m_Mgr.GetRingEffect(9), RING_EFFECT_NONE);
+}
+
 TEST_F(ItemMgrTest, PoseCodesChooseTheirSprites) {
   const struct {
     uint32_t pose;
     int index;
-  } cases[] = {{1, 0}, {3, 0}, {2, 1}, {0, 2}, {0x40, 3}, {0x08, 4}, {0x10, 6}, {0x18, 8}, {0x20, 10},
-               {0x28, 2}, {0x140, 13}, {0x200, 22}, {0x400, 32}, {0x460, 41}, {0x300, 2}};
+  } cases[] = {{1, 0},     {3, 0},    {2, 1},      {0, 2},      {0x40, 3},   {0x08, 4},   {0x10, 6}, {0x18, 8},
+               {0x20, 10}, {0x28, 2}, {0x140, 13}, {0x200, 22}, {0x400, 32}, {0x460, 41}, {0x300, 2}};
   for (const auto& c : cases) EXPECT_EQ(ItemMgr::PoseSpriteIndex(c.pose), c.index) << std::hex << c.pose;
   EXPECT_EQ(ItemMgr::SpriteFileName("hat.bmp"), "hat.kxs");
   EXPECT_EQ(ItemMgr::SpriteFileName("ab"), "");

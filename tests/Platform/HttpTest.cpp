@@ -8,7 +8,8 @@
 namespace {
 
 TEST(HttpTest, OnlyPlainHostsAreAccepted) {
-  for (const char* host : {"127.0.0.1", "web.example", "a-b_c.d"}) EXPECT_TRUE(plat::IsAcceptableHttpHost(host)) << host;
+  for (const char* host : {"127.0.0.1", "web.example", "a-b_c.d"})
+    EXPECT_TRUE(plat::IsAcceptableHttpHost(host)) << host;
   for (const char* host : {"", "a b", "a/b", "a@b", "a:1", "a?x", "[::1]", "a\r\nHost: b"})
     EXPECT_FALSE(plat::IsAcceptableHttpHost(host)) << host;
 }

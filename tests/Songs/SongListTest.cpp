@@ -113,8 +113,12 @@ TEST_F(SongListTest, DateTextsGiveTheirKeys) {
     const char* text;
     uint16_t year, month, day;
   } cases[] = {
-      {"2005-12-08", 2005, 12, 8}, {"2005--12-08", 2005, 12, 8}, {"-2005-12-08-", 2005, 12, 8},
-      {"1-2-3-4-5", 4, 5, 3},       {"2007", 2007, 0, 0},         {"70000-x-3", 70000 & 0xFFFF, 0, 3},
+      {"2005-12-08", 2005, 12, 8},
+      {"2005--12-08", 2005, 12, 8},
+      {"-2005-12-08-", 2005, 12, 8},
+      {"1-2-3-4-5", 4, 5, 3},
+      {"2007", 2007, 0, 0},
+      {"70000-x-3", 70000 & 0xFFFF, 0, 3},
       {"", 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -172,7 +176,7 @@ TEST_F(SongListTest, TheScanListsCompleteSongsAndDeletesOnlyChartsWithoutTheirSa
   WriteChart("c150.kxn", 150);  // no sample: the chart goes
   WriteChart("d99.kxn", 99);    // outside the id range: stays, not listed
   m_Dir.WriteFile("music/d99.kxm", "sample");
-  WriteChart("e98.KXN", 98);  // outside the range and no sample: goes all the same
+  WriteChart("e98.KXN", 98);              // outside the range and no sample: goes all the same
   WriteChart("t.kxn", TUTORIAL_SONG_ID);  // the tutorial: never listed
   m_Dir.WriteFile("music/t.kxm", "sample");
   WriteChart("big_3.kxn", 70000);  // 65536 and more: the sample file is named up to the "_"
@@ -187,8 +191,8 @@ TEST_F(SongListTest, TheScanListsCompleteSongsAndDeletesOnlyChartsWithoutTheirSa
   SongList::Load();
   EXPECT_EQ(PlayerSongs(), (std::vector<uint32_t>{100, SongKey(70000)}));  // folder order
   EXPECT_EQ(g_MyInfo.m_aSongFlag[0], 0x8u);
-  for (const char* kept : {"a100.kxn", "a100.kxm", "a100_2.kxn", "d99.kxn", "d99.kxm", "t.kxn", "big_3.kxn",
-                           "big.kxm", "plain.kxn", "locked.kxn", "empty.kxn"})
+  for (const char* kept : {"a100.kxn", "a100.kxm", "a100_2.kxn", "d99.kxn", "d99.kxm", "t.kxn", "big_3.kxn", "big.kxm",
+                           "plain.kxn", "locked.kxn", "empty.kxn"})
     EXPECT_TRUE(Exists(std::string("music/") + kept)) << kept;
   for (const char* gone : {"b200.kxn", "b200.kxm", "c150.kxn", "e98.KXN", "ro.kxn"})
     EXPECT_FALSE(Exists(std::string("music/") + gone)) << gone;

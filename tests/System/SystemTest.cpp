@@ -258,7 +258,8 @@ TEST_F(SystemTest, StartUpLoadsTheTablesAndInstallsTheirServices) {
   ASSERT_NE(g_pShopCart, nullptr);
   ASSERT_NE(g_pDownloadStatus, nullptr);
   ASSERT_NE(g_pNoticeTextLoader, nullptr);
-  for (int i = 0; i < 400 && g_pNoticeTextLoader->Poll() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 400 && g_pNoticeTextLoader->Poll() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::vector<std::string> lines;
   EXPECT_EQ(g_pNoticeTextLoader->GetLines(NOTICE_SECTION_LIGHTBOARD, lines), 1);
   EXPECT_EQ(m_Http.GetRequests().at(0).host, "127.0.0.1");

@@ -46,10 +46,14 @@ TEST(NoticeTextTest, TheHostWordGivesHostAndPort) {
     bool ok;
     const char* host;
     uint16_t port;
-  } cases[] = {{"127.0.0.1:8080", true, "127.0.0.1", 8080}, {"web.example", true, "web.example", 0},
-               {"a:65535", true, "a", 65535},                {"a:65536", false, "", 0},
-               {"a:", false, "", 0},                         {"a:8x", false, "", 0},
-               {"", false, "", 0},                           {"a b:80", false, "", 0},
+  } cases[] = {{"127.0.0.1:8080", true, "127.0.0.1", 8080},
+               {"web.example", true, "web.example", 0},
+               {"a:65535", true, "a", 65535},
+               {"a:65536", false, "", 0},
+               {"a:", false, "", 0},
+               {"a:8x", false, "", 0},
+               {"", false, "", 0},
+               {"a b:80", false, "", 0},
                {"a:80:90", false, "", 0}};
   for (const auto& c : cases) {
     std::string host;

@@ -18,8 +18,8 @@ Bytes BuildAlbumList(const std::vector<AlbumSpec>& albums) {
     record.m_nAlbumId = spec.albumId;
     std::memcpy(record.m_szName, spec.name.data(), std::min(spec.name.size(), sizeof record.m_szName - 1));
     record.m_byClass = spec.difficultyClass;
-    record.m_bySongCount =
-        static_cast<uint8_t>(spec.songCount >= 0 ? spec.songCount : static_cast<int>(std::min<size_t>(spec.songs.size(), 10)));
+    record.m_bySongCount = static_cast<uint8_t>(
+        spec.songCount >= 0 ? spec.songCount : static_cast<int>(std::min<size_t>(spec.songs.size(), 10)));
     record.m_byLevel = spec.level;
     record.m_byMark = spec.mark;
     record.m_wPrice = spec.price;

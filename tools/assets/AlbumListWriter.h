@@ -12,7 +12,7 @@ namespace assets {
 struct AlbumSpec {
   uint16_t planet = 1;  // 1 to 8; 0 unlisted
   uint32_t albumId = 0;
-  std::string name;     // cut to 63 bytes
+  std::string name;  // cut to 63 bytes
   uint8_t difficultyClass = 0;
   uint8_t level = 1;
   uint8_t mark = 0;

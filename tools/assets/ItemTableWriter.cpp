@@ -12,7 +12,7 @@ Bytes BuildItemCatalogue(const std::vector<ItemSpec>& items, int64_t count) {
   ByteWriter w(out);
   w.U32(static_cast<uint32_t>(count >= 0 ? count : static_cast<int64_t>(items.size())));
   for (const ItemSpec& s : items) {
-    const itemfile::ItemFields fields{s.id,      s.category,  s.brand,    s.flags,     s.quantity, s.counted,
+    const itemfile::ItemFields fields{s.id,       s.category, s.brand,    s.flags,     s.quantity, s.counted,
                                       s.listKind, s.third,    s.gemPrice, s.cashPrice, s.box};
     WriteRecord(w, fields);
     itemfile::WriteText(w, s.name);

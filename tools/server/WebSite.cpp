@@ -15,7 +15,7 @@ struct WebSite::Impl {
   httplib::Server server;
   std::thread thread;
   uint16_t port = 0;
-  mutable std::mutex lock;  // guards the counts
+  mutable std::mutex lock;                              // guards the counts
   std::map<std::string, std::pair<int, int>> requests;  // path -> {count, last status}
 };
 
