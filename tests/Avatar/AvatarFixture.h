@@ -13,6 +13,7 @@
 #include "Avatar/ShopCart.h"
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
+#include "TestSupport/CurrentFolder.h"
 #include "TestSupport/TempDir.h"
 #include "TestSupport/TestArchives.h"
 #include "TestSupport/TestServices.h"
@@ -45,8 +46,6 @@ inline assets::Bytes SpriteImage() { return assets::WriteImage({assets::SolidFra
 class AvatarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Saved = std::filesystem::current_path();
-    std::filesystem::current_path(m_Dir.Path());
     m_Dir.MakeFolder("Image");
     m_Archives.archives[0].SetPath("Image\\Avatar.vqa");
     SetArchiveAccess(&m_Archives);
@@ -59,7 +58,6 @@ class AvatarTest : public ::testing::Test {
     SetArchiveAccess(nullptr);
     g_GameData.Clear();
     g_MyInfo.Clear();
-    std::filesystem::current_path(m_Saved);
   }
 
   // The archive: the sprites named, the set table (unless left out), the catalogue as its last
@@ -83,7 +81,7 @@ class AvatarTest : public ::testing::Test {
   }
 
   testsupport::TempDir m_Dir;
-  std::filesystem::path m_Saved;
+  testsupport::CurrentFolder m_Folder{m_Dir.Path()};
   testsupport::TestArchives m_Archives;
   ScreenServices m_Services;
 };

@@ -11,6 +11,7 @@
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Songs/SongList.h"
+#include "TestSupport/CurrentFolder.h"
 #include "TestSupport/TempDir.h"
 #include "TestSupport/TestArchives.h"
 #include "TestSupport/TestServices.h"
@@ -42,8 +43,6 @@ struct SendLog : ClientObserver {
 class SongListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Saved = fs::current_path();
-    fs::current_path(m_Dir.Path());
     m_Dir.MakeFolder("Image");
     m_Dir.MakeFolder("music");
     g_GameData.Clear();
@@ -56,7 +55,6 @@ class SongListTest : public ::testing::Test {
     SetAppServices(nullptr);
     g_GameData.Clear();
     g_MyInfo.Clear();
-    fs::current_path(m_Saved);
   }
 
   void WriteCatalogue(const assets::Catalogue& catalogue) {
@@ -76,7 +74,7 @@ class SongListTest : public ::testing::Test {
   }
 
   testsupport::TempDir m_Dir;
-  fs::path m_Saved;
+  testsupport::CurrentFolder m_Folder{m_Dir.Path()};
   testsupport::NoticeRecorder m_Notices;
   SendLog m_Sends;
 };

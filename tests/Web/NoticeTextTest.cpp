@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Http.h"
+#include "TestSupport/CurrentFolder.h"
 #include "TestSupport/TempDir.h"
 #include "Web/DownloadStatus.h"
 #include "Web/HttpDownload.h"
@@ -69,17 +70,12 @@ TEST(NoticeTextTest, TheHostWordGivesHostAndPort) {
 class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_Saved = std::filesystem::current_path();
-    std::filesystem::current_path(m_Dir.Path());
     m_Dir.MakeFolder("Image");
     plat::SetHttpService(&m_Http);
   }
-  void TearDown() override {
-    plat::SetHttpService(nullptr);
-    std::filesystem::current_path(m_Saved);
-  }
+  void TearDown() override { plat::SetHttpService(nullptr); }
   testsupport::TempDir m_Dir;
-  std::filesystem::path m_Saved;
+  testsupport::CurrentFolder m_Folder{m_Dir.Path()};
   plat::FakeHttpService m_Http;
 };
 

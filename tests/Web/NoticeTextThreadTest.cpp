@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Http.h"
+#include "TestSupport/CurrentFolder.h"
 #include "TestSupport/TempDir.h"
 #include "Web/NoticeText.h"
 #include "server/WebSite.h"
@@ -20,12 +21,7 @@ constexpr const char* kText = "top\n//Lightboard\nboard\n//StateRoom\nlobby 1\nl
 
 class NoticeThreadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_Saved = std::filesystem::current_path();
-    std::filesystem::current_path(m_Dir.Path());
-    m_Dir.MakeFolder("Image");
-  }
-  void TearDown() override { std::filesystem::current_path(m_Saved); }
+  void SetUp() override { m_Dir.MakeFolder("Image"); }
 
   // Polls as a screen would, until the loader is done or the time passes.
   static bool PollUntilDone(NoticeTextLoader& loader, int attemptsAtLeast = 0) {
@@ -45,7 +41,7 @@ class NoticeThreadTest : public ::testing::Test {
   }
 
   testsupport::TempDir m_Dir;
-  std::filesystem::path m_Saved;
+  testsupport::CurrentFolder m_Folder{m_Dir.Path()};
 };
 
 TEST_F(NoticeThreadTest, AFailedFetchIsRetriedOnTheNextPollAndTheTextIsTakenOnce) {
