@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "Controls/Control.h"
+#include "Avatar/ItemMgr.h"
+#include "Avatar/ShopCart.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
@@ -18,6 +21,7 @@
 #include "Network/Packet.h"
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
+#include "Game/ChartHost.h"
 #include "Platform/Clock.h"
 #include "Platform/Memory.h"
 #include "Platform/MessageBox.h"
@@ -25,6 +29,7 @@
 #include "Platform/Signals.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 #include "Startup/UpdateFiles.h"
 #include "System/MainWindow.h"
@@ -36,6 +41,8 @@
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
+#include "Web/DownloadStatus.h"
+#include "Web/NoticeText.h"
 
 System* g_pSystem = nullptr;
 
@@ -155,15 +162,26 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   // The play screen's digit renderer (its Init result does not stop start-up).
   if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
 
+  if (!g_pDownloadStatus) g_pDownloadStatus = new DownloadStatus();
+  if (!g_pShopCart) g_pShopCart = new ShopCart();
   if (!g_pAbuseFilter) new AbuseFilter();
+  if (!g_pNoticeTextLoader) {
+    g_pNoticeTextLoader = new NoticeTextLoader(g_GameData.m_szWebHost);
+    g_pNoticeTextLoader->Start();
+  }
+  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
+
+  // The item manager answers the player records' item questions and gives up the surfaces of its
+  // idle sprites when video memory runs short.
+  SetItemCatalogue(&g_ItemMgr);
+  if (g_pDisplayManager) g_pDisplayManager->SetVideoMemoryTrimHook([] { g_ItemMgr.ReleaseIdleSurfaces(); });
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
-  // LATER: the server-message handlers are installed on the game client, the song catalogue and
-  // the album list are loaded, and the chart loader's host is installed, once those exist.
-  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
-  // LATER: the item manager installs the display manager's trimming check and the player records'
-  // item catalogue.
+  // LATER: the server-message handlers are installed on the game client, once they exist.
+  SongList::Load();
+  if (!SongList::LoadAlbumList()) ReportError(1, plat::Lit("경고"), plat::Lit("没有读取到专辑信息."));
+  SetChartHost(&SongList::GetChartHost());
   g_GameData.m_nPlanet = PLANET_NONE;
   return 1;
 }
@@ -453,6 +471,14 @@ bool System::RequestNotice(int code, const char* text) {
   return true;
 }
 
+int System::StateServices::CheckAvatarData(const char* path) { return g_ItemMgr.CheckData(path); }
+
+bool System::StateServices::IsDownloadBusy() { return g_pDownloadStatus && g_pDownloadStatus->IsBusy(); }
+
+void System::StateServices::RequestDownloadCancel() {
+  if (g_pDownloadStatus) g_pDownloadStatus->RequestCancel();
+}
+
 void System::StateServices::ClearWhisperTargets() {
   g_GameData.WhisperTargets.m_vNames.clear();
   g_GameData.WhisperTargets.m_wPos = 0;
@@ -472,10 +498,7 @@ void System::ApplyPendingNotice() {
 }
 
 int System::CheckLowMemory(int flag) {
-  if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) {
-    // LATER: the item manager frees its idle item sprites here and its answer is returned.
-    return flag;
-  }
+  if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) return g_ItemMgr.FreeIdleSprites();
   return flag;
 }
 
@@ -522,7 +545,16 @@ void System::Shutdown() {
   Disconnect();
 
   delete g_pDigitRenderer;
+  // The notice download stops first (its thread is joined); the items give up their sprites while
+  // the display is still there.
+  delete std::exchange(g_pNoticeTextLoader, nullptr);
   delete g_pAbuseFilter;
+  delete std::exchange(g_pShopCart, nullptr);
+  delete std::exchange(g_pDownloadStatus, nullptr);
+  if (GetChartHost() == &SongList::GetChartHost()) SetChartHost(nullptr);
+  if (GetItemCatalogue() == &g_ItemMgr) SetItemCatalogue(nullptr);
+  if (g_pDisplayManager) g_pDisplayManager->SetVideoMemoryTrimHook(nullptr);
+  g_ItemMgr.ClearSprites();
   m_bNoticesShown = false;
   if (g_pStateManager) {
     g_pStateManager->Release();

@@ -103,11 +103,11 @@ class System : public AppServices, public NetEvents, public ScreenApp {
   // data block, the avatar check and the download status.
   class StateServices : public ScreenServiceHooks {
    public:
-    // LATER: the item manager's check of the avatar archive answers here.
-    int CheckAvatarData(const char* path) override { return 0; }
-    // LATER: the download status answers these two.
-    bool IsDownloadBusy() override { return false; }
-    void RequestDownloadCancel() override {}
+    // The item manager's check of the avatar archive.
+    int CheckAvatarData(const char* path) override;
+    // The download status.
+    bool IsDownloadBusy() override;
+    void RequestDownloadCancel() override;
     void ClearWhisperTargets() override;
   };
   StateServices m_StateServices;

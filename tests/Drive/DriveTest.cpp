@@ -11,16 +11,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport/TempDir.h"
 #include "drive/PngFile.h"
 #include "drive/Script.h"
 #include "server/TestServer.h"
+#include "server/WebSite.h"
 
 extern char** environ;
 
@@ -226,29 +229,35 @@ class DriveRunTest : public ::testing::Test {
     srv::ServerOptions options;
     options.accounts = {{"demo", "demo"}};
     ASSERT_TRUE(m_Server.Start(options));
+    ASSERT_TRUE(m_Web.Start(Install() + "/site"));
   }
-  void TearDown() override { m_Server.Stop(); }
+  void TearDown() override {
+    m_Web.Stop();
+    m_Server.Stop();
+  }
 
   std::string Install() const { return m_Dir.Join("install"); }
   std::string Shots() const { return m_Dir.Join("shots"); }
 
   // rivva-drive with a script (a file, or "-" with the text on standard input) and the demo's
-  // launcher line with the test server's port.
+  // launcher line with the web site's address and the test server's port.
   Outcome Drive(const std::string& script, const std::string& input = "", bool launcherLine = true,
                 const std::vector<std::string>& options = {}, const std::vector<std::string>& unset = {}) {
     std::vector<std::string> args = {RIVVA_DRIVE_PATH, "--folder", Install(), "--settings", m_Dir.Join("settings"),
                                      "--script",       script,     "--shots", Shots()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--");
-    if (launcherLine)
-      for (const char* word : {"0", "demo", "127.0.0.1:8080", "1", "0", "0", "0", "0", "0", "0", "0", "127.0.0.1"})
-        args.emplace_back(word);
+    if (launcherLine) {
+      args.insert(args.end(), {"0", "demo", m_Web.GetHostWord()});
+      for (const char* word : {"1", "0", "0", "0", "0", "0", "0", "0", "127.0.0.1"}) args.emplace_back(word);
+    }
     if (launcherLine) args.push_back(std::to_string(m_Server.GetPort()));
     return RunProgram(args, input, m_Dir, unset);
   }
 
   testsupport::TempDir m_Dir;
   srv::TestServer m_Server;
+  srv::WebSite m_Web;
 };
 
 // The event lines a script expects ("#= " lines), in order; the others may come between them.
@@ -297,6 +306,21 @@ TEST_F(DriveRunTest, WithoutADisplayTheClientSaysOnceThatItRunsWithoutAWindow) {
   const size_t first = run.err.find(line);
   EXPECT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(line, first + 1), std::string::npos) << run.err;
+}
+
+TEST_F(DriveRunTest, TheDemoStartsWithItsTablesLoadedAndFetchesItsNoticeText) {
+  const Outcome run = Drive("-", "expect screen 8 within 5000\nwait 1500\nexpect no popup\n");
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.out.find("popup"), std::string::npos) << run.out;  // no notice of any kind
+  // The download thread asked the demo site for the notice text once, and got it (the site counts
+  // a request once its answer is out, which the client may have read a moment before).
+  for (int i = 0; i < 200 && m_Web.CountRequests("/Patch/b.txt") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(m_Web.CountRequests("/Patch/b.txt"), 1);
+  EXPECT_EQ(m_Web.LastStatus("/Patch/b.txt"), 200);
+  // The songs found in the music folder are still there (none was deleted by the scan).
+  for (const char* song : {"song1001", "song1002", "song1003"})
+    EXPECT_TRUE(std::filesystem::exists(Install() + "/Music/" + song + ".kxn")) << song;
 }
 
 TEST_F(DriveRunTest, MistakesAreRefusedBeforeTheClientStarts) {

@@ -77,6 +77,12 @@ const DemoSong kSongs[] = {
 
 }  // namespace
 
+std::vector<uint32_t> DemoSongIds() {
+  std::vector<uint32_t> ids;
+  for (const DemoSong& song : kSongs) ids.push_back(song.id);
+  return ids;
+}
+
 bool WriteDemoSongs(const std::string& installFolder) {
   const std::filesystem::path root(installFolder);
   std::error_code ec;
