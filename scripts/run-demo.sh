@@ -25,7 +25,8 @@ else
   "$here/scripts/install-deps.sh"
   build=${RIVVA_BUILD_DIR:-$here/build}/release
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/rivva-ccache}
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIVVA_TESTS=OFF -DRIVVA_BENCH=OFF
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRIVVA_TESTS=OFF -DRIVVA_BENCH=OFF
   cmake --build "$build" -j "$(nproc)" --target Rivva rivva-assets rivva-server
 fi
 demo=${RIVVA_DEMO_DIR:-$here/demo}
