@@ -24,6 +24,7 @@
 #include "Platform/Signals.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Platform/Window.h"
 #include "Sound/SoundManager.h"
 #include "Startup/UpdateFiles.h"
 #include "System/MainWindow.h"
@@ -37,7 +38,6 @@
 #include "Web/WebCtrl.h"
 
 System* g_pSystem = nullptr;
-
 
 namespace {
 
@@ -188,7 +188,7 @@ int System::Run() {
         if (g_pInput) g_pInput->Unacquire();
         m_nReacquire = -1;
       }
-      plat::SleepMilliseconds(100);
+      plat::WaitTakingEvents(100);
       Frame();
     }
   }
