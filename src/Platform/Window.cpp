@@ -53,10 +53,11 @@ constexpr uint32_t kKeyAltHeld = 1u << 29;
 constexpr uint32_t kKeyWasDown = 1u << 30;
 constexpr uint32_t kKeyReleased = 1u << 31;
 
-constexpr int kWheelDelta = 120;      // one notch of the wheel
-constexpr size_t kMaxPosted = 10000;  // PostMessage refuses beyond this, as the system's queue did
-constexpr int kWaitSliceMs = 100;     // the longest GetMessage sleeps before it looks again
-constexpr int kEventSliceMs = 1;      // the longest a frame's wait goes without taking events
+constexpr int kWheelDelta = 120;                      // one notch of the wheel
+constexpr size_t kMaxPosted = 10000;                  // PostMessage refuses beyond this, as the system's queue did
+constexpr int kWaitSliceMs = 100;                     // the longest GetMessage sleeps before it looks again
+constexpr int kEventSliceMs = 1;                      // the longest a frame's wait sleeps in SDL before it looks again
+constexpr std::chrono::microseconds kPollSlice{500};  // where SDL cannot wait for events: the poll
 
 // Everything the window layer keeps. The queue and the list of live windows are shared with the
 // threads that post; the rest belongs to the main thread.
@@ -336,12 +337,17 @@ void PumpEvents() {
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(ev);
 }
 
-// One slice of a frame's wait on the real clock: up to kEventSliceMs, shorter when SDL has an
-// event sooner (it waits on the window system's connection where the driver can, and polls each
-// millisecond where it cannot), which is then taken.
-void WaitSliceForEvent() {
-  SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, kEventSliceMs) == 1) HandleEvent(ev);
+// One slice of a frame's wait on the real clock, `left` before its end. On a real display SDL
+// waits on the window system's connection and wakes as an event arrives (or another thread queues
+// one), which is then taken; SDL's own wait would poll only each millisecond and a bit where the
+// driver cannot wait (the dummy driver), so there the slice is a short sleep of our own.
+void WaitSlice(WindowSystem& s, std::chrono::steady_clock::duration left) {
+  if (s.m_realDisplay && left >= std::chrono::milliseconds(kEventSliceMs)) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, kEventSliceMs) == 1) HandleEvent(ev);
+    return;
+  }
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPollSlice));
 }
 
 // Runs the hooks, newest first, then the procedure. The window may be destroyed by any of them.
@@ -570,11 +576,7 @@ void WaitTakingEvents(uint32_t ms) {
     PumpEvents();
     const Steady::duration left = end - Steady::now();
     if (left <= Steady::duration::zero()) return;
-    if (left >= std::chrono::milliseconds(kEventSliceMs)) {
-      WaitSliceForEvent();
-    } else {
-      std::this_thread::sleep_for(left);  // the end of the wait, to the microsecond
-    }
+    WaitSlice(s, left);
   }
 }
 
