@@ -107,10 +107,11 @@ bool GetMessage(Message& msg);
 // Waits ms milliseconds (the manual clock advances by them) and keeps taking the window events
 // meanwhile, as PeekMessage takes them: on the thread that started the video, every SDL event that
 // arrives during the wait is taken within a millisecond (the wait goes in slices of at most 1 ms,
-// and ends at once on an event where the video driver can wait for one), so a key pressed while a
-// frame waits is stamped when it arrives, not when the wait ends. The messages are queued in
-// order; the wait itself never ends early. Every wait of a frame (the pause before presenting, the
-// vertical blank, the inactive loop's sleep) goes through here. Elsewhere it only sleeps.
+// half a millisecond where the video driver cannot wait for events; where it can, a slice ends as
+// an event arrives), so a key pressed while a frame waits is stamped when it arrives, not when the
+// wait ends. The messages are queued in order; the wait itself never ends early. Every wait of a
+// frame (the pause before presenting, the vertical blank, the inactive loop's sleep) goes through
+// here. On any other thread, or before the video is started, it only sleeps.
 void WaitTakingEvents(uint32_t ms);
 // The characters of printable keys come from SDL's text input: each typed character is queued as
 // WM_CHAR messages in code page 936 (a double-byte character as two, lead byte first) when the
