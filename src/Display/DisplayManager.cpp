@@ -15,6 +15,7 @@
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
+#include "Platform/Window.h"
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
 #include "Vocabulary/StateIds.h"
@@ -144,7 +145,7 @@ int DisplayManager::RenderFrame() {
   if (PresentsAtOnce(screen)) {
     m_pDisplay->Present(0, 1);
   } else {
-    plat::SleepMilliseconds(5);
+    plat::WaitTakingEvents(5);  // keys pressed during the pause are stamped when they come
     m_pDisplay->Present(1, 1);
   }
   return 1;

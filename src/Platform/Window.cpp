@@ -15,8 +15,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Platform/Clock.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Text.h"
 #include "Platform/WindowSdl.h"
@@ -51,9 +53,11 @@ constexpr uint32_t kKeyAltHeld = 1u << 29;
 constexpr uint32_t kKeyWasDown = 1u << 30;
 constexpr uint32_t kKeyReleased = 1u << 31;
 
-constexpr int kWheelDelta = 120;      // one notch of the wheel
-constexpr size_t kMaxPosted = 10000;  // PostMessage refuses beyond this, as the system's queue did
-constexpr int kWaitSliceMs = 100;     // the longest GetMessage sleeps before it looks again
+constexpr int kWheelDelta = 120;                      // one notch of the wheel
+constexpr size_t kMaxPosted = 10000;                  // PostMessage refuses beyond this, as the system's queue did
+constexpr int kWaitSliceMs = 100;                     // the longest GetMessage sleeps before it looks again
+constexpr int kEventSliceMs = 1;                      // the longest a frame's wait sleeps in SDL before it looks again
+constexpr std::chrono::microseconds kPollSlice{500};  // where SDL cannot wait for events: the poll
 
 // Everything the window layer keeps. The queue and the list of live windows are shared with the
 // threads that post; the rest belongs to the main thread.
@@ -69,6 +73,7 @@ struct WindowSystem {
   std::atomic<uint32_t> m_wakeEvent{0};
   bool m_videoTried = false;
   bool m_realDisplay = false;
+  std::thread::id m_videoThread;  // the thread that started the video: the one that takes events
 
   Window* m_focus = nullptr;
   bool m_appActive = false;
@@ -332,6 +337,19 @@ void PumpEvents() {
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(ev);
 }
 
+// One slice of a frame's wait on the real clock, `left` before its end. On a real display SDL
+// waits on the window system's connection and wakes as an event arrives (or another thread queues
+// one), which is then taken; SDL's own wait would poll only each millisecond and a bit where the
+// driver cannot wait (the dummy driver), so there the slice is a short sleep of our own.
+void WaitSlice(WindowSystem& s, std::chrono::steady_clock::duration left) {
+  if (s.m_realDisplay && left >= std::chrono::milliseconds(kEventSliceMs)) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, kEventSliceMs) == 1) HandleEvent(ev);
+    return;
+  }
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPollSlice));
+}
+
 // Runs the hooks, newest first, then the procedure. The window may be destroyed by any of them.
 LResult CallWindow(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   if (!IsWindow(window)) return 0;
@@ -392,6 +410,7 @@ bool InitVideo() {
   // A player who did not ask for it is told once that no window will appear.
   if (headless && std::getenv("RIVVA_TEST") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     std::fprintf(stderr, "video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running without a window\n");
+  s.m_videoThread = std::this_thread::get_id();
   const uint32_t wake = SDL_RegisterEvents(1);
   s.m_wakeEvent = wake != static_cast<uint32_t>(-1) ? wake : SDL_USEREVENT;
   SDL_StartTextInput();
@@ -533,6 +552,31 @@ bool GetMessage(Message& msg) {
       std::unique_lock<std::mutex> lock(s.m_lock);
       s.m_posted.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs), [&s] { return !s.m_queue.empty(); });
     }
+  }
+}
+
+void WaitTakingEvents(uint32_t ms) {
+  WindowSystem& s = Sys();
+  if (!s.m_videoReady || std::this_thread::get_id() != s.m_videoThread) {
+    SleepMilliseconds(ms);
+    return;
+  }
+  if (IsManualClockInstalled()) {
+    // The test clock moves a millisecond at a time, with the events taken between its steps.
+    for (uint32_t i = 0; i < ms; ++i) {
+      PumpEvents();
+      SleepMilliseconds(kEventSliceMs);
+    }
+    PumpEvents();
+    return;
+  }
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point end = Steady::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    PumpEvents();
+    const Steady::duration left = end - Steady::now();
+    if (left <= Steady::duration::zero()) return;
+    WaitSlice(s, left);
   }
 }
 

@@ -104,6 +104,15 @@ bool HasFocus(WindowHandle window);
 bool PeekMessage(Message& msg, bool remove);
 // Waits for a message; false when it is WM_QUIT (msg then holds it).
 bool GetMessage(Message& msg);
+// Waits ms milliseconds (the manual clock advances by them) and keeps taking the window events
+// meanwhile, as PeekMessage takes them: on the thread that started the video, every SDL event that
+// arrives during the wait is taken within a millisecond (the wait goes in slices of at most 1 ms,
+// half a millisecond where the video driver cannot wait for events; where it can, a slice ends as
+// an event arrives), so a key pressed while a frame waits is stamped when it arrives, not when the
+// wait ends. The messages are queued in order; the wait itself never ends early. Every wait of a
+// frame (the pause before presenting, the vertical blank, the inactive loop's sleep) goes through
+// here. On any other thread, or before the video is started, it only sleeps.
+void WaitTakingEvents(uint32_t ms);
 // The characters of printable keys come from SDL's text input: each typed character is queued as
 // WM_CHAR messages in code page 936 (a double-byte character as two, lead byte first) when the
 // events are pumped. Text input carries no control characters, so this adds the WM_CHAR that a

@@ -29,6 +29,7 @@
 #include "Platform/Signals.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Platform/Window.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 #include "Startup/UpdateFiles.h"
@@ -210,7 +211,7 @@ int System::Run() {
         if (g_pInput) g_pInput->Unacquire();
         m_nReacquire = -1;
       }
-      plat::SleepMilliseconds(100);
+      plat::WaitTakingEvents(100);
       Frame();
     }
   }
