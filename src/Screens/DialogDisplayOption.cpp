@@ -27,8 +27,15 @@ DialogDisplayOption::DialogDisplayOption() : OptionDialog(POPUP_DISPLAY_OPTION) 
 
 int DialogDisplayOption::Open(uint32_t popupId, intptr_t arg) {
   OptionDialog::Open(popupId, arg);
-  for (uint32_t id = kLevel2; id <= kNoteTail0; ++id) PlaceAtHitRect(id);
-  for (uint32_t id : {kMarkerLevel1Only, kMarkerNo3D}) PlaceAtHitRect(id);
+  const auto prepare = [this](uint32_t id) {
+    PlaceAtHitRect(id);
+    if (Drawable* d = DrawableOf(id)) {
+      d->SetFrame(1, 0);
+      d->SetVisible(0);
+    }
+  };
+  for (uint32_t id = kLevel2; id <= kNoteTail0; ++id) prepare(id);
+  for (uint32_t id : {kMarkerLevel1Only, kMarkerNo3D}) prepare(id);
   m_n3DMode = Display::Read3DMode();
   m_nLevel = Display::Read3DEffectLevel();
   Display* display = CurrentDisplay();
@@ -83,10 +90,7 @@ bool DialogDisplayOption::Save() {
 }
 
 void DialogDisplayOption::ShowImage(uint32_t id) {
-  if (Drawable* d = DrawableOf(id)) {
-    d->SetFrame(1, 0);
-    d->SetVisible(1);
-  }
+  if (Drawable* d = DrawableOf(id)) d->SetVisible(1);
 }
 
 void DialogDisplayOption::Refresh() {
