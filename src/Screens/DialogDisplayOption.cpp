@@ -23,7 +23,10 @@ uint32_t NoteTailImage(int tail) { return DialogDisplayOption::kNoteTail0 - stat
 
 }  // namespace
 
-DialogDisplayOption::DialogDisplayOption() : OptionDialog(POPUP_DISPLAY_OPTION) {}
+// No key acts on this dialog, Escape neither.
+DialogDisplayOption::DialogDisplayOption()
+    : OptionDialog(POPUP_DISPLAY_OPTION,
+                   {kClose, {{kTabKeys, POPUP_KEY_CONFIG}, {kTabSound, POPUP_SOUND_OPTION}}, false}) {}
 
 int DialogDisplayOption::Open(uint32_t popupId, intptr_t arg) {
   OptionDialog::Open(popupId, arg);
@@ -114,6 +117,7 @@ void DialogDisplayOption::Refresh() {
 }
 
 void DialogDisplayOption::OnCommand(uint32_t controlId) {
+  if (OnCommonCommand(controlId)) return;
   if (controlId >= kNoteTail3 && controlId <= kNoteTail0) {
     m_nNoteTail = static_cast<int>(kNoteTail0 - controlId);
     Refresh();
@@ -155,15 +159,6 @@ void DialogDisplayOption::OnCommand(uint32_t controlId) {
     }
     case kSave:
       if (Save()) Toast(plat::Lit("Set done."));
-      break;
-    case kClose:
-      Close();
-      break;
-    case kTabKeys:
-      SwitchTo(POPUP_KEY_CONFIG);
-      break;
-    case kTabSound:
-      SwitchTo(POPUP_SOUND_OPTION);
       break;
     default:
       break;

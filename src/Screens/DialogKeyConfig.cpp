@@ -7,7 +7,6 @@
 #include "Display/Drawable.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
-#include "Platform/Window.h"
 #include "Screens/OptionDialogs.h"
 #include "Utility/AppServices.h"
 #include "Vocabulary/StateIds.h"
@@ -30,7 +29,9 @@ constexpr uint32_t kEntryDuplicateKey = 86;  // "存在重复的键."
 
 }  // namespace
 
-DialogKeyConfig::DialogKeyConfig() : OptionDialog(POPUP_KEY_CONFIG) {}
+DialogKeyConfig::DialogKeyConfig()
+    : OptionDialog(POPUP_KEY_CONFIG,
+                   {kClose, {{kTabSound, POPUP_SOUND_OPTION}, {kTabDisplay, POPUP_DISPLAY_OPTION}}, true}) {}
 
 int DialogKeyConfig::PositionOf(int scanCode) const {
   for (int i = 0; i < kAllowedKeyCount; ++i)
@@ -137,6 +138,7 @@ void DialogKeyConfig::Save() {
 }
 
 void DialogKeyConfig::OnCommand(uint32_t controlId) {
+  if (OnCommonCommand(controlId)) return;
   if (controlId >= kFirstLaneButton && controlId < kFirstLaneButton + kLanes) {
     if (m_bTestMode) return;
     m_nCurrentLane = static_cast<int>(controlId - kFirstLaneButton) + 1;
@@ -167,22 +169,9 @@ void DialogKeyConfig::OnCommand(uint32_t controlId) {
     case kSave:
       Save();
       break;
-    case kClose:
-      Close();
-      break;
-    case kTabSound:
-      SwitchTo(POPUP_SOUND_OPTION);
-      break;
-    case kTabDisplay:
-      SwitchTo(POPUP_DISPLAY_OPTION);
-      break;
     default:
       break;
   }
-}
-
-void DialogKeyConfig::OnKeyDown(uint32_t vk) {
-  if (vk == plat::VK_ESCAPE) Close();
 }
 
 int DialogKeyConfig::Render() {

@@ -5,7 +5,6 @@
 #include "Display/DXSurface.h"
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
-#include "Platform/Window.h"
 #include "Screens/OptionDialogs.h"
 #include "Sound/SoundManager.h"
 #include "Utility/Timer.h"
@@ -23,7 +22,9 @@ int Lowest(int slider) { return slider == 3 ? DialogSoundOption::kMinBgVolume : 
 
 }  // namespace
 
-DialogSoundOption::DialogSoundOption() : OptionDialog(POPUP_SOUND_OPTION) {
+DialogSoundOption::DialogSoundOption()
+    : OptionDialog(POPUP_SOUND_OPTION,
+                   {kClose, {{kTabKeys, POPUP_KEY_CONFIG}, {kTabDisplay, POPUP_DISPLAY_OPTION}}, true}) {
   m_nSavedKey = m_nEditedKey = GetValue(4);
   m_nMusic = kMaxVolume;
 }
@@ -198,6 +199,7 @@ void DialogSoundOption::TakeEdited() {
 }
 
 void DialogSoundOption::OnCommand(uint32_t controlId) {
+  if (OnCommonCommand(controlId)) return;
   if (controlId >= kFirstArrow && controlId < kFirstArrow + 2 * kSliders) {
     EndHolding();
     return;
@@ -220,22 +222,9 @@ void DialogSoundOption::OnCommand(uint32_t controlId) {
       ResumeMenuPreview();
       ToastEntry(kEntrySaved);
       break;
-    case kClose:
-      Close();
-      break;
-    case kTabKeys:
-      SwitchTo(POPUP_KEY_CONFIG);
-      break;
-    case kTabDisplay:
-      SwitchTo(POPUP_DISPLAY_OPTION);
-      break;
     default:
       break;
   }
-}
-
-void DialogSoundOption::OnKeyDown(uint32_t vk) {
-  if (vk == plat::VK_ESCAPE) Close();
 }
 
 void DialogSoundOption::Close() {

@@ -8,8 +8,9 @@
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Platform/StringTable.h"
+#include "Platform/Window.h"
 
-OptionDialog::OptionDialog(int kind) : m_nKind(kind) {
+OptionDialog::OptionDialog(int kind, const CommonButtons& buttons) : m_nKind(kind), m_Buttons(buttons) {
   // LATER: while an option dialog exists the lobby's chat edit box is taken away
   // (StateLobby::DestroyChatEdit here, StateLobby::CreateChatEdit in the destructor), with the lobby.
   Build();
@@ -30,6 +31,23 @@ void OptionDialog::Close() { Answer(2, 1, 0); }
 void OptionDialog::SwitchTo(int kind) {
   Close();
   if (g_pStateManager) g_pStateManager->RequestPopup(static_cast<uint32_t>(kind), kTabCode, nullptr, 0);
+}
+
+bool OptionDialog::OnCommonCommand(uint32_t controlId) {
+  if (controlId == m_Buttons.close) {
+    Close();
+    return true;
+  }
+  for (const auto& tab : m_Buttons.tabs)
+    if (controlId == tab.id) {
+      SwitchTo(tab.kind);
+      return true;
+    }
+  return false;
+}
+
+void OptionDialog::OnKeyDown(uint32_t vk) {
+  if (m_Buttons.escapeCloses && vk == plat::VK_ESCAPE) Close();
 }
 
 void OptionDialog::Toast(const char* text) {

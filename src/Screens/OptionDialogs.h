@@ -24,11 +24,23 @@ class OptionDialog : public Dialog {
   // Dialog::Open, then raw keyboard input and the toast's display time.
   int Open(uint32_t popupId, intptr_t arg) override;
   void OnPress(uint32_t controlId) override {}
+  // Escape acts as Close in the dialogs that take it.
+  void OnKeyDown(uint32_t vk) override;
   // The last toast the dialog showed (code page 936), empty before the first.
   const std::string& GetLastToast() const { return m_LastToast; }
 
  protected:
-  explicit OptionDialog(int kind);
+  // The buttons every option dialog has: Close and the tabs to the other two.
+  struct CommonButtons {
+    uint32_t close;
+    struct {
+      uint32_t id;
+      int kind;
+    } tabs[2];
+    bool escapeCloses;
+  };
+
+  OptionDialog(int kind, const CommonButtons& buttons);
   ~OptionDialog() override;
   void Build() override { BuildLayout(m_nKind); }
 
@@ -36,6 +48,8 @@ class OptionDialog : public Dialog {
   virtual void Close();
   // Close, then the other option dialog (kind 7, 8 or 20) with code 10.
   void SwitchTo(int kind);
+  // Close or a tab: acted on, true; any other control: false.
+  bool OnCommonCommand(uint32_t controlId);
   void Toast(const char* text);
   void ToastEntry(uint32_t entry);  // a string-table entry
 
@@ -49,6 +63,7 @@ class OptionDialog : public Dialog {
   int m_nKind;
 
  private:
+  CommonButtons m_Buttons;
   std::string m_LastToast;
 };
 
@@ -80,7 +95,6 @@ class DialogKeyConfig : public OptionDialog {
   // Key presses (scan codes): assigned to the current lane, or in test mode lighting their lane.
   int OnKeyboard() override;
   void OnCommand(uint32_t controlId) override;
-  void OnKeyDown(uint32_t vk) override;  // Escape closes
   // The frame, then the lit lanes, then the frame's controls over them.
   int Render() override;
 
@@ -138,7 +152,6 @@ class DialogSoundOption : public OptionDialog {
   int Process() override;
   void OnPress(uint32_t controlId) override;
   void OnCommand(uint32_t controlId) override;
-  void OnKeyDown(uint32_t vk) override;  // Escape closes
   // A dialog taken down without Close (another popup over it) stops the preview loop and brings
   // back the saved volumes too.
   int Release() override;
