@@ -556,5 +556,19 @@ TEST_F(OptionDialogsTest, WithoutThreeDOnlyTwoDIsShownAndNoLevelCanBeChosen) {
   EXPECT_EQ(dialog->Get3DMode(), 0);
 }
 
+TEST_F(OptionDialogsTest, SettingsThatCannotBeStoredAreNotReportedAsSaved) {
+  StartOptions();
+  auto* dialog = Open<DialogDisplayOption>(POPUP_DISPLAY_OPTION);
+  // The settings folder is a file: no registry value can be written.
+  plat::SetSettingsFolder(Core().Dir().WriteFile("not-a-folder", "x"));
+  dialog->OnCommand(DialogDisplayOption::kEqOn);
+  dialog->OnCommand(DialogDisplayOption::kSave);
+  dialog->OnCommand(DialogDisplayOption::kDefault);
+  EXPECT_EQ(dialog->GetLastToast(), "");
+  plat::SetSettingsFolder(Core().Dir().Join("settings"));
+  dialog->OnCommand(DialogDisplayOption::kSave);
+  EXPECT_EQ(dialog->GetLastToast(), "Set done.");
+}
+
 }  // namespace
 }  // namespace screenstest
