@@ -4,6 +4,7 @@
 #include "Controls/ControlFactory.h"
 #include "Interface/ScreenFactory.h"
 #include "Screens/MessageDialogs.h"
+#include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
 #include "System/System.h"
@@ -37,4 +38,7 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_CONFIRM_ALT, &MakePopup<DialogConfirmAlt>);
   RegisterPopup(POPUP_CONFIRM_TEXT, &MakePopup<DialogConfirmText>);
   RegisterPopup(POPUP_WAIT, &MakePopup<DialogWait>);
+  RegisterPopup(POPUP_KEY_CONFIG, &MakePopup<DialogKeyConfig>);
+  RegisterPopup(POPUP_SOUND_OPTION, &MakePopup<DialogSoundOption>);
+  RegisterPopup(POPUP_DISPLAY_OPTION, &MakePopup<DialogDisplayOption>);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,6 +70,25 @@ TEST(DriveScriptTest, ReadsEveryWord) {
   EXPECT_EQ(steps[14].within, 5000u);
 }
 
+TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
+  std::vector<Step> steps;
+  std::string error;
+  ASSERT_TRUE(drive::ParseScript(
+      "popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n", steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].kind, Step::Kind::Popup);
+  EXPECT_EQ(steps[0].value, 7);
+  EXPECT_EQ(steps[0].x, 10);
+  EXPECT_EQ(steps[1].kind, Step::Kind::ShowLanes);
+  EXPECT_EQ(steps[2].kind, Step::Kind::ShowOption);
+  EXPECT_EQ(steps[2].text, "Sound");
+  EXPECT_EQ(steps[2].key, "NoteBGVolume");
+  EXPECT_EQ(steps[3].kind, Step::Kind::ShowRegistry);
+  EXPECT_EQ(steps[3].key, "3D_Mode");
+  EXPECT_EQ(steps[4].kind, Step::Kind::ShowSound);
+}
+
 TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
   const struct {
     const char* script;
@@ -95,6 +115,12 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"expect popup 23 within 10\n", "line 1: the popup kind must be 1 to 22, not 23"},
       {"notice \"x\" after 10\n", "line 1: expected: notice \"TEXT\" closing MS"},
       {"notice \"x\" closing -1\n", "line 1: the time must be 0 to 3600000, not -1"},
+      {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
+      {"popup 7\n", "line 1: expected: popup KIND CODE"},
+      {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
+      {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+      {"show registry \"EQ\"\n",
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
       {"expect window 1 within 10\n",
        "line 1: expected: expect screen N within MS, expect popup N within MS or expect no popup"},
   };
@@ -408,11 +434,85 @@ void CheckNotice(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(white, 50);
 }
 
+// The option dialogs' lit colour (a choice that is the current one, a lane lit in test mode).
+bool IsLit(uint32_t pixel) {
+  const uint32_t r = pixel >> 16, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+  return r >= 0xF0 && g >= 0xB0 && g <= 0xDC && b <= 0x58;
+}
+
+// The texts after a prefix of every event line that starts with it, in order.
+std::vector<std::string> Values(const std::vector<Event>& events, const std::string& prefix) {
+  std::vector<std::string> values;
+  for (const Event& e : events)
+    if (e.text.rfind(prefix, 0) == 0) values.push_back(e.text.substr(prefix.size()));
+  return values;
+}
+
+// The new keys on the caps; the held key's lane lit below its cap, dark again once released.
+void CheckKeyConfig(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> open = ReadPng(shots + "/keys-open.png");
+  const std::vector<uint32_t> changed = ReadPng(shots + "/keys-new.png");
+  const std::vector<uint32_t> held = ReadPng(shots + "/keys-test.png");
+  const std::vector<uint32_t> released = ReadPng(shots + "/keys-test-released.png");
+  for (const auto* frame : {&open, &changed, &held, &released}) ASSERT_EQ(frame->size(), 800u * 600u);
+  int differing = 0;  // lane 1's cap: S, then Z
+  for (int y = 216; y < 264; ++y)
+    for (int x = 174; x < 222; ++x) differing += At(open, x, y) != At(changed, x, y);
+  EXPECT_GT(differing, 20);
+  EXPECT_TRUE(IsLit(At(held, 305, 310))) << std::hex << At(held, 305, 310);
+  EXPECT_FALSE(IsLit(At(held, 240, 310)));  // lane 2 stays dark
+  EXPECT_EQ(At(released, 305, 310), At(open, 305, 310));
+}
+
+// The offline device heard the menu music at full volume and then at the effect volume the held
+// arrow left, by as much as that volume's attenuation (1000 ln(v / 255) hundredths of a decibel).
+void CheckSoundOptions(const std::vector<Event>& events, const std::string&) {
+  std::vector<std::string> levels = Values(events, "sound ");
+  std::erase_if(levels, [](const std::string& v) { return v.rfind("effect ", 0) == 0; });
+  const std::vector<std::string> volumes = Values(events, "option Sound BGVolume ");
+  ASSERT_EQ(levels.size(), 2u);
+  ASSERT_EQ(volumes.size(), 3u);
+  const double full = std::stod(levels[0]), lower = std::stod(levels[1]);
+  const int v = std::stoi(volumes[1]);
+  EXPECT_EQ(volumes[2], volumes[1]);  // kept by Save
+  EXPECT_GT(full, 1000.0);
+  EXPECT_LT(v, 255);
+  EXPECT_GE(v, 150);
+  const double gain = std::pow(10.0, 1000.0 * std::log(v / 255.0) / 2000.0);
+  EXPECT_NEAR(lower / full, gain, 0.05) << full << " " << lower << " at " << v;
+}
+
+// The chosen pictures lit after Save, and again after the tabs brought the dialog back.
+void CheckDisplayOptions(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> open = ReadPng(shots + "/display-open.png");
+  const std::vector<uint32_t> changed = ReadPng(shots + "/display-changed.png");
+  const std::vector<uint32_t> again = ReadPng(shots + "/display-again.png");
+  for (const auto* frame : {&open, &changed, &again}) ASSERT_EQ(frame->size(), 800u * 600u);
+  const struct {
+    int x, y;
+    bool before, after;
+  } choices[] = {{521, 179, true, true},    // 2D
+                 {313, 179, false, false},  // level 2
+                 {313, 253, false, true},   // equaliser on
+                 {417, 253, true, false},   // equaliser off
+                 {313, 303, false, true},   // note type 1
+                 {393, 353, true, false},   // note tail 2
+                 {553, 353, false, true}};  // note tail 0
+  for (const auto& c : choices) {
+    EXPECT_EQ(IsLit(At(open, c.x, c.y)), c.before) << c.x << "," << c.y;
+    EXPECT_EQ(IsLit(At(changed, c.x, c.y)), c.after) << c.x << "," << c.y;
+    EXPECT_EQ(IsLit(At(again, c.x, c.y)), c.after) << c.x << "," << c.y;
+  }
+}
+
 ShotCheck CheckOf(const std::string& script) {
   if (script == "intro-fade.drive") return CheckIntroFade;
   if (script == "quit-question.drive") return CheckQuitQuestion;
   if (script == "cursor-mode.drive") return CheckCursorMode;
   if (script == "notices.drive") return CheckNotice;
+  if (script == "key-config.drive") return CheckKeyConfig;
+  if (script == "sound-options.drive") return CheckSoundOptions;
+  if (script == "display-options.drive") return CheckDisplayOptions;
   return nullptr;
 }
 

@@ -40,6 +40,14 @@ class NoticeThreadTest : public ::testing::Test {
     return loader.GetAttempts() >= n;
   }
 
+  // The status the site last recorded for the notice text, waited for: the site records a reply
+  // once it has sent it, which may be after the client has read it.
+  static int SiteStatus(srv::WebSite& web, int wanted) {
+    for (int i = 0; i < 500 && web.LastStatus("/Patch/b.txt") != wanted; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return web.LastStatus("/Patch/b.txt");
+  }
+
   testsupport::TempDir m_Dir;
   testsupport::CurrentFolder m_Folder{m_Dir.Path()};
 };
@@ -90,14 +98,14 @@ TEST_F(NoticeThreadTest, TheTextArrivesFromTheLoopbackSiteAndA404IsNotTaken) {
   ASSERT_TRUE(PollUntilAttempts(loader, 2));
   EXPECT_FALSE(loader.IsDone());
   EXPECT_GE(web.CountRequests("/Patch/b.txt"), 1);
-  EXPECT_EQ(web.LastStatus("/Patch/b.txt"), 404);
+  EXPECT_EQ(SiteStatus(web, 404), 404);
 
   site.WriteFile("Patch/b.txt", "//Lightboard\r\nWelcome to the demo\r\n");
   ASSERT_TRUE(PollUntilDone(loader));
   std::vector<std::string> lines;
   EXPECT_EQ(loader.GetLines(NOTICE_SECTION_LIGHTBOARD, lines), 1);
   EXPECT_EQ(lines, (std::vector<std::string>{"Welcome to the demo"}));
-  EXPECT_EQ(web.LastStatus("/Patch/b.txt"), 200);
+  EXPECT_EQ(SiteStatus(web, 200), 200);
 }
 
 TEST_F(NoticeThreadTest, ALoaderGoingAwayEndsItsDownload) {

@@ -3,13 +3,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "Display/Display.h"
+#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Platform/Clock.h"
+#include "Platform/Settings.h"
 #include "Platform/Text.h"
 #include "Platform/Video.h"
 #include "Platform/Window.h"
@@ -347,7 +351,65 @@ void Player::Quit() {
   }
 }
 
+// The offline device plays what the client's clock says has passed, as a sound card would.
+void Player::PullAudio() {
+  if (!m_pAudio) return;
+  constexpr uint64_t kSecond = plat::kMixRate;
+  const uint64_t due = static_cast<uint64_t>(Now()) * kSecond / 1000;
+  if (due <= m_nPulledFrames) return;
+  // A client that stood still for longer than a second has only its last second heard.
+  const uint64_t frames = std::min<uint64_t>(due - m_nPulledFrames, kSecond);
+  m_nPulledFrames = due;
+  const std::vector<int16_t> samples = m_pAudio->Pull(static_cast<uint32_t>(frames));
+  if (m_Played.empty()) m_Played.assign(kSecond * plat::kMixChannels, 0);
+  for (int16_t v : samples) {
+    m_Played[m_nPlayedPos] = v;
+    m_nPlayedPos = (m_nPlayedPos + 1) % m_Played.size();
+  }
+}
+
+void Player::Show(const Step& step) {
+  switch (step.kind) {
+    case Step::Kind::ShowLanes: {
+      // For each lane the lowest scan code whose lane-mode entry is that lane (0: none).
+      Input* input = g_pInputManager != nullptr ? g_pInputManager->GetInput() : nullptr;
+      std::string line = "lanes";
+      for (int lane = 1; lane <= INPUT_LANE_COUNT; ++lane) {
+        int code = 0;
+        for (int s = 1; s < 256 && input != nullptr && code == 0; ++s)
+          if (input->GetScanCodeEntry(s) == lane) code = s;
+        line += " " + std::to_string(code);
+      }
+      Print(line);
+      break;
+    }
+    case Step::Kind::ShowOption: {
+      char value[256] = {};
+      const char* kAbsent = "\x01";
+      plat::GetProfileString(step.text.c_str(), step.key.c_str(), kAbsent, value, sizeof value, "option.ini");
+      Print("option " + step.text + " " + step.key + " " + (std::string(value) == kAbsent ? "-" : value));
+      break;
+    }
+    case Step::Kind::ShowRegistry: {
+      uint32_t value = 0;
+      const bool present = plat::RegReadDword("", step.key.c_str(), value);
+      Print("registry " + step.key + " " + (present ? std::to_string(value) : "-"));
+      break;
+    }
+    case Step::Kind::ShowSound: {
+      double sum = 0;
+      for (int16_t v : m_Played) sum += static_cast<double>(v) * v;
+      const double rms = m_Played.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(m_Played.size()));
+      Print("sound " + std::to_string(std::lround(rms)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void Player::OnFrame() {
+  PullAudio();
   while (!m_bFinished) {
     if (!m_Atoms.empty()) {
       Push(m_Atoms.front());
@@ -405,6 +467,18 @@ void Player::OnFrame() {
       case Step::Kind::Notice:
         if (g_pStateManager)
           g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Utf8ToCp936(step.text).c_str(), step.value);
+        Advance();
+        break;
+      case Step::Kind::Popup:
+        if (g_pStateManager)
+          g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x), nullptr, 0);
+        Advance();
+        break;
+      case Step::Kind::ShowLanes:
+      case Step::Kind::ShowOption:
+      case Step::Kind::ShowRegistry:
+      case Step::Kind::ShowSound:
+        Show(step);
         Advance();
         break;
       case Step::Kind::Quit:

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/Audio.h"
 #include "Utility/ClientObserver.h"
 #include "drive/Script.h"
 
@@ -26,6 +28,9 @@ class Player : public ClientObserver {
   int End();
   // A message box the client shows (code page 936 texts).
   void OnBox(const char* caption, const char* text);
+  // The audio device the client plays on: the player pulls it at the pace of the client's clock
+  // and keeps the last second it played.
+  void SetAudio(std::shared_ptr<plat::OfflineAudioDevice> device) { m_pAudio = std::move(device); }
 
   void OnFrame() override;
   void OnScreenChanged(int32_t screen) override;
@@ -58,6 +63,8 @@ class Player : public ClientObserver {
   // Takes the shot; false while no frame has been presented yet.
   bool TakeShot(const Step& step, std::string& error);
   void Quit();
+  void PullAudio();
+  void Show(const Step& step);
 
   std::vector<Step> m_Steps;
   std::string m_ShotsFolder;
@@ -75,6 +82,11 @@ class Player : public ClientObserver {
   int m_nPointerX = -1, m_nPointerY = -1;  // where the pushed events left the pointer
   bool m_bButtonDown = false;
   uint16_t m_nModifiers = 0;  // SDL_Keymod of the modifier keys the script holds
+
+  std::shared_ptr<plat::OfflineAudioDevice> m_pAudio;
+  uint64_t m_nPulledFrames = 0;   // mixed so far, counted from t=0
+  std::vector<int16_t> m_Played;  // the last second the mixer played (stereo), a ring
+  size_t m_nPlayedPos = 0;        // where the next sample goes in it
 
   int32_t m_nScreen = 0;    // as the state manager last applied it
   uint32_t m_nPopup = 0;    // kind << 16 | code, 0 none

@@ -261,6 +261,45 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.value = static_cast<int32_t>(v);
     return true;
   }
+  if (word == "popup") {
+    // A popup asked for as the game's code asks for it, for the screens that open it but do not
+    // exist yet (the option dialogs from the lobby).
+    step.kind = K::Popup;
+    if (!r.Arity(3, "popup KIND CODE") || !r.Number(1, 1, 22, "the popup kind", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    if (!r.Number(2, 0, 0xFFFF, "the code", v)) return false;
+    step.x = static_cast<int>(v);
+    return true;
+  }
+  if (word == "show") {
+    const char* usage = "show lanes, show option SECTION KEY, show registry NAME or show sound";
+    if (r.IsWord(1, "lanes") && tokens.size() == 2) {
+      step.kind = K::ShowLanes;
+      return true;
+    }
+    if (r.IsWord(1, "sound") && tokens.size() == 2) {
+      step.kind = K::ShowSound;
+      return true;
+    }
+    const auto plain = [&tokens](size_t i) {
+      if (tokens[i].quoted || tokens[i].text.empty()) return false;
+      for (char c : tokens[i].text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+      return true;
+    };
+    if (r.IsWord(1, "option") && tokens.size() == 4 && plain(2) && plain(3)) {
+      step.kind = K::ShowOption;
+      step.text = tokens[2].text;
+      step.key = tokens[3].text;
+      return true;
+    }
+    if (r.IsWord(1, "registry") && tokens.size() == 3 && plain(2)) {
+      step.kind = K::ShowRegistry;
+      step.key = tokens[2].text;
+      return true;
+    }
+    return error = std::string("expected: ") + usage, false;
+  }
   if (word == "expect") {
     if (r.IsWord(1, "no") && r.IsWord(2, "popup")) {
       step.kind = K::ExpectNoPopup;
@@ -320,13 +359,19 @@ const char* ScriptHelp() {
          "  close                        the window's close box\n"
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
+         "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  show lanes                   print the scan code of each lane as the input layer maps it\n"
+         "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
+         "  show registry NAME           print the registry value (- when absent)\n"
+         "  show sound                   print the level (RMS) of the last second the mixer played\n"
          "  expect screen N within MS    the current screen is N now or within MS milliseconds\n"
          "  expect popup N within MS     a popup of kind N is open now or within MS milliseconds\n"
          "  expect no popup              no popup is open\n"
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"
          "Printed: t=MS screen N | popup K [\"TEXT\"] [code C] | popup closed | send OP | recv OP |\n"
-         "         sound effect N | shot NAME | box \"CAPTION\" \"TEXT\" | exit REASON, and failed expects.\n"
+         "         sound effect N | shot NAME | box \"CAPTION\" \"TEXT\" | exit REASON, and failed expects;\n"
+         "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS.\n"
          "Exit status: 0 the script ran to its end; 1 an expect failed or the client ended first;\n"
          "             2 the command line or the script is wrong.\n";
 }

@@ -28,6 +28,11 @@ struct Step {
     Close,         // the window's close box
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
+    Popup,         // value: popup kind; x: its code
+    ShowLanes,     // prints the scan code of each lane as the input layer maps it
+    ShowOption,    // text: section; key: key; prints the option.ini value
+    ShowRegistry,  // key: the registry value's name; prints it
+    ShowSound,     // prints the level of the last second the mixer played
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
@@ -39,6 +44,7 @@ struct Step {
   int x = 0, y = 0;
   uint32_t within = 0;
   std::string text;
+  std::string key;     // ShowOption, ShowRegistry
   std::string source;  // the step as written, without its comment
 };
 
