@@ -6,6 +6,9 @@
 #include <ctime>
 
 #include "Controls/Control.h"
+#include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
+#include "Controls/TextPopup.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
@@ -141,6 +144,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     });
     // The state manager's shadow copy of a screen's first control finds its drawable here.
     g_pDisplayManager->SetControlDrawableGetter([](Control* control) { return control->GetDrawable(); });
+    // The edit boxes draw into every back buffer the display manager makes.
+    g_pDisplayManager->SetBackBufferHook(&EditBox::SetTargetSurface);
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
 
@@ -154,14 +159,24 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   m_bNoticesShown = true;
   // The play screen's digit renderer (its Init result does not stop start-up).
   if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
+  // The tooltip, the message toast and the notice popup (their Init results do not stop start-up);
+  // a screen-mode change releases their surfaces and makes them again.
+  if (!g_pTooltip) {
+    (new Tooltip())->Init(TOOLTIP_GROUP, 0);
+    g_pDisplayManager->AddDeviceClient(g_pTooltip);
+  }
 
   if (!g_pAbuseFilter) new AbuseFilter();
+
+  g_MessageToast.Init(MESSAGE_TOAST_GROUP, 0);
+  g_NoticePopup.Init(NOTICE_POPUP_GROUP, 0);
+  g_pDisplayManager->AddDeviceClient(&g_MessageToast);
+  g_pDisplayManager->AddDeviceClient(&g_NoticePopup);
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
   // LATER: the server-message handlers are installed on the game client, the song catalogue and
   // the album list are loaded, and the chart loader's host is installed, once those exist.
-  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
   // LATER: the item manager installs the display manager's trimming check and the player records'
   // item catalogue.
   g_GameData.m_nPlanet = PLANET_NONE;
@@ -206,7 +221,8 @@ void System::Frame() {
   if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
-  // LATER: the notice popup's and the message toast's per-frame work, once they exist.
+  g_NoticePopup.Process();
+  g_MessageToast.Process();
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
   ObserveFrame();
 }
@@ -522,6 +538,7 @@ void System::Shutdown() {
   Disconnect();
 
   delete g_pDigitRenderer;
+  delete g_pTooltip;
   delete g_pAbuseFilter;
   m_bNoticesShown = false;
   if (g_pStateManager) {
@@ -529,6 +546,10 @@ void System::Shutdown() {
     delete g_pStateManager;
   }
   delete g_pSoundManager;
+  for (TextPopup* popup : {static_cast<TextPopup*>(&g_MessageToast), static_cast<TextPopup*>(&g_NoticePopup)}) {
+    if (g_pDisplayManager) g_pDisplayManager->RemoveDeviceClient(popup);
+    popup->Release();
+  }
   WebCtrlModule::Shutdown();  // the browser windows the screens left open, and the browser
 
   if (m_pMainWindow) {

@@ -1,5 +1,5 @@
 // DemoScreens: the intro, the login screen's layout, the notice, the questions and the wait
-// dialog, drawn plainly: each picture says what it is in the placeholder font.
+// dialog, the notice popup's panel, drawn plainly: each picture says what it is in the placeholder font.
 #include "assets/DemoScreens.h"
 
 #include <functional>
@@ -188,6 +188,25 @@ const PopupArt* FindPopup(const std::vector<PopupArt>& popups, int kind) {
   return nullptr;
 }
 
+// The notice popup's panel (176 x 144, its text inside (21, 55) to (156, 123)) and its animation,
+// four frames of a light that runs along the title bar, placed by their offsets from the panel's
+// corner.
+void AddNotice(ArchiveWriter& archive) {
+  Canvas panel(176, 144, kPanel);
+  panel.FrameRect(0, 0, 176, 144, kPanelEdge, 2);
+  panel.FillRect(2, 2, 172, 20, kTitleBar);
+  panel.Text(10, 6, "NOTICE", kWhite, 2);
+  panel.FrameRect(17, 51, 143, 76, kPanelEdge);
+  archive.AddFile("Notice_Base.kxs", WriteImage({panel.ToFrame()}));
+  std::vector<ImageFrame> lights;
+  for (int n = 0; n < 4; ++n) {
+    Canvas light(40, 8, kTitleBar);
+    light.FillRect(n * 10 + 1, 1, 8, 6, kYellow);
+    lights.push_back(light.ToFrame(126, 8));
+  }
+  archive.AddFile("Notice_Ani.kxs", WriteImage(lights));
+}
+
 // The sprite cursor: an arrow, white at rest (frame 1) and yellow while the button is down (2).
 void AddCursor(ArchiveWriter& archive) {
   static const char* const kArrow[] = {
@@ -256,6 +275,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddLogin(archive);
   for (const PopupArt& p : Popups()) AddPopup(archive, p);
   AddCursor(archive);
+  AddNotice(archive);
 }
 
 }  // namespace assets
