@@ -98,9 +98,11 @@ void AddLogin(ArchiveWriter& archive) {
   c.FrameRect(250, 388, 300, 168, kPanelEdge, 2);
   c.Text(264, 407, "ID", kWhite, 2);
   c.Text(264, 447, "PASS", kWhite, 2);
+  // The boxes' fields reach further left than their rectangles: the edit boxes lie 6 pixels left
+  // of them, and their text a few pixels inside.
   for (const Box& b : {kIdBox, kPasswordBox}) {
-    c.FillRect(b.x, b.y, b.w, b.h, kBox);
-    c.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge);
+    c.FillRect(b.x - 10, b.y, b.w + 10, b.h, kBox);
+    c.FrameRect(b.x - 10, b.y, b.w + 10, b.h, kPanelEdge);
   }
   DrawFace(c, kLoginButton, "LOGIN");
   DrawFace(c, kExitButton, "EXIT");
