@@ -11,6 +11,7 @@
 #include "Platform/FontEngine.h"
 #include "Platform/Text.h"
 #include "Platform/TextInput.h"
+#include "Utility/AppServices.h"
 
 EditBox* g_pFocusedEdit = nullptr;
 
@@ -53,6 +54,11 @@ EditBox::~EditBox() {
 }
 
 const std::vector<EditBox*>& EditBox::GetAll() { return g_EditBoxes; }
+
+plat::WindowHandle EditBox::MainWindow() {
+  const AppServices* app = GetAppServices();
+  return app ? app->GetMainWindowHandle() : nullptr;
+}
 
 void EditBox::SetTargetSurface(DXSurface* surface) { g_pTarget = surface; }
 DXSurface* EditBox::GetTargetSurface() { return g_pTarget; }

@@ -74,6 +74,9 @@ class EditBox {
   // Every enabled box, in the order they were made.
   static void DrawAll();
   static const std::vector<EditBox*>& GetAll();
+  // The main window, as the application object gives it (null without one): the window owners
+  // create their boxes on.
+  static plat::WindowHandle MainWindow();
   // The surface every box draws into and measures with: the back buffer, set by the display
   // manager whenever it makes one (null while there is none).
   static void SetTargetSurface(DXSurface* surface);

@@ -53,12 +53,12 @@ class LoginLayoutScreen : public State {
   // A box over the control's rectangle, 6 pixels to the left.
   std::unique_ptr<EditBox> MakeBox(uint32_t id, uint32_t flags) {
     Control* place = FindControl(id);
-    if (!place || !g_pSystem) return nullptr;
+    if (!place) return nullptr;
     Rect r = place->GetRect();
     r.left -= 6;
     r.right -= 6;
     auto box = std::make_unique<EditBox>();
-    box->Create(g_pSystem->GetWindowHandle(), r, flags, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400);
+    box->Create(EditBox::MainWindow(), r, flags, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400);
     box->SetMaxLength(20);
     return box;
   }

@@ -191,6 +191,27 @@ TEST_P(TextPopupTest, TheNoticeShowsItsPanelAndTextAndKeepsTheLatestText) {
   EXPECT_FALSE(g_NoticePopup.GetAnimation()->IsVisible());
 }
 
+TEST_P(TextPopupTest, AScreenModeChangeMakesThePopupsAgainOnTheNewDevice) {
+  g_NoticePopup.Init(NOTICE_POPUP_GROUP, 0);
+  g_MessageToast.Init(MESSAGE_TOAST_GROUP, 0);
+  for (TextPopup* popup : {static_cast<TextPopup*>(&m_Tip), static_cast<TextPopup*>(&g_MessageToast),
+                           static_cast<TextPopup*>(&g_NoticePopup)})
+    Core().display->AddDeviceClient(popup);
+  g_MessageToast.Show("ABCDEFGHIJKLMNOPQRST", 0, 0xFFFF);
+  ASSERT_EQ(Core().display->ChangeScreenMode(DISPLAYMODE_FULLSCREEN), 1);
+  EXPECT_FALSE(g_MessageToast.IsVisible());       // made again, hidden
+  EXPECT_EQ(Core().display->GetLayerSize(1), 4);  // the tooltip, the panel, its animation, the toast
+  g_MessageToast.Show("ABCDEFGHIJKLMNOPQRST", 0, 0xFFFF);
+  Render();
+  ExpectFramedBox(336, 291, 128, 17, 0xFFFF, 20);
+  g_NoticePopup.Show("AB", 0xFFFFFF, 0);  // its picture was loaded again
+  Render();
+  EXPECT_EQ(Core().BackPixel(312, 228), Core().ScreenPixel(kFrameColors[0]));
+  for (TextPopup* popup : {static_cast<TextPopup*>(&m_Tip), static_cast<TextPopup*>(&g_MessageToast),
+                           static_cast<TextPopup*>(&g_NoticePopup)})
+    Core().display->RemoveDeviceClient(popup);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, TextPopupTest,
                          ::testing::Values(plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555), FormatName);
 
