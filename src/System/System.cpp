@@ -9,6 +9,9 @@
 #include "Controls/Control.h"
 #include "Avatar/ItemMgr.h"
 #include "Avatar/ShopCart.h"
+#include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
+#include "Controls/TextPopup.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
@@ -149,6 +152,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     });
     // The state manager's shadow copy of a screen's first control finds its drawable here.
     g_pDisplayManager->SetControlDrawableGetter([](Control* control) { return control->GetDrawable(); });
+    // The edit boxes draw into every back buffer the display manager makes.
+    g_pDisplayManager->SetBackBufferHook(&EditBox::SetTargetSurface);
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
 
@@ -162,6 +167,12 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   m_bNoticesShown = true;
   // The play screen's digit renderer (its Init result does not stop start-up).
   if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
+  // The tooltip, the message toast and the notice popup (their Init results do not stop start-up);
+  // a screen-mode change releases their surfaces and makes them again.
+  if (!g_pTooltip) {
+    (new Tooltip())->Init(TOOLTIP_GROUP, 0);
+    g_pDisplayManager->AddDeviceClient(g_pTooltip);
+  }
 
   if (!g_pDownloadStatus) g_pDownloadStatus = new DownloadStatus();
   if (!g_pShopCart) g_pShopCart = new ShopCart();
@@ -176,6 +187,11 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   // idle sprites when video memory runs short.
   SetItemCatalogue(&g_ItemMgr);
   if (g_pDisplayManager) g_pDisplayManager->SetVideoMemoryTrimHook([] { g_ItemMgr.ReleaseIdleSurfaces(); });
+
+  g_MessageToast.Init(MESSAGE_TOAST_GROUP, 0);
+  g_NoticePopup.Init(NOTICE_POPUP_GROUP, 0);
+  g_pDisplayManager->AddDeviceClient(&g_MessageToast);
+  g_pDisplayManager->AddDeviceClient(&g_NoticePopup);
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
@@ -225,7 +241,8 @@ void System::Frame() {
   if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
-  // LATER: the notice popup's and the message toast's per-frame work, once they exist.
+  g_NoticePopup.Process();
+  g_MessageToast.Process();
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
   ObserveFrame();
 }
@@ -549,6 +566,7 @@ void System::Shutdown() {
   // The notice download stops first (its thread is joined); the items give up their sprites while
   // the display is still there.
   delete std::exchange(g_pNoticeTextLoader, nullptr);
+  delete g_pTooltip;
   delete g_pAbuseFilter;
   delete std::exchange(g_pShopCart, nullptr);
   delete std::exchange(g_pDownloadStatus, nullptr);
@@ -562,6 +580,10 @@ void System::Shutdown() {
     delete g_pStateManager;
   }
   delete g_pSoundManager;
+  for (TextPopup* popup : {static_cast<TextPopup*>(&g_MessageToast), static_cast<TextPopup*>(&g_NoticePopup)}) {
+    if (g_pDisplayManager) g_pDisplayManager->RemoveDeviceClient(popup);
+    popup->Release();
+  }
   WebCtrlModule::Shutdown();  // the browser windows the screens left open, and the browser
 
   if (m_pMainWindow) {

@@ -75,6 +75,7 @@ class System : public AppServices, public NetEvents, public ScreenApp {
   bool IsActive() const override { return m_bActive != 0; }
   void CloseMainWindow() override;
   bool HasMainWindow() const override;
+  plat::WindowHandle GetMainWindowHandle() const override { return m_hWnd; }
 
   plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
   MainWindow* GetMainWindow() const { return m_pMainWindow; }
