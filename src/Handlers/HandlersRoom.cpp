@@ -100,7 +100,8 @@ void OnRoomJoin(HandlerContext& c, Packet& p) {
       SendEmpty(c, REQ_ROOM_LEAVE);
       return;
     }
-    room.m_bySlotState[entry.m_bySlot] = static_cast<uint8_t>(entry.m_nState);
+    // A state the room does not know holds no player and takes none: the slot counts as closed.
+    room.m_bySlotState[entry.m_bySlot] = static_cast<uint8_t>(entry.m_nState <= 2 ? entry.m_nState : 2);
     if (entry.m_nState == 1) {
       ++room.m_nPlayerCount;
       ++room.m_nSlotCount;

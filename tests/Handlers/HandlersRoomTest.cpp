@@ -116,6 +116,19 @@ TEST_F(RoomHandlers, AJoinNamingASlotOutsideTheRoomLeavesAtOnce) {
     EXPECT_TRUE(host.screens.empty());
     for (uint8_t state : g_GameData.m_Room.m_bySlotState) EXPECT_EQ(state, 0);
   }
+  // A slot state the room does not know: closed, whatever its low byte says.
+  host.Forget();
+  srv::MessageWriter odd;
+  odd.U32(0).U8(0).U8(0).Str("Room").U16(1).U32(0).U8(1).U8(0).U8(0).U32(0);
+  for (uint8_t slot = 1; slot < 8; ++slot) odd.U8(slot).U32(slot == 3 ? 0x101 : 0);
+  odd.U32(0).U16(0);
+  Receive(ACK_ROOM_JOIN, odd);
+  EXPECT_EQ(g_GameData.m_Room.m_bySlotState[3], 2);
+  EXPECT_EQ(g_GameData.m_Room.m_bySlotState[4], 0);
+  EXPECT_EQ(g_GameData.m_Room.m_nPlayerCount, 1);
+  EXPECT_EQ(g_GameData.m_Room.m_nSlotCount, 7);
+  EXPECT_EQ(host.screens, (std::vector<int32_t>{SCREEN_WAITING}));
+
   // Another player's slot, after two good ones.
   host.Forget();
   srv::MessageWriter w;
