@@ -117,31 +117,25 @@ void OnRoomCreate(HandlerContext& c, Packet& p) {
 }
 
 void OnRoomRowEvent(HandlerContext& c, Packet& p) {
+  // Every row event starts with its room number: the row is looked up before the event is read.
+  const uint32_t number = p.ReadU32();
+  p.InitPointers();
+  RoomEntry* row = EventRow(c, number);
+  if (row == nullptr) return;
   const uint16_t opcode = p.GetOpcode();
-  uint32_t number = 0;
   switch (opcode) {
-    case EVT_ROOM_REMOVED: {
-      ReadValue32(p, number);
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
+    case EVT_ROOM_REMOVED:
       row->Clear();
       break;
-    }
     case EVT_ROOM_RETITLED: {
       RoomRetitled event;
       ReadRoomRetitled(p, event);
-      number = event.m_nNumber;
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
       CopyText(row->m_szTitle, event.m_szTitle);
       break;
     }
     case EVT_ROOM_UPDATE: {
       RoomUpdate event;
       ReadRoomUpdate(p, event);
-      number = event.m_nNumber;
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
       row->m_byMaxPlayers = event.m_byMaxPlayers;
       row->m_byPlayers = event.m_byPlayers;
       row->m_wRowWord = event.m_wRowWord;
@@ -150,18 +144,12 @@ void OnRoomRowEvent(HandlerContext& c, Packet& p) {
     case EVT_ROOM_STATE: {
       RoomStateChange event;
       ReadRoomState(p, event);
-      number = event.m_nNumber;
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
       row->m_byState = event.m_byState;
       break;
     }
     case EVT_ROOM_ROW_SONG: {
       RoomSongChange event;
       ReadRoomSongChange(p, event);
-      number = event.m_nNumber;
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
       // An album room names its album where other rooms name their song.
       if (row->m_byMode == 2)
         row->m_nAlbumId = event.m_wSong;
@@ -174,9 +162,6 @@ void OnRoomRowEvent(HandlerContext& c, Packet& p) {
     case EVT_ROOM_ROW_VALUES: {
       RoomRowValues event;
       ReadRoomRowValues(p, event);
-      number = event.m_nNumber;
-      RoomEntry* row = EventRow(c, number);
-      if (row == nullptr) return;
       row->m_vRowValues = std::move(event.m_vValues);
       break;
     }

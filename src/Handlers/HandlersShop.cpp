@@ -24,20 +24,25 @@ bool IsKnownPass(uint32_t flags) {
 // The payment screen buys (mode 0) rather than charges or pays for a gift.
 bool IsPurchase() { return g_nPaymentMode == 0; }
 
+// The account's five balances, as the cash and pass replies carry them.
+template <typename Reply>
+void StoreBalances(GameData& data, const Reply& reply) {
+  data.m_nGem = reply.m_nGem;
+  data.m_nCash = reply.m_nCash;
+  data.m_nBalanceC = reply.m_nBalanceC;
+  data.m_nBalanceD = reply.m_nBalanceD;
+  data.m_nBalanceE = reply.m_nBalanceE;
+}
+
 }  // namespace
 
 void OnCash(HandlerContext& c, Packet& p) {
   CashReply reply;
   ReadCashReply(p, reply);
-  GameData& data = *c.data;
-  data.m_nGem = reply.m_nGem;
-  data.m_nCash = reply.m_nCash;
-  data.m_nBalanceC = reply.m_nBalanceC;
+  StoreBalances(*c.data, reply);
   if (IsPurchase())
     for (int slot = 0; slot < INVENTORY_SLOTS; ++slot)
       c.inventory->SetSlot(slot, static_cast<int32_t>(reply.m_aInventory[slot]), 0);
-  data.m_nBalanceD = reply.m_nBalanceD;
-  data.m_nBalanceE = reply.m_nBalanceE;
   RebuildOwnedItems(c, reply.m_vOwnedItems);
   Post(c, ACK_CASH);
 }
@@ -121,11 +126,7 @@ void OnPassInfo(HandlerContext& c, Packet& p) {
   PassInfo info;
   ReadPassInfo(p, info);
   GameData& data = *c.data;
-  data.m_nGem = info.m_nGem;
-  data.m_nCash = info.m_nCash;
-  data.m_nBalanceC = info.m_nBalanceC;
-  data.m_nBalanceD = info.m_nBalanceD;
-  data.m_nBalanceE = info.m_nBalanceE;
+  StoreBalances(data, info);
   data.m_nPassFlags = IsKnownPass(info.m_nPassFlags) ? info.m_nPassFlags : 0;
   CopyText(data.m_szPassText, info.m_szPassText);
   data.m_nPassSeconds = info.m_nPassSeconds;
