@@ -25,6 +25,7 @@
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Game/ChartHost.h"
+#include "Handlers/Handlers.h"
 #include "Platform/Clock.h"
 #include "Platform/Memory.h"
 #include "Platform/MessageBox.h"
@@ -80,6 +81,7 @@ struct QuitSignals {
 
 System::System() {
   g_pSystem = this;
+  m_HandlerContext.host = &m_HandlerServices;
   SetAppServices(this);
   SetScreenApp(this);
   SetScreenServiceHooks(&m_StateServices);
@@ -195,7 +197,6 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
-  // LATER: the server-message handlers are installed on the game client, once they exist.
   SongList::Load();
   if (!SongList::LoadAlbumList()) ReportError(1, plat::Lit("경고"), plat::Lit("没有读取到专辑信息."));
   SetChartHost(&SongList::GetChartHost());
@@ -370,19 +371,7 @@ void System::ReturnFromAbandonedGame() {
     g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("出错了,游戏进行时请不要切换回桌面哦!!"), 0);
     return;
   }
-  g_MyInfo.SetSlot(0);
-  g_MyInfo.SetMaster(0);
-  g_MyInfo.SetTeam(0);
-  g_MyInfo.SetReady(0);
-  g_MyInfo.SetSongUnavailable(0);
-  if (g_MyInfo.m_byPlayState != 0) {
-    g_MyInfo.SetPlayState(0);
-    g_MyInfo.ResetScore(true);
-  }
-  for (int slot = 0; slot < 8; ++slot)
-    if (room.m_bySlotState[slot] == 1) g_RoomPlayers[slot].Clear();
-  room.m_vRings.clear();
-  room.Zero();
+  LeaveRoom(m_HandlerContext);
   g_pStateManager->RequestScreen(SCREEN_LOBBY);
   g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("由于游戏的同期化问题被退到游戏大厅."), 0);
 }
@@ -441,6 +430,7 @@ int System::CreateGameClient() {
   if (!m_pGameClient) {
     m_pGameClient = new GameClient();
     m_pGameClient->SetEvents(this);
+    InstallHandlers(*m_pGameClient, m_HandlerContext);
   }
   return 1;
 }
@@ -487,6 +477,17 @@ bool System::RequestNotice(int code, const char* text) {
   m_PendingNotice.text[length] = 0;
   m_PendingNotice.waiting = true;
   return true;
+}
+
+void System::HandlerServices::LeaveLoginServer() {
+  if (g_pSystem) g_pSystem->Disconnect();
+}
+
+void System::HandlerServices::ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) {
+  // LATER: the notice popup shows the text in its colour once the notice popup exists.
+  (void)text;
+  (void)colour;
+  (void)value;
 }
 
 int System::StateServices::CheckAvatarData(const char* path) { return g_ItemMgr.CheckData(path); }

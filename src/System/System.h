@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Handlers/GameHandlerHost.h"
+#include "Handlers/HandlerContext.h"
 #include "Network/NetEvents.h"
 #include "Platform/Instance.h"
 #include "Platform/Window.h"
@@ -112,6 +114,16 @@ class System : public AppServices, public NetEvents, public ScreenApp {
     void ClearWhisperTargets() override;
   };
   StateServices m_StateServices;
+
+  // The server-message handlers' host: the game's managers, leaving the login server and the
+  // notice popup; and the context the installed handlers work over.
+  class HandlerServices : public GameHandlerHost {
+   public:
+    void LeaveLoginServer() override;
+    void ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) override;
+  };
+  HandlerServices m_HandlerServices;
+  HandlerContext m_HandlerContext;
 
   // The latest notice asked for, applied on the main thread in the next frame.
   struct PendingNotice {
