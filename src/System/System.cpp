@@ -484,10 +484,7 @@ void System::HandlerServices::LeaveLoginServer() {
 }
 
 void System::HandlerServices::ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) {
-  // LATER: the notice popup shows the text in its colour once the notice popup exists.
-  (void)text;
-  (void)colour;
-  (void)value;
+  g_NoticePopup.Show(text, colour, static_cast<uint16_t>(value));
 }
 
 int System::StateServices::CheckAvatarData(const char* path) { return g_ItemMgr.CheckData(path); }
