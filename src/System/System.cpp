@@ -183,7 +183,6 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     g_pNoticeTextLoader = new NoticeTextLoader(g_GameData.m_szWebHost);
     g_pNoticeTextLoader->Start();
   }
-  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
 
   // The item manager answers the player records' item questions and gives up the surfaces of its
   // idle sprites when video memory runs short.
