@@ -120,20 +120,7 @@ bool WriteAvatarArchive(const std::string& hostPath) {
       if (!item.sprites[i].empty() && written.insert(SpriteFile(item.sprites[i])).second)
         archive.AddFile(SpriteFile(item.sprites[i]), PlaceholderSprite(item.id, i));
   archive.AddFile("SetInfodata.kxs", BuildSetTable(DemoSets()));
-  // Every id below the count has its record: the ids between the demo's items get records of no
-  // category, listed nowhere.
-  std::vector<ItemSpec> records;
-  for (const ItemSpec& item : items) {
-    while (records.size() < item.id) {
-      ItemSpec unused;
-      unused.id = static_cast<uint32_t>(records.size());
-      unused.category = 0xFF;
-      unused.brand = 0xFF;
-      records.push_back(unused);
-    }
-    records.push_back(item);
-  }
-  archive.SetTable("Itemdata_China.dat", BuildItemCatalogue(records));
+  archive.SetTable("Itemdata_China.dat", BuildItemCatalogue(WithGapRecords(items)));
   return archive.WriteTo(hostPath);
 }
 
