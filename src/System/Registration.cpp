@@ -1,6 +1,7 @@
 // The one place where every screen, popup and control class enters the state manager's tables.
 // It is an explicit list called once at start-up: objects that register themselves from a static
 // library would be dropped by the linker, since nothing refers to them.
+#include "Avatar/AvatarView.h"
 #include "Controls/ControlFactory.h"
 #include "Interface/ScreenFactory.h"
 #include "Screens/MessageDialogs.h"
@@ -24,8 +25,8 @@ DialogBase* MakePopup() {
 }  // namespace
 
 void RegisterGameClasses() {
-  // LATER: the avatar view's kind (0x700000) joins the small factory with the avatar view.
   RegisterControlKinds();
+  RegisterControlKind(KIND_AVATAR, &CreateOwnedAvatarView);
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   // LATER: the login screen's class; until it lands the plain screen base shows its layout, so the
