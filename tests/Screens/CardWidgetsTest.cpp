@@ -34,9 +34,9 @@ class CardWidgetsTest : public WidgetsTest {
     // and the two inner buttons.
     std::vector<Child> card = {Picture(0, 0), Avatar(10, 10), Text(140, 10, 150)};
     for (int k = 0; k < 5; ++k) card.push_back(Text(140, 30 + 14 * k, 150));
-    card.push_back({KIND_IMAGE, {140, 110, 290, 150}});
-    card.push_back({KIND_IMAGE, {140, 160, 200, 180}});
-    card.push_back({KIND_IMAGE, {210, 160, 270, 180}});
+    card.push_back(Area(140, 110, 290, 150));
+    card.push_back(Area(140, 160, 200, 180));
+    card.push_back(Area(210, 160, 270, 180));
     m_nAvatarCard = m_Layout.Add(WIDGET_AVATAR_CARD, {100, 300, 400, 500}, card);
     // A screen's own avatar view.
     m_nView = m_Layout.AddControl(KIND_AVATAR, {500, 300, 623, 450});

@@ -15,7 +15,7 @@ class ChannelWidgetsTest : public WidgetsTest {
     WidgetsTest::SetUp();
     std::vector<Child> buttonChildren;
     for (int i = 0; i < 10; ++i) buttonChildren.push_back(Picture(10 * i, 0));
-    std::vector<Child> rowChildren = {{KIND_IMAGE, {0, 0, 300, 30}}};
+    std::vector<Child> rowChildren = {Area(0, 0, 300, 30)};
     for (int i = 1; i < 10; ++i) rowChildren.push_back(Picture(10 * i + 20, 10));
     m_nButton = m_Layout.Add(WIDGET_CHANNEL_BUTTON, {100, 100, 300, 140}, buttonChildren);
     m_nRow = m_Layout.Add(WIDGET_CHANNEL_ROW, {100, 200, 400, 230}, rowChildren);

@@ -141,7 +141,7 @@ TEST_P(GameWidgetTest, TheContainerWidgetsPlaceTheirChildrenAndForwardTheirEvent
   WidgetLayout layout;
   std::vector<Child> bar;
   for (int i = 0; i < 13; ++i) bar.push_back(Picture(10 * i, 0));
-  bar[12] = {KIND_IMAGE, {200, 0, 260, 20}};
+  bar[12] = Area(200, 0, 260, 20);
   const uint32_t barId = layout.Add(WIDGET_SEGMENT_BAR, {100, 100, 400, 130}, bar);
   std::vector<Child> status;
   for (int i = 0; i < 6; ++i) status.push_back(Picture(10 * i, 0));

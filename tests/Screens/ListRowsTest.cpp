@@ -23,9 +23,8 @@ class ListRowsTest : public WidgetsTest {
   // A cart or transfer row at (50, 100): index, kind icon, name, text, and the highlight over the
   // whole row.
   uint32_t AddShopRow(WidgetLayout& layout, uint32_t subKind) {
-    return layout.Add(
-        subKind, {50, 100, 450, 120},
-        {Text(0, 0, 20), Picture(25, 0), Text(40, 0, 200), Text(250, 0, 100), {KIND_IMAGE, {0, 0, 400, 20}}});
+    return layout.Add(subKind, {50, 100, 450, 120},
+                      {Text(0, 0, 20), Picture(25, 0), Text(40, 0, 200), Text(250, 0, 100), Area(0, 0, 400, 20)});
   }
 };
 

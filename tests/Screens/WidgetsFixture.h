@@ -40,14 +40,22 @@ inline assets::Bytes FramePicture() {
   return assets::WriteImage(frames);
 }
 
-// A child of a widget: its kind, definition text and rectangle relative to the widget.
+// A child of a widget: its kind, rectangle relative to the widget and, for pictures, the file
+// (the test pictures unless named).
 struct Child {
   uint32_t kind;
   Rect rect;
+  std::string file;
 };
-inline Child Picture(int x, int y) { return {KIND_IMAGE, {x, y, x + kPictureSize, y + kPictureSize}}; }
-inline Child Text(int x, int y, int w = 200) { return {KIND_LABEL, {x, y, x + w, y + 14}}; }
-inline Child Avatar(int x, int y) { return {KIND_AVATAR, {x, y, x + 123, y + 150}}; }
+inline Child Picture(int x, int y, std::string file = "") {
+  return {KIND_IMAGE, {x, y, x + kPictureSize, y + kPictureSize}, std::move(file)};
+}
+// A picture whose rectangle is larger than its frames.
+inline Child Area(int left, int top, int right, int bottom, std::string file = "") {
+  return {KIND_IMAGE, {left, top, right, bottom}, std::move(file)};
+}
+inline Child Text(int x, int y, int w = 200) { return {KIND_LABEL, {x, y, x + w, y + 14}, ""}; }
+inline Child Avatar(int x, int y) { return {KIND_AVATAR, {x, y, x + 123, y + 150}, ""}; }
 
 // The lobby's layout: widgets with the children of their sub-kind's group. Ids carry the lobby's
 // owner code and their own rectangle number.
@@ -67,8 +75,9 @@ class WidgetLayout {
       assets::LayoutGroup group;
       group.key = id & CONTROL_GROUP_MASK;
       for (const Child& child : children)
-        group.defs.push_back(
-            {kOwner | child.kind | NextRect(child.rect), child.kind == KIND_IMAGE ? "Frames.kxs" : ""});
+        group.defs.push_back({kOwner | child.kind | NextRect(child.rect), child.kind != KIND_IMAGE ? ""
+                                                                          : child.file.empty()     ? "Frames.kxs"
+                                                                                                   : child.file});
       m_Record.groups.push_back(group);
     }
     return id;
@@ -80,8 +89,11 @@ class WidgetLayout {
     return id;
   }
   const assets::LayoutRecord& Record() const { return m_Record; }
+  void AddFile(const std::string& name, assets::Bytes bytes) { m_Files.push_back({name, std::move(bytes)}); }
   testsupport::ArchiveFiles Files() const {
-    return {{"Widgets.rct", assets::WriteHitRects(m_Rects)}, {"Frames.kxs", FramePicture()}};
+    testsupport::ArchiveFiles files = {{"Widgets.rct", assets::WriteHitRects(m_Rects)}, {"Frames.kxs", FramePicture()}};
+    files.insert(files.end(), m_Files.begin(), m_Files.end());
+    return files;
   }
 
  private:
@@ -92,6 +104,7 @@ class WidgetLayout {
 
   assets::LayoutRecord m_Record;
   std::vector<Rect> m_Rects;
+  testsupport::ArchiveFiles m_Files;
 };
 
 class WidgetsTest : public screenstest::ScreensTest, public ::testing::WithParamInterface<plat::PixelFormat> {
