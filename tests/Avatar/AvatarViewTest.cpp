@@ -5,6 +5,7 @@
 
 #include "Display/DXSurface.h"
 #include "Display/Drawable.h"
+#include "Interface/ScreenFactory.h"
 #include "TestSupport/AvatarItems.h"
 #include "TestSupport/ClientCore.h"
 #include "Vocabulary/StateIds.h"
@@ -321,6 +322,24 @@ TEST_P(AvatarViewTest, AViewFromALayoutRecordShowsNothingUntilFilled) {
   EXPECT_FALSE(built.IsRegistered());
   EXPECT_NE(built.GetLayer(kTop), nullptr);
   built.Release();
+  EXPECT_EQ(g_ItemMgr.GetItem(kTopId)->m_nHolders, 0u);
+}
+
+TEST_P(AvatarViewTest, TheSmallFactoryMakesAViewOfItsRecordsPlayer) {
+  ASSERT_TRUE(RegisterControlKind(KIND_AVATAR, &CreateOwnedAvatarView));
+  m_Record.m_aEquip[kTop] = {kTopId, 0};
+  ControlDef made;
+  made.id = 0xFF700001;
+  made.player = &m_Record;
+  Control* control = CreateControlOfKind(made, nullptr);
+  auto* view = dynamic_cast<AvatarView*>(control);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetGroupId(), 0xFF700001u);
+  EXPECT_EQ(view->GetRect().right, 0);
+  EXPECT_NE(view->GetLayer(kTop), nullptr);
+  control->Release();
+  delete control;
+  RegisterControlKind(KIND_AVATAR, nullptr);
   EXPECT_EQ(g_ItemMgr.GetItem(kTopId)->m_nHolders, 0u);
 }
 
