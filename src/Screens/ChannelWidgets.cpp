@@ -24,10 +24,7 @@ int ChannelButton::OnMouse(int x, int y) {
 
 void ChannelButton::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i, 0, -1);
-    SetPlayMode(i, PLAY_REPEAT);
-  }
+  PlaceChildren(PLAY_REPEAT, -1);
 }
 
 void ChannelButton::SetChannel(uint32_t number, uint32_t value, uint32_t third) {
@@ -61,10 +58,7 @@ int ChannelRowWidget::OnMouse(int x, int y) {
 
 void ChannelRowWidget::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i);
-    SetPlayMode(i, PLAY_REPEAT);
-  }
+  PlaceChildren(PLAY_REPEAT);
   if (const Control* background = GetChild(0)) m_RowRect = background->GetRect();
 }
 

@@ -92,6 +92,13 @@ void GameWidget::PlaceDrawable(int i, int dx, int dy) const {
   child->GetDrawable()->SetPos(plat::AddClamped(rect.left, dx), plat::AddClamped(rect.top, dy));
 }
 
+void GameWidget::PlaceChildren(int playMode, int dy) const {
+  for (int i = 0; i < GetChildCount(); ++i) {
+    PlaceDrawable(i, 0, dy);
+    SetPlayMode(i, playMode);
+  }
+}
+
 void GameWidget::MoveEdges(int i, int left, int top, int right, int bottom) const {
   Control* child = GetChild(i);
   if (child == nullptr) return;
@@ -163,10 +170,8 @@ int SegmentBarWidget::OnMouse(int x, int y) {
 void SegmentBarWidget::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
   MoveEdges(3, 3, 0, 0, 0);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i, 0, i == 11 ? -1 : 0);
-    SetPlayMode(i, PLAY_STILL);
-  }
+  PlaceChildren(PLAY_STILL);
+  PlaceDrawable(11, 0, -1);
 }
 
 int StatusButtonWidget::OnMouse(int x, int y) {
@@ -178,8 +183,5 @@ void StatusButtonWidget::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
   MoveEdges(1, -4, 0, 8, 0);
   MoveEdges(2, 3, 0, 0, 0);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i);
-    SetPlayMode(i, PLAY_STILL);
-  }
+  PlaceChildren(PLAY_STILL);
 }

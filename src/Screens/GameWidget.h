@@ -56,6 +56,8 @@ class GameWidget : public Button {
   void SetPlayMode(int i, int mode) const;
   // Child i's drawable at its rectangle's left and top moved by (dx, dy).
   void PlaceDrawable(int i, int dx = 0, int dy = 0) const;
+  // Every child's drawable at its rectangle's left and top (dy lower), in the play mode.
+  void PlaceChildren(int playMode, int dy = 0) const;
   // Moves the edges of child i's rectangle.
   void MoveEdges(int i, int left, int top, int right, int bottom) const;
   // Label i's text (null or empty: the label is empty), colour and outline (3 x 4 copies).

@@ -23,24 +23,6 @@ constexpr uint32_t kPlayersColour = 0xFFE373;
 constexpr uint32_t kPlainColour = 0xFFFFFF;
 constexpr int kNotRegisteredText = 90;  // string-table entry: the room's song is not registered
 
-enum Child {
-  TITLE = 0,
-  PLAYERS = 1,
-  CONTENT = 2,
-  NEW_TITLE = 3,
-  NEW_MARK = 4,
-  CANNOT_JOIN = 5,
-  LEVEL_PICTURE = 6,
-  MODE = 7,
-  LEVEL_CLASS = 8,
-  RANGE_MARK = 9,
-  RANGE = 10,
-  PASSWORD = 11,
-  STATE = 12,
-  NUMBER = 13,  // 13, 14, 15: units, tens, hundreds
-  COUNTED_ITEM = 16,
-};
-
 const AlbumRecord* FindAlbum(uint32_t albumId) {
   const int32_t planet = g_GameData.m_nPlanet;
   if (planet < 0 || planet >= PLANET_COUNT) return nullptr;

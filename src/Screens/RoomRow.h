@@ -16,12 +16,27 @@ std::string FormatRandomMusicRange(uint32_t songValue);
 // The picture frame of a song level: 1 for 0 to 4, 2 for 5 to 8, 3 for 9 to 12, 4 above.
 int LevelClassFrame(uint32_t level);
 
-// Children: 0 title, 1 players, 2 song or album (or why the room cannot be joined), 3 a new song's
-// title, 4 the new-song mark, 5 the cannot-join mark, 6 the level picture, 7 the mode, 8 the level
-// class, 9 the level-range mark, 10 the level range, 11 the password mark, 12 the state, 13 to 15
-// the room number's digits, 16 the counted-item mark.
 class RoomRow : public GameWidget {
  public:
+  // The children, by their place in the group.
+  enum Child : int {
+    TITLE = 0,
+    PLAYERS = 1,
+    CONTENT = 2,    // the song or album, or why the room cannot be joined
+    NEW_TITLE = 3,  // a new song's title
+    NEW_MARK = 4,
+    CANNOT_JOIN = 5,
+    LEVEL_PICTURE = 6,
+    MODE = 7,
+    LEVEL_CLASS = 8,
+    RANGE_MARK = 9,
+    RANGE = 10,
+    PASSWORD = 11,
+    STATE = 12,
+    NUMBER = 13,  // 13, 14, 15: the room number's units, tens, hundreds
+    COUNTED_ITEM = 16,
+  };
+
   int OnMouse(int x, int y) override;
   void SetChildren(Control** children, const UiNode* group) override;
   // With a room that can be shown (a state, and an album id or a song value of 100 or more) the

@@ -53,10 +53,7 @@ void PriceRow::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
   for (int i : {INDEX, NAME, TEXT}) MoveEdges(i, 0, 2, 0, 0);
   MoveEdges(TEXT, 0, 0, 20, 0);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i);
-    SetPlayMode(i, PLAY_STILL_FIRST);
-  }
+  PlaceChildren(PLAY_STILL_FIRST);
 }
 
 std::string PriceRow::PriceText(const CartEntry& entry) {
@@ -97,10 +94,7 @@ void ItemRow::SetChildren(Control** children, const UiNode* group) {
   for (int i : {INDEX, NAME, TEXT}) MoveEdges(i, 0, 2, 0, 0);
   MoveEdges(NAME, 0, 0, 10, 0);
   MoveEdges(TEXT, 5, 0, 20, 0);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i);
-    SetPlayMode(i, PLAY_STILL_FIRST);
-  }
+  PlaceChildren(PLAY_STILL_FIRST);
 }
 
 void ItemRow::SetItem(const TransferRecord& record, int index) {
@@ -169,10 +163,7 @@ int AvatarCard::OnMouse(int x, int y) {
 
 void AvatarCard::SetChildren(Control** children, const UiNode* group) {
   Control::SetChildren(children, group);
-  for (int i = 0; i < GetChildCount(); ++i) {
-    PlaceDrawable(i);
-    SetPlayMode(i, PLAY_STILL_FIRST);
-  }
+  PlaceChildren(PLAY_STILL_FIRST);
 }
 
 Rect AvatarCard::GetInfoRect() const {

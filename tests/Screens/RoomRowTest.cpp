@@ -11,22 +11,7 @@
 namespace widgetstest {
 namespace {
 
-enum {
-  TITLE = 0,
-  PLAYERS = 1,
-  CONTENT = 2,
-  NEW_TITLE = 3,
-  NEW_MARK = 4,
-  CANNOT_JOIN = 5,
-  LEVEL_PICTURE = 6,
-  MODE = 7,
-  LEVEL_CLASS = 8,
-  RANGE_MARK = 9,
-  RANGE = 10,
-  PASSWORD = 11,
-  STATE = 12,
-  COUNTED_ITEM = 16,
-};
+using enum RoomRow::Child;
 constexpr uint32_t kRingId = 200;
 
 class RoomRowTest : public WidgetsTest {
