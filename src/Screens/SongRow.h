@@ -3,6 +3,7 @@
 // the AlbumRow operations (name with price, frame mark, level and song count).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Screens/GameWidget.h"
