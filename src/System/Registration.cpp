@@ -3,6 +3,7 @@
 // library would be dropped by the linker, since nothing refers to them.
 #include <memory>
 
+#include "Avatar/AvatarView.h"
 #include "Controls/Control.h"
 #include "Controls/ControlFactory.h"
 #include "Controls/EditBox.h"
@@ -70,8 +71,8 @@ class LoginLayoutScreen : public State {
 }  // namespace
 
 void RegisterGameClasses() {
-  // LATER: the avatar view's kind (0x700000) joins the small factory with the avatar view.
   RegisterControlKinds();
+  RegisterControlKind(KIND_AVATAR, &CreateOwnedAvatarView);
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
