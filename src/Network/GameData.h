@@ -151,6 +151,9 @@ struct AlbumStageResult {
 struct AlbumPlayState {
   int32_t m_nStage = 0;  // stage being played
   int32_t m_nStagesPlayed = 0;
+  // 0 more stages follow; 1 this stage is the album's last; 2 the player's life ran out and the
+  // result was sent without finishing the album.
+  int32_t m_nLastStageMark = 0;
   uint32_t m_nTotalScore = 0;  // score of the stages already played
   AlbumStageResult m_Results[ALBUM_STAGES] = {};
 };
@@ -164,6 +167,12 @@ struct WhisperName {
 struct WhisperTargetList {
   std::vector<WhisperName> m_vNames;
   uint16_t m_wPos = 0;
+
+  // Finds the name (compared whole) or appends it, cut at a character boundary to its field, and
+  // makes it the current entry; returns its index.
+  int Add(const char* name);
+  // The current entry's name; empty when the list is empty.
+  const char* Current() const;
 };
 
 class GameData {

@@ -3,9 +3,11 @@
 // library would be dropped by the linker, since nothing refers to them.
 #include "Controls/ControlFactory.h"
 #include "Interface/ScreenFactory.h"
+#include "PlayScreens/PlayScreens.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateResult.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -31,6 +33,11 @@ void RegisterGameClasses() {
   // LATER: the login screen's class; until it lands the plain screen base shows its layout, so the
   // intro has a screen to give way to.
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<State>);
+  RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
+  RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
+  RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);
+  RegisterScreen(SCREEN_PLAY_COUPLE, &MakeScreen<StatePlayCouple>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);

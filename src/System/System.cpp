@@ -28,6 +28,7 @@
 #include "Sound/SoundManager.h"
 #include "Startup/UpdateFiles.h"
 #include "System/MainWindow.h"
+#include "System/StandIns.h"
 #include "Utility/AbuseFilter.h"
 #include "Utility/ClientObserver.h"
 #include "Utility/ErrorBox.h"
@@ -160,7 +161,11 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
   // LATER: the server-message handlers are installed on the game client, the song catalogue and
-  // the album list are loaded, and the chart loader's host is installed, once those exist.
+  // the album list are loaded, and the chart loader's host is installed, once those exist. Until
+  // then the catalogue comes from the music folder's charts and a room game's messages have
+  // stand-in handlers (StandIns.h), which go with them.
+  LoadFolderCatalogueStandIn();
+  if (m_pGameClient) InstallRoomGameStandIns(*m_pGameClient);
   // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
   // LATER: the item manager installs the display manager's trimming check and the player records'
   // item catalogue.
@@ -555,6 +560,7 @@ void System::Shutdown() {
   delete g_pTickTimer;
   delete g_pInterfaceScript;
 
+  RemoveFolderCatalogueStandIn();
   if (m_pGameClient) {
     m_pGameClient->ClearPending();
     m_pGameClient->SetEvents(nullptr);
