@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Player : public ClientObserver {
   void OnPacketSent(uint16_t opcode) override;
   void OnPacketReceived(uint16_t opcode) override;
   void OnEffectPlayed(int slot) override;
+  void OnSongStarted(uint32_t clock) override;
   void OnExit(int reason) override;
 
  private:
@@ -75,6 +77,11 @@ class Player : public ClientObserver {
   int m_nPointerX = -1, m_nPointerY = -1;  // where the pushed events left the pointer
   bool m_bButtonDown = false;
   uint16_t m_nModifiers = 0;  // SDL_Keymod of the modifier keys the script holds
+
+  std::map<uint16_t, int> m_Received;  // messages received and not yet taken by an expect recv
+  int m_nSongsStarted = 0;             // songs started and not yet taken by an expect song
+  bool m_bSongStarted = false;
+  uint32_t m_nSongClock = 0;  // the millisecond clock at the last song's start (its lead-in begins)
 
   int32_t m_nScreen = 0;    // as the state manager last applied it
   uint32_t m_nPopup = 0;    // kind << 16 | code, 0 none

@@ -18,6 +18,9 @@
 
 namespace srv {
 
+// The server's clock in milliseconds (steady).
+uint64_t NowMs();
+
 struct Account {
   std::string id;
   std::string password;
@@ -33,12 +36,15 @@ struct ChannelInfo {
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, Join, Start } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
   bool checkPayload = false;
   uint32_t ms = 0;
+  // Join: room mode, packed song (the album id in an album room), difficulty, the album's songs;
+  // Start: the play seed.
+  std::vector<uint32_t> args;
 
   static ScriptStep Make(Kind kind, uint16_t op = 0, std::vector<uint8_t> bytes = {}, uint32_t ms = 0) {
     ScriptStep s;
@@ -61,6 +67,19 @@ struct ScriptStep {
   static ScriptStep Raw(std::vector<uint8_t> bytes) { return Make(SendRaw, 0, std::move(bytes)); }
   static ScriptStep CloseConnection() { return Make(Close); }
   static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
+  // The newest connection is put into a new room of that mode and song with one scripted player of
+  // the server (none in a single-player room), as if it had joined: ACK_ROOM_JOIN.
+  static ScriptStep JoinRoom(uint32_t mode, uint32_t song, uint32_t difficulty = 0, uint32_t albumSongs = 1) {
+    ScriptStep s = Make(Join);
+    s.args = {mode, song, difficulty, albumSongs};
+    return s;
+  }
+  // The game of that connection's room starts, as when its host asks for it: ACK_GAME_START.
+  static ScriptStep StartGame(uint32_t seed) {
+    ScriptStep s = Make(Start);
+    s.args = {seed};
+    return s;
+  }
 };
 
 struct ServerOptions {
@@ -127,6 +146,16 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The room game (GameWorld.cpp): loading and start, the syncs, the results, the album stages and
+  // the return to the room, with the rooms' scripted players.
+  void HandleGameWorld(int connection, const ClientMessage& message);
+  void JoinScripted(int connection, const ScriptStep& step);
+  void StartRoomGame(Room& room, uint32_t seed);
+  void RunGames(uint64_t now);
+  void SendToRoom(const Room& room, uint16_t opcode, const std::vector<uint8_t>& payload);
+  void SendSync(const Room& room, size_t slot, uint16_t kind, uint16_t value);
+  void SendResults(Room& room);
+  Room* RoomOf(int connection, size_t* slot);
   void RunScript();
   void Queue(Client& client, const std::vector<uint8_t>& bytes);
   void FlushClient(Client& client);
