@@ -272,11 +272,14 @@ bool PlayState::TakeRoomSong(const char* albumCover) {
   m_szTitle[n] = 0;
   bool cover =
       LoadCoverImage(reinterpret_cast<const char*>(song->m_Header + kxn::OFS_SAMPLE_FILE), kxn::kSampleFileSize) != 0;
-  if (!cover && albumCover && g_pSurfaceManager) {
-    if (g_pStateManager) g_pStateManager->OpenArchive(kInterfaceArchive);
+  if (!cover && albumCover && g_pSurfaceManager && g_pStateManager) {
+    // An album without a picture of its own shows the usual loading picture.
+    PackEntry entry = {};
+    g_pStateManager->OpenArchive(kInterfaceArchive);
     DXSurface* surface = nullptr;
-    g_pSurfaceManager->LoadSurface(&surface, albumCover, kInterfaceArchive, SURFACE_GROUP_SCREEN);
-    if (g_pStateManager) g_pStateManager->CloseArchive(kInterfaceArchive);
+    if (g_pStateManager->FindArchiveEntry(kInterfaceArchive, albumCover, &entry))
+      g_pSurfaceManager->LoadSurface(&surface, albumCover, kInterfaceArchive, SURFACE_GROUP_SCREEN);
+    g_pStateManager->CloseArchive(kInterfaceArchive);
     if (surface && g_pSurfaceManager->Contains(surface, SURFACE_GROUP_SCREEN)) m_pLoadingImage = surface;
   }
   SetLoadingPicture("MusicLoading.kxs");
@@ -299,7 +302,7 @@ int PlayState::LoadCoverImage(const char* sampleFile, size_t width) {
     return 1;
   }
   const std::string chart = ReplaceLastThree(sampleFile, width, "kxn");
-  if (chart.empty() || !plat::IsPlainFileName(chart)) return 0;
+  if (chart.size() <= 3 || !plat::IsPlainFileName(chart)) return 0;
   RawFile file;
   if (!file.OpenRead(("MUSIC\\" + chart).c_str())) return 0;
   uint8_t header[kxn::kHeaderSize];

@@ -13,7 +13,6 @@
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
-#include "Display/SurfaceFont.h"
 #include "Display/SurfaceManager.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
@@ -57,15 +56,12 @@ DXSurface* BackBuffer() {
   return display ? display->GetBackBuffer() : nullptr;
 }
 
-// Pixel width of a text on the back buffer's context with its current font.
-int TextWidth(const std::string& text, SurfaceFont* font) {
+// Pixel width of a text on the back buffer's context, with the font the context holds.
+int TextWidth(const std::string& text) {
   DXSurface* back = BackBuffer();
   plat::DeviceContext* dc = nullptr;
   if (!back || back->GetDC(dc) != 0 || !dc) return static_cast<int>(text.size()) * 8;
-  plat::Font* previous = dc->font;
-  if (font && font->GetFont()) dc->font = font->GetFont();
   const int width = plat::MeasureText(*dc, text).cx;
-  dc->font = previous;
   back->ReleaseDC();
   return width;
 }
@@ -233,12 +229,12 @@ void StateResult::ShowResults() {
     }
 }
 
-std::string StateResult::FitName(const char* name, SurfaceFont* font) {
+std::string StateResult::FitName(const char* name) {
   const std::string whole = name ? name : "";
-  if (TextWidth(whole, font) <= kMaxNameWidth) return whole;
+  if (TextWidth(whole) <= kMaxNameWidth) return whole;
   for (size_t k = 1; k <= whole.size(); ++k) {
     const std::string candidate = FirstPiece(whole, whole.size() - k) + "....";
-    if (TextWidth(candidate, font) <= kMaxNameWidth) return candidate;
+    if (TextWidth(candidate) <= kMaxNameWidth) return candidate;
   }
   return "....";
 }
@@ -278,7 +274,7 @@ void StateResult::DrawRow(const PlayerInfo& record, int kind, int row, int slot)
     std::copy_n(v, 7, values);
     nameX = 91;
   }
-  const std::string shown = FitName(name.c_str(), m_pNameFont);
+  const std::string shown = FitName(name.c_str());
   target->DrawTextOutlined(shown.c_str(), nameX, y - 2, kWhite, kBlack, 3, 4, m_pNameFont);
   if ((kind == 1 || (kind == 2 && m_nView == 0)) && slot >= 0 && slot < 8) {
     char rank[8];

@@ -62,8 +62,9 @@ class StateResult : public State {
   // The rows drawn, in order: the slot of each player row (-1 for the local player's own row and
   // for stage rows).
   const std::vector<int>& GetRowSlots() const { return m_vRowSlots; }
-  // The name as a row shows it: whole when it is at most 100 pixels wide, else cut with "....".
-  static std::string FitName(const char* name, SurfaceFont* font);
+  // The name as a row shows it: whole when it is at most 100 pixels wide on the back buffer, else
+  // cut at a character boundary and followed by "...." to fit.
+  static std::string FitName(const char* name);
   // The top and the bottom picture's places at a step of the slide.
   static int TopAt(int step);
   static int BottomAt(int step);
