@@ -11,10 +11,8 @@ namespace srv {
 
 namespace {
 
-// The scripted player: it loads this long after the start, then syncs every second with its score
-// growing, reports a JAM on its third sync, and plays a fixed result.
-constexpr uint64_t kScriptedLoadMs = 6000;
-constexpr uint64_t kScriptedSyncMs = 1000;
+// The scripted player syncs with its score growing, reports a JAM on its third sync, and plays a
+// fixed result.
 constexpr uint32_t kScriptedScorePerSync = 523;
 constexpr uint8_t kNoSlot = 0xFF;
 
@@ -217,7 +215,7 @@ void TestServer::RunGames(uint64_t now) {
         everyoneLoaded = everyoneLoaded && (m.loaded || !Playing(m));
         continue;
       }
-      if (!m.loaded && now - room.gameStart >= kScriptedLoadMs) {
+      if (!m.loaded && now - room.gameStart >= m_Options.scriptedLoadMs) {
         m.loaded = true;
         m.lastSync = now;
         SendToRoom(room, 4013, MessageWriter().U8(static_cast<uint8_t>(i)).Data());
@@ -227,7 +225,7 @@ void TestServer::RunGames(uint64_t now) {
     if (!everyoneLoaded) continue;
     for (size_t i = 0; i < room.members.size(); ++i) {
       RoomMember& m = room.members[i];
-      if (!Scripted(m) || m.resultIn || now - m.lastSync < kScriptedSyncMs) continue;
+      if (!Scripted(m) || m.resultIn || now - m.lastSync < m_Options.scriptedSyncMs) continue;
       m.lastSync = now;
       m.score += kScriptedScorePerSync;
       ++m.syncs;

@@ -95,6 +95,10 @@ struct ServerOptions {
   int receiveBuffer = 0;        // SO_RCVBUF of the connections, 0 the system's
   LobbyAccount lobbyAccount;    // what a lobby entry reports
   std::vector<Room> rooms;      // the lobby's rooms at the start (at most 120 are listed)
+  // The server's own player of a scripted room: it loads this long after the game's start, then
+  // syncs this often.
+  uint32_t scriptedLoadMs = 6000;
+  uint32_t scriptedSyncMs = 1000;
 };
 
 // A message a client sent, as decoded (login payloads unmasked).
