@@ -146,6 +146,24 @@ std::string ReplaceLastThree(const char* field, size_t width, const char* ending
   return std::string(field, length - 3) + (ending ? ending : "");
 }
 
+std::vector<uint8_t> ReadChartPicture(const char* path, ChartPicture which) {
+  RawFile file;
+  if (!path || !file.OpenRead(path)) return {};
+  uint8_t header[kxn::kHeaderSize];
+  const uint64_t size = file.GetSize();
+  if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header)) return {};
+  const kxn::HeaderView view(header);
+  if (which == ChartPicture::Cover && !view.TagIsKxn()) return {};
+  const uint64_t offset = which == ChartPicture::Cover ? view.CoverOffset() : uint64_t(view.CoverOffset()) + view.CoverSize();
+  const uint64_t length = which == ChartPicture::Cover ? view.CoverSize() : view.PreviewSize();
+  // The picture must lie inside the file before anything is allocated for it.
+  if (length == 0 || offset > 0x7FFFFFFF || offset > size || length > size - offset) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (!file.SeekSet(static_cast<int32_t>(offset)) || !file.ReadExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
+    return {};
+  return bytes;
+}
+
 PlayState::PlayState(Variant variant) : m_eVariant(variant) {
   for (auto& band : m_Bands) band.store(0);
 }
@@ -303,21 +321,8 @@ int PlayState::LoadCoverImage(const char* sampleFile, size_t width) {
   }
   const std::string chart = ReplaceLastThree(sampleFile, width, "kxn");
   if (chart.size() <= 3 || !plat::IsPlainFileName(chart)) return 0;
-  RawFile file;
-  if (!file.OpenRead(("MUSIC\\" + chart).c_str())) return 0;
-  uint8_t header[kxn::kHeaderSize];
-  const uint64_t size = file.GetSize();
-  if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header)) return 0;
-  const kxn::HeaderView view(header);
-  const uint64_t coverSize = view.CoverSize(), coverOffset = view.CoverOffset();
-  // The cover must lie inside the file before anything is allocated for it.
-  if (!view.TagIsKxn() || coverSize == 0 || coverOffset > 0x7FFFFFFF || coverOffset > size ||
-      coverSize > size - coverOffset)
-    return 0;
-  std::vector<uint8_t> bytes(static_cast<size_t>(coverSize));
-  if (!file.SeekSet(static_cast<int32_t>(coverOffset)) ||
-      !file.ReadExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
-    return 0;
+  const std::vector<uint8_t> bytes = ReadChartPicture(("MUSIC\\" + chart).c_str(), ChartPicture::Cover);
+  if (bytes.empty()) return 0;
   auto* picture = new DXPictureSurface();
   if (!picture->LoadFromMemory(bytes.data(), bytes.size()) || !g_pSurfaceManager) {
     delete picture;
@@ -365,18 +370,8 @@ void PlayState::BuildAlbumStagePanel() {
     std::snprintf(path, sizeof path, "music/%s%u%s", "rvma", id, ".kxn");
   else
     std::snprintf(path, sizeof path, "music/%s%u_%u%s", "rvma", id & 0xFFFF, id >> 16, ".kxn");
-  RawFile file;
-  if (!file.OpenRead(path)) return;
-  uint8_t header[kxn::kHeaderSize];
-  const uint64_t size = file.GetSize();
-  if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header)) return;
-  const kxn::HeaderView view(header);
-  const uint64_t offset = uint64_t(view.CoverOffset()) + view.CoverSize(), previewSize = view.PreviewSize();
-  // The preview must lie inside the file before anything is allocated for it.
-  if (previewSize == 0 || offset > 0x7FFFFFFF || offset > size || previewSize > size - offset) return;
-  std::vector<uint8_t> bytes(static_cast<size_t>(previewSize));
-  if (!file.SeekSet(static_cast<int32_t>(offset)) || !file.ReadExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
-    return;
+  const std::vector<uint8_t> bytes = ReadChartPicture(path, ChartPicture::Preview);
+  if (bytes.empty()) return;
   DXPictureSurface preview;
   if (preview.LoadFromMemory(bytes.data(), bytes.size())) preview.Draw(panel, 512, 254);
 }

@@ -410,6 +410,19 @@ TEST_F(PlayScreenTest, CoversAreReadOnlyWhenTheyLieInsideTheirChart) {
     ASSERT_TRUE(assets::WriteHostFile(DemoFolder() + "/Music/bad.kxn", damaged));
     EXPECT_EQ(screen->LoadCoverImage("bad.kxm", 8), 0) << b.size << " " << b.offset;
   }
+  // The preview after the cover (the album's stage panel) is held to its chart the same way.
+  spec.preview = Bytes(32, 2);
+  chart = assets::BuildKxn(spec);
+  ASSERT_TRUE(assets::WriteHostFile(DemoFolder() + "/Music/bad.kxn", chart));
+  EXPECT_EQ(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Preview), Bytes(32, 2));
+  EXPECT_EQ(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Cover), Bytes(64, 1));
+  for (uint32_t preview : {33u, 0xFFFFFFFFu, 0u}) {
+    Bytes damaged = chart;
+    for (int i = 0; i < 4; ++i) damaged[kxn::OFS_PREVIEW_SIZE + i] = static_cast<uint8_t>(preview >> (8 * i));
+    ASSERT_TRUE(assets::WriteHostFile(DemoFolder() + "/Music/bad.kxn", damaged));
+    EXPECT_TRUE(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Preview).empty()) << preview;
+  }
+  EXPECT_TRUE(ReadChartPicture("MUSIC\\none.kxn", ChartPicture::Cover).empty());
   EXPECT_EQ(screen->LoadCoverImage("../x.kxm", 9), 0);
   EXPECT_EQ(screen->LoadCoverImage("ab", 3), 0);
   std::remove((DemoFolder() + "/Music/bad.kxn").c_str());
