@@ -6,6 +6,7 @@
 #include "Interface/ScreenFactory.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
+#include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLogin.h"
 #include "System/System.h"
@@ -31,6 +32,7 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
+  RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);
