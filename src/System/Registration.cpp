@@ -4,11 +4,13 @@
 #include "Avatar/AvatarView.h"
 #include "Controls/ControlFactory.h"
 #include "Interface/ScreenFactory.h"
+#include "PlayScreens/PlayScreens.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLogin.h"
+#include "Screens/StateResult.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -33,6 +35,11 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
+  RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
+  RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
+  RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);
+  RegisterScreen(SCREEN_PLAY_COUPLE, &MakeScreen<StatePlayCouple>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);
