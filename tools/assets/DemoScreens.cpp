@@ -116,7 +116,8 @@ void AddLogin(ArchiveWriter& archive) {
   std::vector<ImageFrame> dots;
   for (int n = 0; n < 4; ++n) {
     Canvas f(kConnecting.w, kConnecting.h, kPanel);
-    f.TextCentred(kConnecting.w / 2, 1, "CONNECTING" + std::string(static_cast<size_t>(n), '.'), kYellow, 2);
+    // The first frame is blank: the screen leaves the animation standing on it when an attempt ends.
+    if (n > 0) f.TextCentred(kConnecting.w / 2, 1, "CONNECTING" + std::string(static_cast<size_t>(n), '.'), kYellow, 2);
     dots.push_back(f.ToFrame(static_cast<int16_t>(kConnecting.x), static_cast<int16_t>(kConnecting.y)));
   }
   archive.AddFile("Login_Connect.kxs", WriteImage(dots));
