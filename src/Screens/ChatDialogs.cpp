@@ -9,7 +9,7 @@
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
-#include "Network/GameClient.h"
+#include "Network/Packet.h"
 #include "Network/GameData.h"
 #include "Network/ProtocolLobby.h"
 #include "Platform/Text.h"
@@ -111,7 +111,7 @@ void DialogAnnouncer::Announce() {
   }
   Packet packet;
   MakeMegaphone(packet, m_byKind, cleaned.c_str());
-  if (g_pGameClient) g_pGameClient->SendRequest(packet);
+  Send(packet);
   Answer(0, 1, AnnouncementExtra(cleaned, m_byKind));
 }
 

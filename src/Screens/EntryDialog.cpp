@@ -7,6 +7,7 @@
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
+#include "Network/GameClient.h"
 #include "Platform/StringTable.h"
 
 EntryDialog::~EntryDialog() {
@@ -60,6 +61,8 @@ void EntryDialog::ShowLabel(uint32_t labelId, const char* text) {
   if (g_pInputManager && g_pInputManager->GetRect(&rect, labelId)) label->SetRect(rect);
   label->SetText(text ? text : m_pText);
 }
+
+bool EntryDialog::Send(const Packet& packet) { return g_pGameClient && g_pGameClient->SendRequest(packet); }
 
 void EntryDialog::Toast(const char* text) {
   m_LastToast = text ? text : "";

@@ -14,6 +14,7 @@
 #include "Utility/HitRectFile.h"
 
 class Drawable;
+class Packet;
 
 class EntryDialog : public Dialog {
  public:
@@ -49,6 +50,8 @@ class EntryDialog : public Dialog {
   void AddBoxesDrawable();
   // The label over its hit rectangle, showing text (the popup's text when null).
   void ShowLabel(uint32_t labelId, const char* text = nullptr);
+  // A request through the game client with its rule from the protocol table; false when refused.
+  virtual bool Send(const Packet& packet);
   // The toast, black on white; the text in code page 936.
   void Toast(const char* text);
   void ToastEntry(uint32_t entry);  // a string-table entry

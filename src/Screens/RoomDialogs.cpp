@@ -7,7 +7,7 @@
 #include "Controls/Button.h"
 #include "Controls/NoticePopup.h"
 #include "Interface/StateManager.h"
-#include "Network/GameClient.h"
+#include "Network/Packet.h"
 #include "Network/PlayerInfo.h"
 #include "Network/ProtocolLobby.h"
 #include "Network/ProtocolRoom.h"
@@ -31,10 +31,6 @@ void ClosePopup() {
 // A kind-1 notice; the text in UTF-8.
 void Notice(uint32_t code, const char* utf8) {
   if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_MESSAGE, code, plat::Lit(utf8), 0);
-}
-
-void Send(const Packet& packet) {
-  if (g_pGameClient) g_pGameClient->SendRequest(packet);
 }
 
 bool ContainsListedWord(const char* text) { return g_pAbuseFilter && g_pAbuseFilter->Contains(text) != 0; }
