@@ -187,7 +187,8 @@ void DialogRecordList::OnCommand(uint32_t controlId) {
   }
   if (controlId == kUse) {
     const bool awaiting = g_pGameClient && g_pGameClient->IsPending(0);
-    if (m_nCount > 0 && !awaiting && g_pStateManager) g_pStateManager->PostMessage(MSG_PACKET, kEvent, kUse, 0);
+    if (!g_GameData.m_vGifts.empty() && !awaiting && g_pStateManager)
+      g_pStateManager->PostMessage(MSG_PACKET, kEvent, kUse, 0);
     return;
   }
   const int32_t count = static_cast<int32_t>(g_GameData.m_vGifts.size());
