@@ -1,14 +1,12 @@
-// The dialogs with edit boxes: their boxes, the boxes' drawable, the toast and the text label.
+// The dialogs with edit boxes: their boxes, the boxes' drawable and the text label.
 #include "Screens/EntryDialog.h"
 
 #include "Controls/Control.h"
 #include "Controls/Label.h"
-#include "Controls/NoticePopup.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
 #include "Network/GameClient.h"
-#include "Platform/StringTable.h"
 
 EntryDialog::~EntryDialog() {
   // The manager releases every dialog; this catches one that was not.
@@ -63,14 +61,3 @@ void EntryDialog::ShowLabel(uint32_t labelId, const char* text) {
 }
 
 bool EntryDialog::Send(const Packet& packet) { return g_pGameClient && g_pGameClient->SendRequest(packet); }
-
-void EntryDialog::Toast(const char* text) {
-  m_LastToast = text ? text : "";
-  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
-}
-
-void EntryDialog::ToastEntry(uint32_t entry) {
-  char text[256] = {};
-  plat::LoadStringResource(entry, text, sizeof(text));
-  Toast(text);
-}

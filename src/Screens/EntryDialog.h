@@ -1,7 +1,7 @@
 // EntryDialog: what the dialogs with edit boxes share (the room dialogs, the announcer and the
 // whisper target): boxes made over the places of their layout and owned by the dialog, a drawable
-// of their own in display layer 0 that draws them, the message toast for short complaints, and a
-// label over its hit rectangle showing the popup's text.
+// of their own in display layer 0 that draws them, and a label over its hit rectangle showing the
+// popup's text.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,6 @@ class EntryDialog : public Dialog {
   void OnPress(uint32_t controlId) override {}
   int Process() override { return 0; }
 
-  // The last toast the dialog showed (code page 936), empty before the first.
-  const std::string& GetLastToast() const { return m_LastToast; }
   // The dialog's boxes in the order made.
   EditBox* GetBox(size_t i) const { return i < m_vBoxes.size() ? m_vBoxes[i].get() : nullptr; }
 
@@ -52,14 +50,10 @@ class EntryDialog : public Dialog {
   void ShowLabel(uint32_t labelId, const char* text = nullptr);
   // A request through the game client with its rule from the protocol table; false when refused.
   virtual bool Send(const Packet& packet);
-  // The toast, black on white; the text in code page 936.
-  void Toast(const char* text);
-  void ToastEntry(uint32_t entry);  // a string-table entry
 
   const char* m_pText = nullptr;  // the manager's popup text (text kinds); not owned
 
  private:
   std::vector<std::unique_ptr<EditBox>> m_vBoxes;
   Drawable* m_pBoxesDrawable = nullptr;  // in layer 0 while the dialog is open
-  std::string m_LastToast;
 };
