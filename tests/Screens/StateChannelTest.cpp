@@ -11,34 +11,10 @@
 #include "Network/Protocol.h"
 #include "Platform/StringTable.h"
 #include "Screens/ChannelWidgets.h"
-#include "ScreensFixture.h"
+#include "ConnectingFixture.h"
 
 namespace screenstest {
 namespace {
-
-class ChannelApp : public FakeScreenApp {
- public:
-  int ConnectToPlanet(int planet) override {
-    planets.push_back(planet);
-    return connectResult;
-  }
-  int IsConnected() const override { return connected; }
-  int connectResult = 1;
-  int connected = 1;
-  std::vector<int> planets;
-};
-
-std::string Entry(uint32_t id) {
-  char text[256];
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
-bool Awaits(uint16_t reply) {
-  for (const RequestEntry& e : g_pGameClient->GetRequests())
-    if (e.opcode == reply && e.interval == 0) return true;
-  return false;
-}
 
 constexpr uint32_t kOwner = 0x19000000;
 
@@ -80,6 +56,7 @@ class StateChannelTest : public ScreensTest {
               {kOwner | 0x200053, "Button.kxs"}, {kOwner | 0x200054, "Button.kxs"}, {kOwner | 0x600051, ""}};
     for (uint32_t k = 0; k < 4; ++k) r.defs.push_back({kOwner | (0x500056 + k), "Frames.kxs"});
     for (uint32_t k = 0; k < 9; ++k) r.defs.push_back({kOwner | (0x50001C + k), "Opening.kxs"});
+    r.defs.push_back({kOwner | 0x500040, "Opening.kxs"});  // the first tab's selected highlight
     for (uint32_t k = 0; k < 8; ++k) r.defs.push_back({kOwner | (0x600049 + k), ""});
     for (uint32_t i = 0; i < 20; ++i) r.defs.push_back({kOwner | 0x1A000 | 0x10000 | (90 + i), ""});
     assets::LayoutGroup rows;
@@ -121,21 +98,12 @@ class StateChannelTest : public ScreensTest {
     g_GameData.m_bLoggedIn = 1;
     channel->OnPacket(MSG_PACKET, ACK_CHANNEL_LIST, 0, 0);
   }
-  std::string Notice(uint32_t* code = nullptr) {
-    Core().Frame();
-    const uint32_t popup = Core().states->GetPopupId();
-    if (popup >> 16 != POPUP_MESSAGE) return "";
-    if (code) *code = popup & 0xFFF;
-    std::string text = Core().states->GetPopupText();
-    Core().states->RequestPopup(0, 0, nullptr, 0);
-    Core().Frame();
-    return text;
-  }
+  std::string Notice(uint32_t* code = nullptr) { return TakeNotice(Core(), code); }
   void ClickRow(StateChannel* channel, int row) {
     channel->OnCommand(StateChannel::kFirstRow + static_cast<uint32_t>(row));
   }
 
-  ChannelApp m_Channel;
+  ConnectingApp m_Channel;
   GameClient m_Client;  // never connected: requests are only recorded as awaited
 };
 
@@ -305,6 +273,16 @@ TEST_F(StateChannelTest, OnlyTheFirstVisitShowsTheOpeningAndTheNotice) {
   for (int i = 0; i < 10; ++i) Core().Frame(100);
   EXPECT_FALSE(channel->IsNoticeOpen());
   EXPECT_FALSE(channel->FindControl(StateChannel::kNoticeAnimation)->GetDrawable()->IsPlaying());
+
+  // The chosen planet's tab is lit on a later visit too (the hover tracker runs as layer 0 draws).
+  g_GameData.m_nPlanet = 0;
+  Core().states->RequestScreen(SCREEN_INTRO);
+  Core().Frame();
+  channel = ShowChannel();
+  for (int i = 0; i < Core().display->GetLayerSize(0); ++i) Core().display->GetLayerEntry(0, i)->Update(Core().Back());
+  Drawable* selected = channel->FindControl(StateChannel::kFirstTabSelected)->GetDrawable();
+  EXPECT_TRUE(selected->IsVisible());
+  EXPECT_EQ(selected->GetCurrentFrame(), 1);
 }
 
 }  // namespace
