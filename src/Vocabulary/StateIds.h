@@ -77,3 +77,9 @@ enum : int32_t {
 // The screenshot allowance is used up. Not 103: the play screens leave the game on their exit
 // codes 100 to 103, and a used-up allowance must only tell the player, never end the game.
 constexpr int32_t EVT_SCREENSHOT_LIMIT = 110;
+
+// Events the web pages send to the current screen as MSG_PACKET (a: the event, b: a ticket for
+// the notice's text, read with GetWebNotice of the web host; c: the text's length).
+constexpr int32_t WEB_PAGE_LOADED = 7101;   // a page finished loading; text: its location
+constexpr int32_t WEB_PAGE_PICK = 7102;     // a nickname or song id picked on a page
+constexpr int32_t WEB_BLANK_LOADED = 7103;  // the blank page finished loading; text: its location
