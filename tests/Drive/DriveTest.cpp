@@ -256,8 +256,11 @@ class DriveRunTest : public ::testing::Test {
     options.accounts = {{"demo", "demo"}};
     ASSERT_TRUE(m_Server.Start(options));
     ASSERT_TRUE(m_Web.Start(Install() + "/site"));
+    // The outside sites' pages come from the demo site too (the client inherits the setting).
+    setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
   }
   void TearDown() override {
+    unsetenv("RIVVA_OUTSIDE_WEB");
     m_Web.Stop();
     m_Server.Stop();
   }
