@@ -162,8 +162,18 @@ struct WhisperName {
 
 // The names the player whispered to or heard from, and the position the dialog shows.
 struct WhisperTargetList {
+  static constexpr size_t kMaxNames = 0xFFFF;  // the position is 16-bit
+
   std::vector<WhisperName> m_vNames;
   uint16_t m_wPos = 0;
+
+  // The index of the name (byte-wise, exact, as cut to its field), -1 when it is not in the list.
+  int Find(const char* name) const;
+  // Finds the name or appends it (cut to its field at a character boundary); with makeCurrent it
+  // becomes the current position. Its index, or -1 when the list is full and the name is not in it.
+  int Add(const char* name, bool makeCurrent);
+  // The name at the current position; null when the position names no entry.
+  const char* GetCurrent() const { return m_wPos < m_vNames.size() ? m_vNames[m_wPos].m_szName : nullptr; }
 };
 
 class GameData {

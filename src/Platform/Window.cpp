@@ -21,6 +21,8 @@
 #include "Platform/Clock.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Text.h"
+#include "Platform/TextInput.h"
+#include "Platform/TextInputSdl.h"
 #include "Platform/WindowSdl.h"
 
 namespace plat {
@@ -43,6 +45,7 @@ struct Window {
   bool m_visible = false;
   bool m_destroying = false;       // WM_DESTROY is being sent
   std::vector<HookEntry> m_hooks;  // oldest first
+  ImeContext m_ime;                // the input context (TextInput.cpp)
 };
 
 namespace {
@@ -135,7 +138,10 @@ bool TakeMessage(Message& msg, bool remove) {
     msg = s.m_queue.front();
     if (remove) s.m_queue.pop_front();
   }
-  if (remove) UpdateKeyState(msg);
+  if (remove) {
+    UpdateKeyState(msg);
+    NoteTextInputTaken(msg);
+  }
   return true;
 }
 
@@ -200,17 +206,6 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
 
   const uint32_t message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   Enqueue(window, message, vk, static_cast<LParam>(bits));
-}
-
-void TranslateText(const SDL_TextInputEvent& text) {
-  Window* window = TargetWindow(text.windowID);
-  if (window == nullptr) return;
-  const size_t length = strnlen(text.text, sizeof(text.text));
-  const std::string bytes = Utf8ToCp936(std::string_view(text.text, length));
-  for (char c : bytes) {
-    if (c == '\0') continue;
-    Enqueue(window, WM_CHAR, static_cast<unsigned char>(c), 1);
-  }
 }
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& button) {
@@ -283,7 +278,16 @@ void TranslateEvent(const SDL_Event& ev) {
       TranslateKey(ev.key);
       break;
     case SDL_TEXTINPUT:
-      TranslateText(ev.text);
+      TranslateTextInput(TargetWindow(ev.text.windowID),
+                         std::string_view(ev.text.text, strnlen(ev.text.text, sizeof(ev.text.text))));
+      break;
+    case SDL_TEXTEDITING:
+      TranslateTextEditing(TargetWindow(ev.edit.windowID),
+                           std::string_view(ev.edit.text, strnlen(ev.edit.text, sizeof(ev.edit.text))));
+      break;
+    case SDL_TEXTEDITING_EXT:  // a composition too long for the event's own buffer
+      TranslateTextEditing(TargetWindow(ev.editExt.windowID), ev.editExt.text != nullptr ? ev.editExt.text : "");
+      SDL_free(ev.editExt.text);
       break;
     case SDL_MOUSEMOTION: {
       Window* window = TargetWindow(ev.motion.windowID);
@@ -396,6 +400,8 @@ bool InitVideo() {
   // SDL installs no signal handlers: the program entry catches interrupt and terminate itself
   // (Signals.h) and ends through its closing path; the window's close box asks the player first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Compositions longer than a text event holds come whole (SDL_TEXTEDITING_EXT).
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "video: %s; running without a window\n", SDL_GetError());
@@ -642,6 +648,8 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
+    case WM_IME_COMPOSITION:
+      return DefImeComposition(window, lParam);
     default:
       return 0;
   }
@@ -689,6 +697,8 @@ void GetCursorPos(int& x, int& y) {
 void SetRawEventSink(RawEventSink sink) {
   Sys().m_sink = sink ? std::make_shared<RawEventSink>(std::move(sink)) : nullptr;
 }
+
+ImeContext* GetImeContext(WindowHandle window) { return IsWindow(window) ? &window->m_ime : nullptr; }
 
 SDL_Window* GetSdlWindow(WindowHandle window) { return IsWindow(window) ? window->m_sdl : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "Screens/OptionDialogs.h"
 
 #include "Controls/Control.h"
+#include "Controls/NoticePopup.h"
 #include "Display/DXSurface.h"
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
@@ -22,7 +23,7 @@ int OptionDialog::Open(uint32_t popupId, intptr_t arg) {
   Dialog::Open(popupId, arg);
   // Keyboard events carry the scan code of the key, as the lane keys are stored.
   if (g_pInputManager) g_pInputManager->SetMode(kInputMode);
-  // LATER: the message toast's display time (MessageToast::SetTimeout with kToastMs), with the toast.
+  g_MessageToast.SetTimeout(kToastMs);
   return 1;
 }
 
@@ -52,7 +53,8 @@ void OptionDialog::OnKeyDown(uint32_t vk) {
 
 void OptionDialog::Toast(const char* text) {
   m_LastToast = text ? text : "";
-  // LATER: the message toast shows it (MessageToast::Show), with the toast.
+  // Black on white, as the game's other toasts are.
+  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
 }
 
 void OptionDialog::ToastEntry(uint32_t entry) {

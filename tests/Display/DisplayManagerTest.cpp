@@ -154,6 +154,11 @@ TEST_P(DisplayCoreTest, ScreenModeChangeRecreatesTheDeviceAndLetsGoOfTheOldOne) 
   DisplayManager& manager = StartManager();
   RecordingClient client;
   manager.AddDeviceClient(&client);
+  // The back buffer's follower is told of it at once, of its end and of the new one.
+  std::vector<DXSurface*> backBuffers;
+  manager.SetBackBufferHook([&](DXSurface* back) { backBuffers.push_back(back); });
+  ASSERT_EQ(backBuffers.size(), 1u);
+  EXPECT_EQ(backBuffers[0], Device()->GetBackBuffer());
   uint32_t reported = 0;
   manager.SetFlagsCallback([&](uint32_t flags) { reported = flags; });
   EXPECT_EQ(manager.ChangeScreenMode(0), 0);  // the current flags: nothing
@@ -172,7 +177,12 @@ TEST_P(DisplayCoreTest, ScreenModeChangeRecreatesTheDeviceAndLetsGoOfTheOldOne) 
   (void)old;
   EXPECT_EQ(kept->GetDDS(), nullptr);  // dropped with the old device
   EXPECT_EQ(manager.RenderFrame(), 1);
+  ASSERT_EQ(backBuffers.size(), 3u);
+  EXPECT_EQ(backBuffers[1], nullptr);
+  EXPECT_EQ(backBuffers[2], Device()->GetBackBuffer());
   manager.RemoveDeviceClient(&client);
+  manager.Release();
+  EXPECT_EQ(backBuffers.back(), nullptr);
 }
 
 TEST(DisplayScreenShots, NumbersFromTheSaveFolderNames) {

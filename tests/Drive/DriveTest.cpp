@@ -43,14 +43,16 @@ TEST(DriveScriptTest, ReadsEveryWord) {
       "type \"登录 \\\"x\\\" \\\\\"\n"
       "move 400 300\npress 0 0\nrelease 799 599\nclick 1 2\ndblclick 3 4\nwheel -1\n"
       "close\nshot login.PNG\nnotice \"soon\" closing 5000\n"
-      "expect screen 9 within 5000\nexpect popup 1 within 0\nexpect no popup\nquit\n";
+      "expect screen 9 within 5000\nexpect popup 1 within 0\nexpect no popup\n"
+      "compose \"wen\"\ncommit \"文\"\ncompose \"\"\ncompose \"zi\"\ncommit\nclipboard \"\"\nquit\n";
   std::vector<Step> steps;
   std::string error;
   ASSERT_TRUE(drive::ParseScript(script, steps, error)) << error;
   using K = Step::Kind;
-  const std::vector<K> kinds = {K::Wait,  K::KeyDown, K::KeyUp,        K::KeyTap,      K::Type,          K::Move,
-                                K::Press, K::Release, K::Click,        K::DoubleClick, K::Wheel,         K::Close,
-                                K::Shot,  K::Notice,  K::ExpectScreen, K::ExpectPopup, K::ExpectNoPopup, K::Quit};
+  const std::vector<K> kinds = {K::Wait,   K::KeyDown, K::KeyUp,        K::KeyTap,      K::Type,          K::Move,
+                                K::Press,  K::Release, K::Click,        K::DoubleClick, K::Wheel,         K::Close,
+                                K::Shot,   K::Notice,  K::ExpectScreen, K::ExpectPopup, K::ExpectNoPopup, K::Compose,
+                                K::Commit, K::Compose, K::Compose,      K::Commit,      K::Clipboard,     K::Quit};
   ASSERT_EQ(steps.size(), kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(steps[i].kind, kinds[i]) << i;
   EXPECT_EQ(steps[0].line, 3);
@@ -68,6 +70,9 @@ TEST(DriveScriptTest, ReadsEveryWord) {
   EXPECT_EQ(steps[13].value, 5000);
   EXPECT_EQ(steps[14].value, 9);
   EXPECT_EQ(steps[14].within, 5000u);
+  EXPECT_EQ(steps[18].text, "文");
+  EXPECT_EQ(steps[19].text, "");  // a composition given up
+  EXPECT_EQ(steps[21].text, "");  // the composition as it is
 }
 
 TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
@@ -121,6 +126,11 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
       {"show registry \"EQ\"\n",
        "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+      {"commit\n", "line 1: commit needs a composition: compose \"TEXT\" before it"},
+      {"compose \"a\"\ncompose \"\"\ncommit\n", "line 3: commit needs a composition: compose \"TEXT\" before it"},
+      {"compose wen\n", "line 1: expected: compose \"TEXT\""},
+      {"commit \"\"\n", "line 1: expected: commit or commit \"TEXT\""},
+      {"clipboard\n", "line 1: expected: clipboard \"TEXT\""},
       {"expect window 1 within 10\n",
        "line 1: expected: expect screen N within MS, expect popup N within MS or expect no popup"},
   };
@@ -404,12 +414,16 @@ void CheckIntroFade(const std::vector<Event>& events, const std::string& shots) 
   EXPECT_NE(At(login, 400, 470), b);
 }
 
-// No leaves the screen exactly as it was; the question's frame was over it.
+// No leaves the screen exactly as it was, but for the caret blinking in the focused id box; the
+// question's frame was over it.
 void CheckQuitQuestion(const std::vector<Event>&, const std::string& shots) {
-  const std::vector<uint32_t> before = ReadPng(shots + "/before-question.png");
+  std::vector<uint32_t> before = ReadPng(shots + "/before-question.png");
   const std::vector<uint32_t> asked = ReadPng(shots + "/question.png");
-  const std::vector<uint32_t> after = ReadPng(shots + "/after-no.png");
+  std::vector<uint32_t> after = ReadPng(shots + "/after-no.png");
   ASSERT_EQ(before.size(), 800u * 600u);
+  ASSERT_EQ(after.size(), 800u * 600u);
+  for (int y = 404; y < 424; ++y)
+    for (int x = 334; x < 504; ++x) before[static_cast<size_t>(y) * 800 + x] = after[static_cast<size_t>(y) * 800 + x];
   EXPECT_TRUE(before == after);
   EXPECT_NE(At(asked, 300, 300), At(before, 300, 300));
 }
@@ -508,7 +522,53 @@ void CheckDisplayOptions(const std::vector<Event>&, const std::string& shots) {
   }
 }
 
+// The inked runs of a row of a box's text with the fixed-cell font: 4 pixels wide for a narrow
+// character, 10 for a double-byte one, in white, or in black on the selection's highlight.
+std::vector<int> InkRuns(const std::vector<uint32_t>& frame, int y, int x0, int x1) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int x = x0; x < x1; ++x) {
+    const uint32_t p = At(frame, x, y);
+    if (p == 0xFFFFFF || p == 0) {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  if (run > 0) runs.push_back(run);
+  return runs;
+}
+
+// The caret, when the shot fell in a half-second that shows it, joins the last character's run.
+void ExpectText(std::vector<int> runs, std::vector<int> cells, const std::string& what) {
+  if (!runs.empty() && !cells.empty() && runs.back() == cells.back() + 4) runs.back() = cells.back();
+  EXPECT_EQ(runs, cells) << what;
+}
+
+// The id box's text starts at 339 (its rectangle 6 pixels left of the layout's, 5 inside), its
+// characters' ink in rows 410 to 418; the password box's 40 pixels lower.
+void CheckEditBoxes(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> composing = ReadPng(shots + "/composing.png");
+  const std::vector<uint32_t> committed = ReadPng(shots + "/committed.png");
+  const std::vector<uint32_t> pasted = ReadPng(shots + "/pasted.png");
+  ASSERT_EQ(composing.size(), 800u * 600u);
+  ASSERT_EQ(committed.size(), 800u * 600u);
+  ASSERT_EQ(pasted.size(), 800u * 600u);
+  // "demo" and the composition "文字" behind it, highlighted or plain as the blink has it.
+  EXPECT_EQ(InkRuns(composing, 414, 336, 500), (std::vector<int>{4, 4, 4, 4, 10, 10}));
+  int highlight = 0;
+  for (int x = 363; x < 387; ++x) highlight += At(composing, x, 407) == 0x9CBADE;  // COLORREF 0xDEBA9C
+  EXPECT_TRUE(highlight == 0 || highlight == 24) << highlight;
+  ExpectText(InkRuns(committed, 414, 336, 500), {4, 4, 4, 4, 10, 10}, "committed");
+  EXPECT_NE(At(committed, 370, 407), 0x9CBADE);  // part of the text now: no highlight
+  // "粘贴 x" pasted over the whole text; the password box shows a star for every byte of "pw中".
+  ExpectText(InkRuns(pasted, 414, 336, 500), {10, 10, 4}, "pasted");
+  EXPECT_EQ(InkRuns(pasted, 454, 336, 500), (std::vector<int>{4, 4, 4, 4}));
+}
+
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "intro-fade.drive") return CheckIntroFade;
   if (script == "quit-question.drive") return CheckQuitQuestion;
   if (script == "cursor-mode.drive") return CheckCursorMode;

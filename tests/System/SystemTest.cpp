@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
+#include "Controls/TextPopup.h"
+#include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Play/DigitRenderer.h"
 #include "Interface/ScreenFactory.h"
@@ -218,6 +222,14 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_PLAY)->m_nKey, 11u);
   ASSERT_NE(g_pDigitRenderer, nullptr);
   EXPECT_EQ(g_pDigitRenderer->GetGroupId(), DIGIT_RENDERER_GROUP);
+  // The text popups after the managers; the edit boxes draw into the back buffer, on the window.
+  ASSERT_NE(g_pTooltip, nullptr);
+  EXPECT_EQ(g_pTooltip->GetGroupId(), TOOLTIP_GROUP);
+  EXPECT_EQ(g_MessageToast.GetGroupId(), MESSAGE_TOAST_GROUP);
+  EXPECT_EQ(g_NoticePopup.GetGroupId(), NOTICE_POPUP_GROUP);
+  EXPECT_NE(g_NoticePopup.GetAnimation(), nullptr);  // its pictures came from the interface archive
+  EXPECT_EQ(EditBox::GetTargetSurface(), g_pDisplay->GetBackBuffer());
+  EXPECT_EQ(EditBox::MainWindow(), system.GetWindowHandle());
 
   // The window activates the application; the intro screen is created in the next frame and sees
   // the clock as the frame began.
@@ -232,12 +244,22 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   EXPECT_EQ(system.IsDeactivated(), 1);
   g_Log.clear();
   m_Clock.ms = 1600;
+  g_NoticePopup.Show("notice", 0, 0);
+  g_MessageToast.Show("toast", 0, 0xFFFF);
   system.Frame();
   EXPECT_EQ(g_Log, (std::vector<std::string>{"process 1600"}));
+  // The notice popup and the toast run every frame, also while inactive: their time-outs pass.
+  m_Clock.ms = 1600 + 15001;
+  system.Frame();
+  EXPECT_FALSE(g_NoticePopup.IsVisible());
+  EXPECT_FALSE(g_MessageToast.IsVisible());
 
   system.Shutdown();
   EXPECT_EQ(g_pStateManager, nullptr);
   EXPECT_EQ(g_pDigitRenderer, nullptr);
+  EXPECT_EQ(g_pTooltip, nullptr);
+  EXPECT_EQ(EditBox::GetTargetSurface(), nullptr);
+  EXPECT_EQ(g_NoticePopup.GetDrawable(), nullptr);
   EXPECT_EQ(g_pTickTimer, nullptr);
   EXPECT_TRUE(g_Boxes.empty());
 }

@@ -6,6 +6,7 @@
 
 #include "assets/AlbumListWriter.h"
 #include "assets/ArchiveWriter.h"
+#include "assets/AvatarArt.h"
 #include "assets/CatalogueWriter.h"
 #include "assets/DemoSongs.h"
 #include "assets/ImageWriter.h"
@@ -16,7 +17,14 @@ namespace {
 
 constexpr uint16_t kBoth = 2 << 7, kFemale = 0 << 7, kMale = 1 << 7;
 
-// An item with its small and large pictures and its first two pose sprites.
+// The pose sprites of an item (the sprite indices of both model kinds, bare-handed and with each
+// instrument) all name one file, the part's picture.
+constexpr int kFirstPose = 2, kLastPose = 11;
+
+std::string PoseFile(uint32_t id) { return "Item" + std::to_string(id) + "_pose.bmp"; }
+
+// An item with its small and large pictures and, when its category has a part of the avatar, its
+// pose sprites.
 ItemSpec DemoItem(uint32_t id, uint8_t category, uint8_t brand, const std::string& name, uint16_t flags = kBoth) {
   ItemSpec item;
   item.id = id;
@@ -25,16 +33,18 @@ ItemSpec DemoItem(uint32_t id, uint8_t category, uint8_t brand, const std::strin
   item.flags = flags;
   item.name = name;
   item.description = "A demo item: " + name + ".";
-  for (int i = 0; i < 4; ++i) item.sprites[i] = "Item" + std::to_string(id) + "_" + std::to_string(i) + ".bmp";
+  for (int i = 0; i < 2; ++i) item.sprites[i] = "Item" + std::to_string(id) + "_" + std::to_string(i) + ".bmp";
+  if (HasAvatarPart(category))
+    for (int i = kFirstPose; i <= kLastPose; ++i) item.sprites[i] = PoseFile(id);
   return item;
 }
 
 // The sprite file of a stored sprite name: its last three characters become "kxs".
 std::string SpriteFile(const std::string& stored) { return stored.substr(0, stored.size() - 3) + "kxs"; }
 
-// Placeholder art: a plain frame whose colour follows the item, sized by the sprite's use.
+// Placeholder art of the small and large pictures: a plain frame whose colour follows the item.
 Bytes PlaceholderSprite(uint32_t id, int index) {
-  static const uint16_t kSizes[4][2] = {{40, 40}, {80, 80}, {60, 100}, {60, 100}};
+  static const uint16_t kSizes[2][2] = {{40, 40}, {80, 80}};
   const uint16_t colour = static_cast<uint16_t>((id * 2654435761u >> 17) & 0x7FFF) | 0x0421;
   return WriteImage({SolidFrame(kSizes[index][0], kSizes[index][1], colour, 0x7FFF)});
 }
@@ -115,25 +125,15 @@ bool WriteAvatarArchive(const std::string& hostPath) {
   std::sort(items.begin(), items.end(), [](const ItemSpec& a, const ItemSpec& b) { return a.id < b.id; });
   ArchiveWriter archive;
   std::set<std::string> written;
-  for (const ItemSpec& item : items)
-    for (int i = 0; i < 4; ++i)
+  for (const ItemSpec& item : items) {
+    for (int i = 0; i < 2; ++i)
       if (!item.sprites[i].empty() && written.insert(SpriteFile(item.sprites[i])).second)
         archive.AddFile(SpriteFile(item.sprites[i]), PlaceholderSprite(item.id, i));
-  archive.AddFile("SetInfodata.kxs", BuildSetTable(DemoSets()));
-  // Every id below the count has its record: the ids between the demo's items get records of no
-  // category, listed nowhere.
-  std::vector<ItemSpec> records;
-  for (const ItemSpec& item : items) {
-    while (records.size() < item.id) {
-      ItemSpec unused;
-      unused.id = static_cast<uint32_t>(records.size());
-      unused.category = 0xFF;
-      unused.brand = 0xFF;
-      records.push_back(unused);
-    }
-    records.push_back(item);
+    if (!item.sprites[kFirstPose].empty())
+      archive.AddFile(SpriteFile(item.sprites[kFirstPose]), AvatarPoseSprite(item.id, item.category));
   }
-  archive.SetTable("Itemdata_China.dat", BuildItemCatalogue(records));
+  archive.AddFile("SetInfodata.kxs", BuildSetTable(DemoSets()));
+  archive.SetTable("Itemdata_China.dat", BuildItemCatalogue(WithGapRecords(items)));
   return archive.WriteTo(hostPath);
 }
 

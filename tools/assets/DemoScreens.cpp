@@ -1,5 +1,6 @@
-// DemoScreens: the intro, the login screen's layout, the notice, the questions, the wait dialog
-// and the option dialogs, drawn plainly: each picture says what it is in the placeholder font.
+// DemoScreens: the intro, the login screen's layout, the notice, the questions, the wait dialog,
+// the option dialogs and the notice popup's panel, drawn plainly: each picture says what it is in
+// the placeholder font.
 #include "assets/DemoScreens.h"
 
 #include <functional>
@@ -98,9 +99,11 @@ void AddLogin(ArchiveWriter& archive) {
   c.FrameRect(250, 388, 300, 168, kPanelEdge, 2);
   c.Text(264, 407, "ID", kWhite, 2);
   c.Text(264, 447, "PASS", kWhite, 2);
+  // The boxes' fields reach further left than their rectangles: the edit boxes lie 6 pixels left
+  // of them, and their text a few pixels inside.
   for (const Box& b : {kIdBox, kPasswordBox}) {
-    c.FillRect(b.x, b.y, b.w, b.h, kBox);
-    c.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge);
+    c.FillRect(b.x - 10, b.y, b.w + 10, b.h, kBox);
+    c.FrameRect(b.x - 10, b.y, b.w + 10, b.h, kPanelEdge);
   }
   DrawFace(c, kLoginButton, "LOGIN");
   DrawFace(c, kExitButton, "EXIT");
@@ -186,6 +189,25 @@ const PopupArt* FindPopup(const std::vector<PopupArt>& popups, int kind) {
   for (const PopupArt& p : popups)
     if (p.kind == kind) return &p;
   return nullptr;
+}
+
+// The notice popup's panel (176 x 144, its text inside (21, 55) to (156, 123)) and its animation,
+// four frames of a light that runs along the title bar, placed by their offsets from the panel's
+// corner.
+void AddNotice(ArchiveWriter& archive) {
+  Canvas panel(176, 144, kPanel);
+  panel.FrameRect(0, 0, 176, 144, kPanelEdge, 2);
+  panel.FillRect(2, 2, 172, 20, kTitleBar);
+  panel.Text(10, 6, "NOTICE", kWhite, 2);
+  panel.FrameRect(17, 51, 143, 76, kPanelEdge);
+  archive.AddFile("Notice_Base.kxs", WriteImage({panel.ToFrame()}));
+  std::vector<ImageFrame> lights;
+  for (int n = 0; n < 4; ++n) {
+    Canvas light(40, 8, kTitleBar);
+    light.FillRect(n * 10 + 1, 1, 8, 6, kYellow);
+    lights.push_back(light.ToFrame(126, 8));
+  }
+  archive.AddFile("Notice_Ani.kxs", WriteImage(lights));
 }
 
 // The sprite cursor: an arrow, white at rest (frame 1) and yellow while the button is down (2).
@@ -550,6 +572,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddSoundOption(archive);
   AddDisplayOption(archive);
   AddCursor(archive);
+  AddNotice(archive);
 }
 
 }  // namespace assets

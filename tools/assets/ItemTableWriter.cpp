@@ -47,4 +47,20 @@ Bytes BuildSetTable(const std::vector<SetSpec>& sets, int64_t count) {
   return out;
 }
 
+std::vector<ItemSpec> WithGapRecords(std::vector<ItemSpec> items) {
+  std::sort(items.begin(), items.end(), [](const ItemSpec& a, const ItemSpec& b) { return a.id < b.id; });
+  std::vector<ItemSpec> records;
+  for (ItemSpec& item : items) {
+    while (records.size() < item.id) {
+      ItemSpec unused;
+      unused.id = static_cast<uint32_t>(records.size());
+      unused.category = 0xFF;
+      unused.brand = 0xFF;
+      records.push_back(unused);
+    }
+    records.push_back(std::move(item));
+  }
+  return records;
+}
+
 }  // namespace assets

@@ -41,5 +41,9 @@ struct SetSpec {
 // The records in the order given, after their count; count: the stored count (-1: the records').
 Bytes BuildItemCatalogue(const std::vector<ItemSpec>& items, int64_t count = -1);
 Bytes BuildSetTable(const std::vector<SetSpec>& sets, int64_t count = -1);
+// The items in id order with a record for every id below the highest: a catalogue's ids must be
+// below its count, so the ids between the items get records of no category and no brand, which no
+// list holds.
+std::vector<ItemSpec> WithGapRecords(std::vector<ItemSpec> items);
 
 }  // namespace assets

@@ -118,7 +118,11 @@ std::vector<std::string> Characters(const std::string& text) {
 Player::Player(std::vector<Step> steps, std::string shotsFolder, std::FILE* out)
     : m_Steps(std::move(steps)), m_ShotsFolder(std::move(shotsFolder)), m_Out(out) {}
 
-void Player::Begin() { m_nStart = plat::GetMilliseconds(); }
+void Player::Begin() {
+  m_nStart = plat::GetMilliseconds();
+  m_Clipboard.onSet = [this](const std::string& utf8) { Print("clipboard " + Quote(utf8)); };
+  plat::InstallTestClipboard(&m_Clipboard);
+}
 
 uint32_t Player::Now() const {
   const uint32_t clock = g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
@@ -179,6 +183,30 @@ void Player::QueueAtoms(const Step& step) {
         m_Atoms.push_back(std::move(a));
       }
       break;
+    case K::Compose: {
+      m_Composition = step.text;
+      Atom a;
+      a.kind = Atom::Kind::Editing;
+      a.text = step.text;
+      m_Atoms.push_back(std::move(a));
+      break;
+    }
+    case K::Commit: {
+      // Committed text comes in pieces that fit a text event, as SDL splits it.
+      const std::string text = step.text.empty() ? m_Composition : step.text;
+      m_Composition.clear();
+      Atom a;
+      a.kind = Atom::Kind::Text;
+      for (std::string& c : Characters(text)) {
+        if (a.text.size() + c.size() >= sizeof(SDL_TextInputEvent::text)) {
+          m_Atoms.push_back(a);
+          a.text.clear();
+        }
+        a.text += c;
+      }
+      m_Atoms.push_back(std::move(a));
+      break;
+    }
     case K::Move:
       QueuePointerTo(step.x, step.y);
       if (m_Atoms.empty()) {  // already there: the mouse still reports a move
@@ -246,6 +274,23 @@ void Player::Push(const Atom& atom) {
       ev.text.windowID = window;
       std::snprintf(ev.text.text, sizeof ev.text.text, "%s", atom.text.c_str());
       break;
+    case Atom::Kind::Editing:
+      // The cursor at the composition's end; a composition too long for the event's own text goes
+      // as the extended event, whose text SDL's reader frees.
+      if (atom.text.size() < sizeof(ev.edit.text)) {
+        ev.type = SDL_TEXTEDITING;
+        ev.edit.timestamp = now;
+        ev.edit.windowID = window;
+        std::snprintf(ev.edit.text, sizeof ev.edit.text, "%s", atom.text.c_str());
+        ev.edit.start = static_cast<Sint32>(Characters(atom.text).size());
+      } else {
+        ev.type = SDL_TEXTEDITING_EXT;
+        ev.editExt.timestamp = now;
+        ev.editExt.windowID = window;
+        ev.editExt.text = SDL_strdup(atom.text.c_str());
+        ev.editExt.start = static_cast<Sint32>(Characters(atom.text).size());
+      }
+      break;
     case Atom::Kind::Motion:
       ev.type = SDL_MOUSEMOTION;
       ev.motion.timestamp = now;
@@ -292,7 +337,9 @@ void Player::Push(const Atom& atom) {
       ev.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
   }
-  if (SDL_PushEvent(&ev) < 0) std::fprintf(stderr, "rivva-drive: cannot queue an event: %s\n", SDL_GetError());
+  const int pushed = SDL_PushEvent(&ev);
+  if (pushed != 1 && ev.type == SDL_TEXTEDITING_EXT) SDL_free(ev.editExt.text);  // nobody will read it
+  if (pushed < 0) std::fprintf(stderr, "rivva-drive: cannot queue an event: %s\n", SDL_GetError());
 }
 
 bool Player::IsExpect(const Step& step) {
@@ -481,6 +528,11 @@ void Player::OnFrame() {
         Show(step);
         Advance();
         break;
+      case Step::Kind::Clipboard:
+        m_Clipboard.hasText = true;
+        m_Clipboard.utf8 = step.text;
+        Advance();
+        break;
       case Step::Kind::Quit:
         Quit();
         return;
@@ -535,6 +587,7 @@ void Player::OnExit(int reason) {
 }
 
 int Player::End() {
+  plat::InstallTestClipboard(nullptr);
   if (!m_bExitPrinted) OnExit(0);
   return m_bFailed ? 1 : 0;
 }

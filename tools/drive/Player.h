@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Audio.h"
+#include "Platform/Clipboard.h"
 #include "Utility/ClientObserver.h"
 #include "drive/Script.h"
 
@@ -21,7 +22,8 @@ class Player : public ClientObserver {
   // Lines go to out; shots to the folder shotsFolder (a host path).
   Player(std::vector<Step> steps, std::string shotsFolder, std::FILE* out);
 
-  // Right before the client starts: its clock's reading now is t=0 of every line.
+  // Right before the client starts: its clock's reading now is t=0 of every line; the client's
+  // clipboard becomes the player's.
   void Begin();
   // Right after the client has ended: prints the exit line if shutdown was never reached and
   // returns the exit status (0 the script ran to its end, 1 it failed or the client ended first).
@@ -43,7 +45,7 @@ class Player : public ClientObserver {
  private:
   // One event for SDL's queue; input steps are made of these, pushed one per frame.
   struct Atom {
-    enum class Kind { Key, Text, Motion, Button, Wheel, Close } kind = Kind::Key;
+    enum class Kind { Key, Text, Editing, Motion, Button, Wheel, Close } kind = Kind::Key;
     bool down = false;
     int code = 0;  // Key: SDL scancode; Button: clicks; Wheel: notches
     int x = 0, y = 0;
@@ -87,6 +89,8 @@ class Player : public ClientObserver {
   uint64_t m_nPulledFrames = 0;   // mixed so far, counted from t=0
   std::vector<int16_t> m_Played;  // the last second the mixer played (stereo), a ring
   size_t m_nPlayedPos = 0;        // where the next sample goes in it
+  std::string m_Composition;        // UTF-8: the input method's composition as the script left it
+  plat::TestClipboard m_Clipboard;  // the client's clipboard while it runs
 
   int32_t m_nScreen = 0;    // as the state manager last applied it
   uint32_t m_nPopup = 0;    // kind << 16 | code, 0 none

@@ -215,6 +215,23 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.text = tokens[1].text;
     return true;
   }
+  if (word == "compose" || word == "clipboard") {
+    step.kind = word == "compose" ? K::Compose : K::Clipboard;
+    const std::string usage = word + " \"TEXT\"";
+    if (tokens.size() != 2 || !tokens[1].quoted) return error = "expected: " + usage, false;
+    if (!IsUtf8(tokens[1].text)) return error = "the text is not UTF-8", false;
+    step.text = tokens[1].text;
+    return true;
+  }
+  if (word == "commit") {
+    step.kind = K::Commit;
+    if (tokens.size() == 1) return true;
+    if (tokens.size() != 2 || !tokens[1].quoted || tokens[1].text.empty())
+      return error = "expected: commit or commit \"TEXT\"", false;
+    if (!IsUtf8(tokens[1].text)) return error = "the text is not UTF-8", false;
+    step.text = tokens[1].text;
+    return true;
+  }
   static const struct {
     const char* word;
     K kind;
@@ -328,6 +345,7 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  bool composing = false;  // a composition is open for a commit
   while (std::getline(in, line)) {
     ++number;
     std::vector<Token> tokens;
@@ -335,6 +353,14 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
     Step step;
     if (Tokenize(line, tokens, source, problem) && (tokens.empty() || ParseStep(tokens, step, problem))) {
       if (tokens.empty()) continue;
+      if (step.kind == Step::Kind::Commit && !composing) {
+        problem = "commit needs a composition: compose \"TEXT\" before it";
+        error = "line " + std::to_string(number) + ": " + problem;
+        steps.clear();
+        return false;
+      }
+      if (step.kind == Step::Kind::Compose) composing = !step.text.empty();
+      if (step.kind == Step::Kind::Commit) composing = false;
       step.line = number;
       step.source = source;
       steps.push_back(std::move(step));
@@ -352,6 +378,9 @@ const char* ScriptHelp() {
          "  wait MS                      let MS milliseconds of client time pass\n"
          "  key down|up|tap SCANCODE     a key by its set-1 scan code (0x1C Enter, 0x9C numeric-pad Enter)\n"
          "  type \"TEXT\"                  text input, UTF-8 here, code page 936 in the client (\\\" and \\\\ escape)\n"
+         "  compose \"TEXT\"               the input method's composition (\"\": given up)\n"
+         "  commit [\"TEXT\"]              the input method commits the text (default: the composition)\n"
+         "  clipboard \"TEXT\"             the text is put on the clipboard (the client's is a test clipboard)\n"
          "  move X Y                     the pointer moves to X Y (0 to 799, 0 to 599)\n"
          "  press X Y | release X Y      the left button goes down or up there\n"
          "  click X Y | dblclick X Y     a click, or two clicks of which the second is a double click\n"
@@ -370,7 +399,8 @@ const char* ScriptHelp() {
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"
          "Printed: t=MS screen N | popup K [\"TEXT\"] [code C] | popup closed | send OP | recv OP |\n"
-         "         sound effect N | shot NAME | box \"CAPTION\" \"TEXT\" | exit REASON, and failed expects;\n"
+         "         sound effect N | shot NAME | box \"CAPTION\" \"TEXT\" | clipboard \"TEXT\" |\n"
+         "         exit REASON, and failed expects;\n"
          "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS.\n"
          "Exit status: 0 the script ran to its end; 1 an expect failed or the client ended first;\n"
          "             2 the command line or the script is wrong.\n";

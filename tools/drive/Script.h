@@ -19,6 +19,9 @@ struct Step {
     KeyUp,         //
     KeyTap,        // down, then up in the next frame
     Type,          // text: UTF-8, delivered as text input
+    Compose,       // text: UTF-8, the input method's composition (empty: given up)
+    Commit,        // text: UTF-8, what the input method commits (empty: the composition as it is)
+    Clipboard,     // text: UTF-8, put on the clipboard
     Move,          // x, y
     Press,         // x, y: the left button goes down there
     Release,       // x, y: the left button comes up there

@@ -18,10 +18,20 @@
 
 namespace srv {
 
+// An account of the world. Both logins answer -1 for an unknown id or a wrong password; the game
+// login answers -2 while the account is logged in on another connection. A non-zero answer is
+// what both logins answer for the account whatever is typed (-101: the administrator's error).
 struct Account {
   std::string id;
   std::string password;
+  int32_t answer = 0;
 };
+
+// Login answers (ACK_ACCOUNT_LOGIN, ACK_GAME_LOGIN).
+constexpr int32_t LOGIN_OK = 0;
+constexpr int32_t LOGIN_NO_SUCH_ACCOUNT = -1;  // unknown id or wrong password
+constexpr int32_t LOGIN_ALREADY_IN_GAME = -2;
+constexpr int32_t LOGIN_ADMINISTRATOR = -101;
 
 struct ChannelInfo {
   uint16_t server = 0;
@@ -33,7 +43,7 @@ struct ChannelInfo {
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
@@ -61,6 +71,8 @@ struct ScriptStep {
   static ScriptStep Raw(std::vector<uint8_t> bytes) { return Make(SendRaw, 0, std::move(bytes)); }
   static ScriptStep CloseConnection() { return Make(Close); }
   static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
+  // Waits until ms have passed since the last WaitConnect step was met (or the script started).
+  static ScriptStep AtTime(uint32_t ms) { return Make(At, 0, {}, ms); }
 };
 
 struct ServerOptions {
@@ -127,6 +139,10 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The answer of a login of id and password (and, for the game login, its ticket).
+  int32_t AccountLoginAnswer(const std::string& id, const std::string& password) const;
+  int32_t GameLoginAnswer(const Client& client, const std::string& id, const std::string& password,
+                          uint32_t ticket) const;
   void RunScript();
   void Queue(Client& client, const std::vector<uint8_t>& bytes);
   void FlushClient(Client& client);
@@ -156,6 +172,7 @@ class TestServer {
   size_t m_nExpectCursor = 0;                 // received log index where the next Expect looks
   int m_nConnectsSeen = 0;                    // connections consumed by WaitConnect steps
   uint64_t m_nStepStart = 0;                  // ms when the current Sleep began
+  uint64_t m_nConnectTime = 0;                // ms when the last WaitConnect step was met
   std::vector<Room> m_Rooms;                  // the world's rooms
   uint32_t m_nNextRoom = 1;                   // number of the next room created
 };

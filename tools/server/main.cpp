@@ -17,10 +17,11 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: rivva-server [--port N] [--timeout SECONDS] [--script FILE] [--no-world]\n"
-               "                    [--ping MS] [--account ID:PASSWORD] [--channels N]\n"
+               "                    [--ping MS] [--account ID:PASSWORD[:ANSWER]] [--channels N]\n"
                "                    [--web FOLDER] [--web-port N]\n"
                "Listens on 127.0.0.1 only; stops when its script ends or its time-out passes.\n"
-               "--web serves the folder over HTTP (the notice text, the pages) on a port of its own.\n");
+               "--web serves the folder over HTTP (the notice text, the pages) on a port of its own.\n"
+               "An account's ANSWER (-101, -2, ...) is what both logins answer for it.\n");
 }
 
 }  // namespace
@@ -52,9 +53,18 @@ int main(int argc, char** argv) {
         std::string pair = value;
         size_t colon = pair.find(':');
         if (colon == std::string::npos) return Usage(), 2;
+        srv::Account account{pair.substr(0, colon), pair.substr(colon + 1)};
+        // A last part that is a number is the account's answer.
+        size_t second = account.password.rfind(':');
+        char* end = nullptr;
+        long answer = second != std::string::npos ? std::strtol(account.password.c_str() + second + 1, &end, 10) : 0;
+        if (second != std::string::npos && second + 1 < account.password.size() && *end == 0) {
+          account.answer = static_cast<int32_t>(answer);
+          account.password.resize(second);
+        }
         if (!accountsGiven) options.accounts.clear();
         accountsGiven = true;
-        options.accounts.push_back({pair.substr(0, colon), pair.substr(colon + 1)});
+        options.accounts.push_back(account);
       }
       if (arg == "--script") {
         std::ifstream file(value);
