@@ -12,6 +12,7 @@
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
+#include "Screens/WebScreens.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -76,6 +77,10 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
+  RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
+  RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
+  RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
+  RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);

@@ -12,6 +12,7 @@
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/DemoWebScreens.h"
 
 namespace assets {
 
@@ -536,7 +537,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
-  return false;
+  return DemoWebScreenRecord(screen, record);
 }
 
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
@@ -573,6 +574,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoWebScreenFiles(archive);
 }
 
 }  // namespace assets
