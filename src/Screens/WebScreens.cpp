@@ -133,7 +133,10 @@ void StateWebPage::SetBalances(const uint32_t* const* values, const uint32_t* re
     if (g_pInputManager) g_pInputManager->GetRect(&r, rectIds[i]);
     m_BalanceRects[i] = plat::Rect{r.left, r.top, r.right, r.bottom};
   }
-  if (g_pSurfaceManager && !m_pDigits) g_pSurfaceManager->LoadSurface(&m_pDigits, kDigitFile, 1, SURFACE_GROUP_SCREEN);
+  if (!g_pSurfaceManager || !g_pStateManager || m_pDigits) return;
+  g_pStateManager->OpenArchive(1);  // the interface archive
+  g_pSurfaceManager->LoadSurface(&m_pDigits, kDigitFile, 1, SURFACE_GROUP_SCREEN);
+  g_pStateManager->CloseArchive(1);
 }
 
 int StateWebPage::Draw() {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/BrowserChromium.h"
 #include "TestSupport/TempDir.h"
 #include "drive/PngFile.h"
 #include "drive/Script.h"
@@ -567,7 +568,41 @@ void CheckEditBoxes(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(InkRuns(pasted, 454, 336, 500), (std::vector<int>{4, 4, 4, 4}));
 }
 
+// Whether a pixel is within 12 of the colour in each channel.
+bool Near(uint32_t pixel, uint32_t colour) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12)
+      return false;
+  return true;
+}
+
+constexpr uint32_t kDemoPageBody = 0x101830;  // the demo site's page background
+constexpr uint32_t kPageArea = 0xC6CEFF;      // the edge of the area where the page would be
+
+// With Chromium the community's page shows its own pixels over the page area (the frame of the
+// area is covered); without an engine the area shows.
+void CheckWebScreens(const std::vector<Event>&, const std::string& shots) {
+  const bool chromium = !plat::FindChromium().empty();
+  for (const char* shot : {"community.png", "payment.png", "webfeature.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_EQ(Near(At(frame, 400, 400), kDemoPageBody), chromium) << shot;
+    EXPECT_NE(Near(At(frame, 21, 300), kPageArea), chromium) << shot;
+  }
+}
+
+void CheckWebScreensNoBrowser(const std::vector<Event>&, const std::string& shots) {
+  for (const char* shot : {"community-no-browser.png", "payment-no-browser.png", "webfeature-no-browser.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_FALSE(Near(At(frame, 400, 400), kDemoPageBody)) << shot;
+    EXPECT_TRUE(Near(At(frame, 21, 300), kPageArea)) << shot;
+  }
+}
+
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "web-screens.drive") return CheckWebScreens;
+  if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "intro-fade.drive") return CheckIntroFade;
   if (script == "quit-question.drive") return CheckQuitQuestion;
@@ -599,7 +634,11 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   for (const Step& s : steps)
     if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
 
+  // Scripts of the window-less path run without a browser engine.
+  const bool noBrowser = GetParam().size() > 17 && GetParam().rfind("-no-browser.drive") == GetParam().size() - 17;
+  if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
   const Outcome run = Drive(path);
+  if (noBrowser) unsetenv("RIVVA_BROWSER");
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<Event> events = ParseEvents(run.out);
   ExpectInOrder(events, wanted, run.out);

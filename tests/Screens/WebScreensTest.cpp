@@ -199,6 +199,24 @@ TEST_F(WebScreensTest, ThePaymentPageOpensHiddenWithTheCartAndShowsOnceLoaded) {
   EXPECT_EQ(g_pDisplay->GetFlipAllowed(), 1);
 }
 
+// A cart whose query is longer than 2,048 bytes reaches the page whole, as the screen keeps it.
+TEST_F(WebScreensTest, ALongCartGoesToThePageWhole) {
+  StartWebScreens();
+  std::string query;
+  for (uint32_t id = 1000; id < 1300; ++id) {
+    g_GameData.m_vSongs.push_back(Song(id));
+    query += "&sid" + std::to_string(id - 999) + "=" + std::to_string(id);
+  }
+  for (uint32_t id = 1000; id < 1300; ++id) ASSERT_TRUE(m_Cart.Add(CART_SONG, id));
+  m_Cart.SetPaymentTarget(2, SCREEN_MUSIC_SHOP);
+  auto* payment = dynamic_cast<StatePayment*>(Enter(SCREEN_PAYMENT));
+  ASSERT_NE(payment, nullptr);
+  ASSERT_GT(query.size(), 2048u);
+  EXPECT_EQ(LastNavigation().address, "http://127.0.0.1:8080/gift/gift_input.asp?");
+  EXPECT_EQ(LastNavigation().postData, "gameid=p1%20%26%20q" + query);
+  EXPECT_EQ(payment->GetPostData(), LastNavigation().postData);
+}
+
 TEST_F(WebScreensTest, TheConfirmButtonPaysByModeAndTheRepliesEndThePayment) {
   StartWebScreens();
   g_GameData.m_vSongs = {Song(12)};

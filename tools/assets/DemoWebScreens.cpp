@@ -77,7 +77,7 @@ std::vector<WebScreenArt> Screens() {
   {
     WebScreenArt a{SCREEN_COMMUNITY, 0x1E, "Comm", {"COMMUNITY"}, {}};
     a.elements.push_back({2, 0x200000, 0, kBack, "LOBBY", "Comm_Lobby.kxs"});
-    const char* const tabs[6] = {"APPROVED", "STATISTICS", "MISSION", "FRONT", "BOARD", "TODAY"};
+    const char* const tabs[6] = {"APPROVED", "STATS", "MISSION", "FRONT", "BOARD", "TODAY"};
     for (int i = 0; i < 6; ++i)
       a.elements.push_back(
           {3 + i, 0x200000, 0, {20 + i * 127, 54, 120, 24}, tabs[i], "Comm_Tab" + std::to_string(i) + ".kxs"});
@@ -120,12 +120,18 @@ Bytes ButtonFrames(const Element& e) {
   return WriteImage(frames);
 }
 
-// The page's area: what shows where no page can be shown.
+// The page's area, on the backdrop: what shows where no page can be shown.
+void DrawPageArea(Canvas& c, const Box& b) {
+  c.FillRect(b.x, b.y, b.w, b.h, kPanel);
+  c.FrameRect(b.x, b.y, b.w, b.h, kEdge, 2);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 - 24, "THE WEB PAGE GOES HERE", kEdge, 3);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kEdge, 2);
+}
+
+// The page area's own picture: one frame of its size in the panel's colour (the backdrop shows it).
 Bytes PageArea(const Box& b) {
   Canvas c(b.w, b.h, kPanel);
-  c.FrameRect(0, 0, b.w, b.h, kEdge, 2);
-  c.TextCentred(b.w / 2, b.h / 2 - 24, "THE WEB PAGE GOES HERE", kEdge, 3);
-  c.TextCentred(b.w / 2, b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kEdge, 2);
+  DrawPageArea(c, Box{0, 0, b.w, b.h});
   return WriteImage({c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y))});
 }
 
@@ -154,6 +160,8 @@ void AddScreen(ArchiveWriter& archive, const WebScreenArt& a) {
       c.Text(e.box.x, e.box.y + 2, e.label, kEdge, 2);
       c.FrameRect(e.box.x - 2, e.box.y - 2, e.box.w + 4, e.box.h + 4, kEdge);
     }
+    for (const Element& e : a.elements)
+      if (e.kind == 0x500000 && e.label.empty()) DrawPageArea(c, e.box);
     for (const Element& e : a.elements) {
       if (e.kind != 0x200000) continue;
       c.FillRect(e.box.x, e.box.y, e.box.w, e.box.h, kFace);

@@ -521,6 +521,10 @@ void Player::OnFrame() {
           g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x), nullptr, 0);
         Advance();
         break;
+      case Step::Kind::RequestScreen:
+        if (g_pStateManager) g_pStateManager->RequestScreen(step.value);
+        Advance();
+        break;
       case Step::Kind::ShowLanes:
       case Step::Kind::ShowOption:
       case Step::Kind::ShowRegistry:

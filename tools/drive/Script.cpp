@@ -288,6 +288,15 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.x = static_cast<int>(v);
     return true;
   }
+  if (word == "request") {
+    // A screen asked for as the game's code asks for it, for the screens whose way in (a lobby
+    // button, a shop) does not exist yet.
+    step.kind = K::RequestScreen;
+    if (!r.Arity(3, "request screen N") || !r.IsWord(1, "screen")) return error = "expected: request screen N", false;
+    if (!r.Number(2, 1, 18, "the screen", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
   if (word == "show") {
     const char* usage = "show lanes, show option SECTION KEY, show registry NAME or show sound";
     if (r.IsWord(1, "lanes") && tokens.size() == 2) {
@@ -389,6 +398,7 @@ const char* ScriptHelp() {
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
          "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  request screen N             ask for screen N as the game's code does\n"
          "  show lanes                   print the scan code of each lane as the input layer maps it\n"
          "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
          "  show registry NAME           print the registry value (- when absent)\n"
