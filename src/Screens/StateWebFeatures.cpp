@@ -36,7 +36,7 @@ int StateFreePassPayment::Enter(int32_t screen, intptr_t arg) {
   if (!ControlRect(FREEPASS_PAGE, rect, 1, 1, 1, 1) ||
       !OpenPage(rect, FreePassPageRequest(FREEPASS_PAGE_CARD_PAYMENT))) {
     RequestScreen(SCREEN_LOBBY);
-    ShowMessage(plat::Utf8ToCp936("자유이용제 결제 페이지로 이동 실패").c_str());
+    ShowMessage(plat::Lit("자유이용제 결제 페이지로 이동 실패"));
   }
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Platform/BrowserFake.h"
+#include "TestSupport/GameRecords.h"
 #include "Screens/WebScreens.h"
 #include "ScreensFixture.h"
 #include "Utility/ClientObserver.h"
@@ -26,11 +27,7 @@
 namespace screenstest {
 namespace {
 
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
+using testsupport::PutField;
 
 struct SendRecorder : ClientObserver {
   void OnPacketSent(uint16_t opcode) override { sent.push_back(opcode); }
@@ -58,9 +55,9 @@ class WebScreensTest : public ScreensTest {
     SetClientObserver(&m_Sends);
     g_GameData.Clear();
     g_MyInfo.Clear();
-    Put(g_GameData.m_szWebHost, "127.0.0.1:8080");
-    Put(g_GameData.m_szUserId, "p1 & q");
-    Put(g_MyInfo.m_szName, "Nick");
+    PutField(g_GameData.m_szWebHost, "127.0.0.1:8080");
+    PutField(g_GameData.m_szUserId, "p1 & q");
+    PutField(g_MyInfo.m_szName, "Nick");
     g_pShopCart = &m_Cart;
     g_nPaymentMode = 1;
     g_nPaymentReturnScreen = SCREEN_ITEM_SHOP;
@@ -155,12 +152,7 @@ class WebScreensTest : public ScreensTest {
   ShopCart m_Cart;
 };
 
-SongEntry Song(uint32_t id) {
-  SongEntry song;
-  for (int i = 0; i < 4; ++i) song.m_Header[i] = static_cast<uint8_t>(id >> (8 * i));
-  song.m_nCashPrice = 10;
-  return song;
-}
+SongEntry Song(uint32_t id) { return testsupport::MakeSong(id, false, 10); }
 
 TEST_F(WebScreensTest, ThePaymentPageOpensHiddenWithTheCartAndShowsOnceLoaded) {
   StartWebScreens();

@@ -16,6 +16,7 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/BrowserFake.h"
+#include "TestSupport/GameRecords.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
 #include "Web/WebPageAddress.h"
@@ -23,33 +24,16 @@
 
 namespace {
 
+using testsupport::MakeChannelUser;
+using testsupport::MakeSong;
+using testsupport::PutField;
+
 using plat::FakeBrowserEngine;
 using plat::FakeDocument;
 using plat::FakeElement;
 
 constexpr plat::Rect kRect{626, 63, 796, 565};
 constexpr const char* kHost = "127.0.0.1:8080";
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-ChannelUser User(const std::string& id, const std::string& name, uint32_t level) {
-  ChannelUser user;
-  Put(user.m_szUserId, id);
-  Put(user.m_szName, name);
-  user.m_nLevel = level;
-  return user;
-}
-
-SongEntry Song(uint32_t id, bool owned) {
-  SongEntry song;
-  for (int i = 0; i < 4; ++i) song.m_Header[i] = static_cast<uint8_t>(id >> (8 * i));
-  song.m_bOwned = owned ? 1 : 0;
-  return song;
-}
 
 struct Notice {
   int32_t code = 0;
@@ -71,8 +55,8 @@ class WebPagesTest : public ::testing::Test {
     m_Fake = engine.get();
     plat::InstallBrowserEngine(std::move(engine));
     g_GameData.Clear();
-    Put(g_GameData.m_szWebHost, kHost);
-    Put(g_GameData.m_szUserId, "player01");
+    PutField(g_GameData.m_szWebHost, kHost);
+    PutField(g_GameData.m_szUserId, "player01");
     g_GameData.m_nPlanet = 2;
     g_GameData.m_nPlanetChannel = 4;
   }
@@ -127,7 +111,8 @@ class WebPagesTest : public ::testing::Test {
 const std::string kListAddress = "http://127.0.0.1:8080/newuserlist/userlists.aspx?myid=player01";
 
 TEST_F(WebPagesTest, TheUserListIsWrittenOnItsFirstLoadAndPicksDeliverTheNickname) {
-  g_GameData.m_vChannelUsers = {User("alice", "Alice", 12), User("bob", "B\"ob", 3), User("carol", "Carol", 40)};
+  g_GameData.m_vChannelUsers = {MakeChannelUser("alice", "Alice", 12), MakeChannelUser("bob", "B\"ob", 3),
+                                MakeChannelUser("carol", "Carol", 40)};
   m_Fake->AddDocument(kListAddress, UserListDocument());
   const WebCtrlHandle window = Open(UserListPageRequest(), new WebPageUserList);
   ASSERT_NE(window, 0u);
@@ -164,7 +149,7 @@ TEST_F(WebPagesTest, TheUserListIsWrittenOnItsFirstLoadAndPicksDeliverTheNicknam
 }
 
 TEST_F(WebPagesTest, AFindFrameMakesTheNextLoadOfTheListReloadIt) {
-  g_GameData.m_vChannelUsers = {User("alice", "Alice", 12)};
+  g_GameData.m_vChannelUsers = {MakeChannelUser("alice", "Alice", 12)};
   FakeDocument list = UserListDocument();
   m_Fake->AddDocument(kListAddress, list);
   const WebCtrlHandle window = Open(UserListPageRequest(), new WebPageUserList);
@@ -223,7 +208,8 @@ TEST_F(WebPagesTest, AListPageWithoutItsScriptElementStillLoads) {
 }
 
 TEST_F(WebPagesTest, TheMusicPageCallsItsFunctionAndPicksDeliverTheSongId) {
-  g_GameData.m_vSongs = {Song(12, false), Song(7, false), Song(30, true), Song(PASS_EXCLUDED_SONG_ID, false)};
+  g_GameData.m_vSongs = {MakeSong(12, false), MakeSong(7, false), MakeSong(30, true),
+                         MakeSong(PASS_EXCLUDED_SONG_ID, false)};
   const std::string address = "http://127.0.0.1:8080/gamemusic/gamemusic.asp";
   FakeDocument doc;
   doc.elements["EventBridge"] = {"span", {}, {}, {}};
@@ -321,7 +307,7 @@ TEST(WebUserListScript, HostileNamesAreEscapedOrLeftOut) {
       {"", "", ""},
   };
   std::vector<ChannelUser> users;
-  for (const auto& c : cases) users.push_back(User(c.id, c.name, 7));
+  for (const auto& c : cases) users.push_back(MakeChannelUser(c.id, c.name, 7));
   const std::string script = BuildUserListScript(1, 2, users);
   std::string expected = "var My_planet = \"1\";\nvar My_channel = \"2\";\n";
   int written = 0;
@@ -355,11 +341,11 @@ TEST(WebUserListScript, HostileNamesAreEscapedOrLeftOut) {
 TEST_F(WebPagesTest, EveryPageHasItsAddressAndPercentEncodedFormData) {
   // A user id and a nickname with characters that mean something in form data, and a
   // double-byte character.
-  Put(g_GameData.m_szUserId, "p1&x=2 %");
-  Put(g_MyInfo.m_szName, "\xD6\xD0+=&");
+  PutField(g_GameData.m_szUserId, "p1&x=2 %");
+  PutField(g_MyInfo.m_szName, "\xD6\xD0+=&");
   const std::string id = "p1%26x%3D2%20%25", nick = "%D6%D0%2B%3D%26";
   const std::string member = "memberID=" + id + "&memberNick=" + nick;
-  g_GameData.m_vSongs = {Song(1001, false), Song(1003, false)};
+  g_GameData.m_vSongs = {MakeSong(1001, false), MakeSong(1003, false)};
   ShopCart cart;
   ASSERT_TRUE(cart.Add(CART_SONG, 1003));
   g_pShopCart = &cart;
@@ -418,7 +404,7 @@ TEST_F(WebPagesTest, EveryPageHasItsAddressAndPercentEncodedFormData) {
 
 TEST_F(WebPagesTest, AWebHostWordThatIsNoHostOpensNothing) {
   for (const char* word : {"", "host/evil?x=", "a@b", "host:99999", "h ost"}) {
-    Put(g_GameData.m_szWebHost, word);
+    PutField(g_GameData.m_szWebHost, word);
     EXPECT_EQ(UserListPageRequest().address, "") << word;
     EXPECT_EQ(PaymentPageRequest(PAYMENT_PAGE_CART).postData, "") << word;
   }

@@ -23,6 +23,7 @@
 #include "Platform/BrowserChromium.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
+#include "TestSupport/GameRecords.h"
 #include "TestSupport/TempDir.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
@@ -33,21 +34,10 @@
 
 namespace {
 
+using testsupport::MakeChannelUser;
+using testsupport::PutField;
+
 constexpr auto kPatience = std::chrono::seconds(90);  // the longest any single wait may take
-
-template <size_t N>
-void Put(char (&field)[N], const std::string& text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-ChannelUser User(const std::string& id, const std::string& name, uint32_t level) {
-  ChannelUser user;
-  Put(user.m_szUserId, id);
-  Put(user.m_szName, name);
-  user.m_nLevel = level;
-  return user;
-}
 
 class WebPagesChromiumTest : public ::testing::Test {
  protected:
@@ -58,8 +48,8 @@ class WebPagesChromiumTest : public ::testing::Test {
     ASSERT_TRUE(assets::WriteDemoSite((m_Dir.Path() / "site").string()));
     ASSERT_TRUE(m_Site.Start((m_Dir.Path() / "site").string()));
     g_GameData.Clear();
-    Put(g_GameData.m_szWebHost, m_Site.GetHostWord());
-    Put(g_GameData.m_szUserId, "player01");
+    PutField(g_GameData.m_szWebHost, m_Site.GetHostWord());
+    PutField(g_GameData.m_szUserId, "player01");
     ASSERT_TRUE(plat::InitVideo());
     plat::WindowDesc desc;
     desc.proc = [](plat::WindowHandle w, uint32_t m, plat::WParam wp, plat::LParam lp) {
@@ -127,8 +117,8 @@ TEST_F(WebPagesChromiumTest, TheUserListShowsTheWrittenPlayersAndAClickPicksANic
   const std::string chinese = plat::Utf8ToCp936("小明");
   g_GameData.m_nPlanet = 0;
   g_GameData.m_nPlanetChannel = 6;
-  g_GameData.m_vChannelUsers = {User("alice", "Alice", 12), User("evil", "x\"</script>", 1), User("ming", chinese, 3),
-                                User("back", "b\\", 5)};
+  g_GameData.m_vChannelUsers = {MakeChannelUser("alice", "Alice", 12), MakeChannelUser("evil", "x\"</script>", 1),
+                                MakeChannelUser("ming", chinese, 3), MakeChannelUser("back", "b\\", 5)};
   const plat::Rect rect{626, 63, 796, 565};
   auto* page = new WebPageUserList;
   const WebCtrlHandle window = OpenWebPage(rect, UserListPageRequest(), page);
@@ -177,8 +167,8 @@ TEST_F(WebPagesChromiumTest, TheMusicPageListsThePostedSongsAndAClickPicksASongI
 
 TEST_F(WebPagesChromiumTest, FormDataReachesTheSitePercentEncodedAndThePagesShowIt) {
   const std::string nick = plat::Utf8ToCp936("中&=+");
-  Put(g_GameData.m_szUserId, "p1 x&y");
-  Put(g_MyInfo.m_szName, nick);
+  PutField(g_GameData.m_szUserId, "p1 x&y");
+  PutField(g_MyInfo.m_szName, nick);
   setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Site.GetHostWord()).c_str(), 1);
   const plat::Rect rect{10, 10, 400, 300};
 
