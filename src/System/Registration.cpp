@@ -8,10 +8,12 @@
 #include "Controls/ControlFactory.h"
 #include "Controls/EditBox.h"
 #include "Interface/ScreenFactory.h"
+#include "PlayScreens/PlayScreens.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateResult.h"
 #include "Screens/WebScreens.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
@@ -81,6 +83,11 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
   RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
   RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
+  RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
+  RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
+  RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);
+  RegisterScreen(SCREEN_PLAY_COUPLE, &MakeScreen<StatePlayCouple>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);

@@ -14,32 +14,37 @@ constexpr int kFrameHeight = 600;
 
 struct Step {
   enum class Kind {
-    Wait,           // value: client milliseconds
-    KeyDown,        // value: set-1 scan code (0x80 added for extended keys)
-    KeyUp,          //
-    KeyTap,         // down, then up in the next frame
-    Type,           // text: UTF-8, delivered as text input
-    Compose,        // text: UTF-8, the input method's composition (empty: given up)
-    Commit,         // text: UTF-8, what the input method commits (empty: the composition as it is)
-    Clipboard,      // text: UTF-8, put on the clipboard
-    Move,           // x, y
-    Press,          // x, y: the left button goes down there
-    Release,        // x, y: the left button comes up there
-    Click,          // x, y: press and release
-    DoubleClick,    // x, y: two clicks, the second reported as a double click
-    Wheel,          // value: notches, positive away from the player
-    Close,          // the window's close box
-    Shot,           // text: the PNG file's name
-    Notice,         // text: UTF-8; value: the auto-close time in milliseconds (0: none)
-    Popup,          // value: popup kind; x: its code
-    RequestScreen,  // value: the screen
-    ShowLanes,      // prints the scan code of each lane as the input layer maps it
-    ShowOption,     // text: section; key: key; prints the option.ini value
-    ShowRegistry,   // key: the registry value's name; prints it
-    ShowSound,      // prints the level of the last second the mixer played
-    ExpectScreen,   // value: screen number; within: milliseconds
-    ExpectPopup,    // value: popup kind; within: milliseconds
+    Wait,          // value: client milliseconds
+    KeyDown,       // value: set-1 scan code (0x80 added for extended keys)
+    KeyUp,         //
+    KeyTap,        // down, then up in the next frame
+    Type,          // text: UTF-8, delivered as text input
+    Compose,       // text: UTF-8, the input method's composition (empty: given up)
+    Commit,        // text: UTF-8, what the input method commits (empty: the composition as it is)
+    Clipboard,     // text: UTF-8, put on the clipboard
+    Move,          // x, y
+    Press,         // x, y: the left button goes down there
+    Release,       // x, y: the left button comes up there
+    Click,         // x, y: press and release
+    DoubleClick,   // x, y: two clicks, the second reported as a double click
+    Wheel,         // value: notches, positive away from the player
+    Close,         // the window's close box
+    Shot,          // text: the PNG file's name
+    Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
+    Popup,         // value: popup kind; x: its code
+    ShowLanes,     // prints the scan code of each lane as the input layer maps it
+    ShowOption,    // text: section; key: key; prints the option.ini value
+    ShowRegistry,  // key: the registry value's name; prints it
+    ShowSound,     // prints the level of the last second the mixer played
+    ExpectScreen,  // value: screen number; within: milliseconds
+    ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
+    ExpectReceive,  // value: opcode; within: milliseconds
+    ExpectSong,     // within: milliseconds
+    Song,           // value: milliseconds of the song's time
+    Screen,         // value: screen number, requested as a screen asks for it
+    Tutorial,       // the lobby's tutorial start
+    Connect,        // value: planet; the connection the login screen makes
     Quit,
   };
   Kind kind = Kind::Wait;
