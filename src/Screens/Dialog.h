@@ -12,6 +12,7 @@
 #include "Utility/UiNode.h"
 
 class Control;
+class Drawable;
 
 class Dialog : public DialogBase {
  public:
@@ -53,6 +54,9 @@ class Dialog : public DialogBase {
   void DestroyControls();
   // The first control of the layout with that id (children of children are not searched); null.
   Control* FindControl(uint32_t id) const;
+  // The control's drawable, and its rectangle in the input manager's table (empty when it has none).
+  Drawable* DrawableOf(uint32_t id) const;
+  Rect HitRect(uint32_t id) const;
   Control* GetFrame() const { return m_nControls > 0 ? m_ppControls[0] : nullptr; }
   // Switches off the buttons first .. first + count - 1 other than selected; returns first - selected.
   int ClearRadio(uint32_t selected, uint32_t first, int count);

@@ -63,17 +63,6 @@ void OptionDialog::ToastEntry(uint32_t entry) {
   Toast(text);
 }
 
-Drawable* OptionDialog::DrawableOf(uint32_t id) const {
-  Control* control = FindControl(id);
-  return control ? control->GetDrawable() : nullptr;
-}
-
-Rect OptionDialog::HitRect(uint32_t id) const {
-  Rect rect = {0, 0, 0, 0};
-  if (g_pInputManager) g_pInputManager->GetRect(&rect, id);
-  return rect;
-}
-
 void OptionDialog::PlaceAtHitRect(uint32_t id) {
   if (Drawable* d = DrawableOf(id)) {
     const Rect rect = HitRect(id);

@@ -53,8 +53,6 @@ class OptionDialog : public Dialog {
   void Toast(const char* text);
   void ToastEntry(uint32_t entry);  // a string-table entry
 
-  Drawable* DrawableOf(uint32_t id) const;
-  Rect HitRect(uint32_t id) const;
   // The control's drawable to the top-left corner of its hit rectangle; its current frame centred
   // on it.
   void PlaceAtHitRect(uint32_t id);

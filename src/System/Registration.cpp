@@ -8,6 +8,9 @@
 #include "Controls/ControlFactory.h"
 #include "Controls/EditBox.h"
 #include "Interface/ScreenFactory.h"
+#include "Screens/DialogAlbumPages.h"
+#include "Screens/DialogSelectAlbum.h"
+#include "Screens/DialogSelectMusic.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
@@ -85,4 +88,8 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_KEY_CONFIG, &MakePopup<DialogKeyConfig>);
   RegisterPopup(POPUP_SOUND_OPTION, &MakePopup<DialogSoundOption>);
   RegisterPopup(POPUP_DISPLAY_OPTION, &MakePopup<DialogDisplayOption>);
+  RegisterPopup(POPUP_SELECT_MUSIC, &MakePopup<DialogSelectMusic>);
+  RegisterPopup(POPUP_SELECT_ALBUM, &MakePopup<DialogSelectAlbum>);
+  RegisterPopup(POPUP_ALBUM_INFO, &MakePopup<DialogAlbumInfo>);
+  RegisterPopup(POPUP_ALBUM_BROWSER, &MakePopup<DialogAlbumBrowser>);
 }

@@ -9,6 +9,7 @@
 
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/DemoSelect.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -540,6 +541,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
 }
 
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
+  if (DemoSelectPopupRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -573,6 +575,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoSelectFiles(archive);
 }
 
 }  // namespace assets

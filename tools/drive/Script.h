@@ -36,6 +36,8 @@ struct Step {
     ShowOption,    // text: section; key: key; prints the option.ini value
     ShowRegistry,  // key: the registry value's name; prints it
     ShowSound,     // prints the level of the last second the mixer played
+    ShowRoom,      // prints the current room's song, difficulty, note speed and album
+    Room,          // value: planet; x: players; the permissions computed, every song's room flags as its own
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
