@@ -54,7 +54,8 @@ class Dialog : public DialogBase {
   void DestroyControls();
   // The first control of the layout with that id (children of children are not searched); null.
   Control* FindControl(uint32_t id) const;
-  // The control's drawable, and its rectangle in the input manager's table (empty when it has none).
+  // The control's drawable, and its rectangle on the screen as the input manager holds it (empty
+  // when it has none).
   Drawable* DrawableOf(uint32_t id) const;
   Rect HitRect(uint32_t id) const;
   Control* GetFrame() const { return m_nControls > 0 ? m_ppControls[0] : nullptr; }

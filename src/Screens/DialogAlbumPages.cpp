@@ -61,7 +61,11 @@ void AlbumPageDialog::FillPage(const AlbumRecord& album) {
     label->SetOutline(kOutline, 3, 4);
     label->SetText(text);
   }
-  if (Drawable* icon = DrawableOf(m_Ids.icon)) icon->SetFrame(album.m_byClass + 1, 0);
+  if (Drawable* icon = DrawableOf(m_Ids.icon)) {
+    const Rect rect = HitRect(m_Ids.icon);
+    icon->SetPos(rect.left, rect.top);
+    icon->SetFrame(album.m_byClass + 1, 0);
+  }
   for (int i = 1; i <= 10; ++i) {
     auto* label = dynamic_cast<Label*>(FindControl(m_Ids.firstSong + static_cast<uint32_t>(i - 1)));
     if (label == nullptr) continue;

@@ -282,7 +282,14 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     // A popup asked for as the game's code asks for it, for the screens that open it but do not
     // exist yet (the option dialogs from the lobby).
     step.kind = K::Popup;
-    if (!r.Arity(3, "popup KIND CODE") || !r.Number(1, 1, 22, "the popup kind", v)) return false;
+    const char* usage = "popup KIND CODE or popup KIND CODE \"TEXT\"";
+    if (tokens.size() == 4 && tokens[3].quoted) {
+      step.text = tokens[3].text;
+      step.y = 1;
+    } else if (!r.Arity(3, usage)) {
+      return false;
+    }
+    if (!r.Number(1, 1, 22, "the popup kind", v)) return false;
     step.value = static_cast<int32_t>(v);
     if (!r.Number(2, 0, 0xFFFF, "the code", v)) return false;
     step.x = static_cast<int>(v);
@@ -403,7 +410,7 @@ const char* ScriptHelp() {
          "  close                        the window's close box\n"
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
-         "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  popup KIND CODE [\"TEXT\"]     ask for popup KIND with CODE (and a text) as the game's code does\n"
          "  show lanes                   print the scan code of each lane as the input layer maps it\n"
          "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
          "  show registry NAME           print the registry value (- when absent)\n"

@@ -31,7 +31,7 @@ struct Step {
     Close,         // the window's close box
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
-    Popup,         // value: popup kind; x: its code
+    Popup,         // value: popup kind; x: its code; y: 1 when text (UTF-8) is its text
     ShowLanes,     // prints the scan code of each lane as the input layer maps it
     ShowOption,    // text: section; key: key; prints the option.ini value
     ShowRegistry,  // key: the registry value's name; prints it
