@@ -5,6 +5,7 @@
 #include "Controls/Button.h"
 #include "Controls/Control.h"
 #include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
@@ -216,6 +217,11 @@ void Dialog::Answer(int effect, int32_t result, intptr_t extra) {
   if (effect != 0 && g_pSoundManager) g_pSoundManager->PlayEffect(effect, 0);
   PostResult(result, extra);
   if (g_pStateManager) g_pStateManager->RequestPopup(0, 0, nullptr, 0);
+}
+
+void Dialog::Toast(const char* text) {
+  m_LastToast = text ? text : "";
+  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
 }
 
 int Dialog::AnswerKeys(uint32_t okId, uint32_t cancelId) {

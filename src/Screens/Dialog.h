@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Interface/DialogBase.h"
@@ -66,6 +67,8 @@ class Dialog : public DialogBase {
   // (Drawable::SetDrawCallback): every enabled edit box, at the drawable's place in the layer.
   static int DrawEditBoxesHook();
   int GetLayoutNumber() const { return m_nLayout; }
+  // The last toast the dialog showed (code page 936), empty before the first.
+  const std::string& GetLastToast() const { return m_LastToast; }
 
   // EventListener: notifications of the dialog's controls.
   int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override;
@@ -78,6 +81,8 @@ class Dialog : public DialogBase {
   // The keyboard convention: each key-down of the ring, Enter as OK and Escape as cancel, by
   // calling OnCommand with the button's id. Returns 1.
   int AnswerKeys(uint32_t okId, uint32_t cancelId);
+  // The message toast, black on white as the game's toasts are; the text is kept as the last toast.
+  void Toast(const char* text);
   // Moves a control (its drawable, its hit rectangle, its rectangle as asked) on the music shop.
   void MoveControl(uint32_t id, int dx, int dy, bool drawable, bool hitRect, bool rect);
 
@@ -87,7 +92,8 @@ class Dialog : public DialogBase {
   // Releases and deletes the controls (through the frame when it owns them) and the array.
   void FreeControls();
 
-  int m_nLayout = 0;                 // the popup layout number
+  int m_nLayout = 0;  // the popup layout number
+  std::string m_LastToast;
   UiNode* m_pLayout = nullptr;       // the manager's popup layout; not owned
   Control** m_ppControls = nullptr;  // one entry per definition; the frame owns the others
   uint32_t m_nControls = 0;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Controls/Label.h"
-#include "Controls/NoticePopup.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
 #include "Display/DisplayManager.h"
@@ -252,11 +251,11 @@ void DialogSelectAlbum::Ok() {
   if (HasAnswered()) return;
   const AlbumRecord& album = m_vAlbums[static_cast<size_t>(m_nSelected)];
   if (static_cast<int32_t>(g_GameData.m_nGem) < static_cast<int32_t>(album.m_wPrice)) {
-    g_MessageToast.Show(plat::Lit("您身上的G币不够用来演奏专辑哦."), 0, 0xFFFF);
+    Toast(plat::Lit("您身上的G币不够用来演奏专辑哦."));
     return;
   }
   if (!m_bPlayable) {
-    g_MessageToast.Show(plat::Lit("您不能选择此专辑进行游戏."), 0, 0xFFFF);
+    Toast(plat::Lit("您不能选择此专辑进行游戏."));
     return;
   }
   CurrentRoom& room = g_GameData.m_Room;

@@ -22,8 +22,8 @@ class DialogSelectAlbum : public Dialog {
   static constexpr uint32_t kPrevPage = 0x2E200008;
   static constexpr uint32_t kNextPage = 0x2E200009;
   static constexpr uint32_t kPicture = 0x2E50000A;
-  static constexpr uint32_t kSpeed9 = 0x2E20100B;       // speed index 9
-  static constexpr uint32_t kFirstSpeed = 0x2E20100C;   // speed indices 0 to 8
+  static constexpr uint32_t kSpeed9 = 0x2E20100B;      // speed index 9
+  static constexpr uint32_t kFirstSpeed = 0x2E20100C;  // speed indices 0 to 8
   static constexpr uint32_t kPageLabel = 0x2E400015;
   static constexpr uint32_t kPlanetPicture = 0x2E500016;
   static constexpr uint32_t kFirstRow = 0x2E017017;  // the fifteen rows: + 0 to 14

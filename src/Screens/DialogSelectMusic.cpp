@@ -10,7 +10,6 @@
 #include "Avatar/ShopCart.h"
 #include "Controls/Button.h"
 #include "Controls/Label.h"
-#include "Controls/NoticePopup.h"
 #include "Controls/TextPopup.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
@@ -32,9 +31,9 @@
 
 namespace {
 
-const char* const kGenreNames[songsel::kGenreAll + 1] = {"Ballade", "Rock",      "Dance",       "Techno",
-                                                         "Hiphop",  "R&B",       "Jazz  ",      "Funk",
-                                                         "Classical", "Traditional", "Other", "ALL "};
+const char* const kGenreNames[songsel::kGenreAll + 1] = {"Ballade",   "Rock",        "Dance",  "Techno",
+                                                         "Hiphop",    "R&B",         "Jazz  ", "Funk",
+                                                         "Classical", "Traditional", "Other",  "ALL "};
 const char* const kRangeTips[4] = {"Song level 1-5       ", "Song level 5-9       ", "Song level 9-13       ",
                                    "Song level 13+          "};
 const char* RangeText(int range) {
@@ -363,8 +362,6 @@ void DialogSelectMusic::SelectTab(uint32_t first, int count, uint32_t id) {
 
 void DialogSelectMusic::TabsOff(uint32_t first, int count) { ClearRadio(0, first, count); }
 
-void DialogSelectMusic::Toast(const char* text) { g_MessageToast.Show(text, 0, 0xFFFF); }
-
 // ---- tabs ----
 
 void DialogSelectMusic::ChooseDifficulty(uint32_t difficulty) {
@@ -444,8 +441,8 @@ void DialogSelectMusic::ChooseGenre(int genre) {
 void DialogSelectMusic::BuildCandidates() {
   m_vCandidates = songsel::BuildRandomCandidates(m_vCopy, m_nRandomBits, g_GameData.m_nPlanet,
                                                  g_GameData.m_nChannelSongMode, &m_nCandidateSongs);
-  m_nPicked = songsel::PickRandomSong(m_vCandidates, g_GameData.m_vSongs,
-                                      [] { return static_cast<uint32_t>(std::rand()); });
+  m_nPicked =
+      songsel::PickRandomSong(m_vCandidates, g_GameData.m_vSongs, [] { return static_cast<uint32_t>(std::rand()); });
   m_bBlocked = m_nPicked < 0;
 }
 

@@ -28,7 +28,7 @@ class DialogSelectMusic : public Dialog {
   static constexpr uint32_t kFirstSort = 0x29200041;   // date, level, title, play time
   static constexpr uint32_t kFirstGenre = 0x29201006;  // genres 0 to 10, then all
   static constexpr uint32_t kFirstDifficulty = 0x29201024;
-  static constexpr uint32_t kFirstSpeed = 0x29201027;  // note speeds 0 to 9
+  static constexpr uint32_t kFirstSpeed = 0x29201027;   // note speeds 0 to 9
   static constexpr uint32_t kFirstDetail = 0x29400035;  // title, artist, maker, notes, BPM
   static constexpr uint32_t kPageLabel = 0x2940003F;
   static constexpr uint32_t kPreview = 0x29500040;
@@ -111,14 +111,13 @@ class DialogSelectMusic : public Dialog {
   void MoveUp();
   void MoveDown();
   void Ok();
-  void Toast(const char* text);
 
   std::vector<SongEntry> m_vCopy;  // the catalogue as at the last refresh
   std::vector<int> m_vList;        // indexes into the copy, in display order
   int m_nPage = 0;
-  int m_nSelected = -1;     // index into the copy
-  int m_nClickedRow = -1;   // the last clicked row
-  int m_nKeyRow = 0;        // the row the arrow keys move from
+  int m_nSelected = -1;    // index into the copy
+  int m_nClickedRow = -1;  // the last clicked row
+  int m_nKeyRow = 0;       // the row the arrow keys move from
   uint32_t m_nDifficulty = 0;
   int m_nGenre = songsel::kGenreAll;
   int m_nSpeed = 0;

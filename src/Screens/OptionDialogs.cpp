@@ -51,12 +51,6 @@ void OptionDialog::OnKeyDown(uint32_t vk) {
   if (m_Buttons.escapeCloses && vk == plat::VK_ESCAPE) Close();
 }
 
-void OptionDialog::Toast(const char* text) {
-  m_LastToast = text ? text : "";
-  // Black on white, as the game's other toasts are.
-  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
-}
-
 void OptionDialog::ToastEntry(uint32_t entry) {
   char text[256] = {};
   plat::LoadStringResource(entry, text, sizeof(text));

@@ -11,6 +11,7 @@
 #include "Songs/SongList.h"
 #include "Songs/SongSelection.h"
 #include "TestSupport/CurrentFolder.h"
+#include "TestSupport/SongEntries.h"
 #include "TestSupport/TempDir.h"
 #include "assets/HostFile.h"
 #include "assets/KxnWriter.h"
@@ -19,43 +20,8 @@ namespace {
 
 using namespace songsel;
 
-constexpr uint32_t kReady = SONG_FILES_READY | SONG_FLAG_DIFF1 | SONG_FLAG_DIFF2 | SONG_FLAG_DIFF3;
-
-struct Song {
-  uint32_t id;
-  std::string title;
-  uint16_t genre = 0;
-  uint16_t levels[3] = {1, 5, 9};
-  uint32_t playTime = 60;
-  uint16_t year = 2006, month = 1, day = 1;
-  uint32_t flags = kReady, roomFlags = kReady;
-};
-
-SongEntry Entry(const Song& s) {
-  assets::KxnSpec spec;
-  spec.songId = s.id;
-  spec.title = s.title;
-  spec.genre = s.genre;
-  for (int d = 0; d < 3; ++d) {
-    spec.difficulties[d].level = s.levels[d];
-    spec.difficulties[d].playTime = s.playTime + static_cast<uint32_t>(d);
-  }
-  const assets::Bytes header = assets::BuildKxnHeader(spec);
-  SongEntry e;
-  std::memcpy(e.m_Header, header.data(), sizeof e.m_Header);
-  e.m_wYear = s.year;
-  e.m_wMonth = s.month;
-  e.m_wDay = s.day;
-  e.m_nFlags = s.flags;
-  e.m_nRoomFlags = s.roomFlags;
-  return e;
-}
-
-std::vector<SongEntry> Entries(const std::vector<Song>& songs) {
-  std::vector<SongEntry> out;
-  for (const Song& s : songs) out.push_back(Entry(s));
-  return out;
-}
+using Song = testsupport::TestSong;
+std::vector<SongEntry> Entries(const std::vector<Song>& songs) { return testsupport::MakeSongEntries(songs); }
 
 std::vector<uint32_t> Ids(const std::vector<int>& list, const std::vector<SongEntry>& songs) {
   std::vector<uint32_t> ids;

@@ -99,8 +99,8 @@ class Sheet {
   LayoutRecord Record() const { return m_Record; }
   std::vector<std::pair<std::string, Bytes>> Files() const {
     std::vector<std::pair<std::string, Bytes>> files = m_Files;
-    files.push_back({m_Prefix + "_Frame.kxs", WriteImage({m_Canvas.ToFrame(static_cast<int16_t>(m_Frame.x),
-                                                                         static_cast<int16_t>(m_Frame.y))})});
+    files.push_back({m_Prefix + "_Frame.kxs",
+                     WriteImage({m_Canvas.ToFrame(static_cast<int16_t>(m_Frame.x), static_cast<int16_t>(m_Frame.y))})});
     std::vector<Rect> rects;
     const uint32_t last = m_Rects.empty() ? 0 : m_Rects.rbegin()->first;
     for (uint32_t n = 1; n <= last; ++n) {
@@ -151,9 +151,10 @@ constexpr int kMusicRowX = 100, kMusicRowY = 112, kMusicRowW = 370, kMusicRowH =
 
 Sheet MusicSheet() {
   Sheet s(POPUP_SELECT_MUSIC, 0x29, "SelMusic", {0, 0, 800, 600}, "SELECT MUSIC");
-  const char* const genres[12] = {"BAL", "ROCK", "DANCE", "TECH", "HIP", "R&B",
-                                  "JAZZ", "FUNK", "CLAS", "TRAD", "ETC", "ALL"};
-  for (uint32_t g = 0; g < 12; ++g) s.AddButton(0x1000, 0x06 + g, {20 + static_cast<int>(g) * 64, 30, 60, 20}, genres[g]);
+  const char* const genres[12] = {"BAL",  "ROCK", "DANCE", "TECH", "HIP", "R&B",
+                                  "JAZZ", "FUNK", "CLAS",  "TRAD", "ETC", "ALL"};
+  for (uint32_t g = 0; g < 12; ++g)
+    s.AddButton(0x1000, 0x06 + g, {20 + static_cast<int>(g) * 64, 30, 60, 20}, genres[g]);
   const char* const sorts[4] = {"DATE", "LEVEL", "TITLE", "TIME"};
   const int sortX[4] = {100, 300, 360, 420};
   for (uint32_t i = 0; i < 4; ++i) s.AddButton(0x0000, 0x41 + i, {sortX[i], 86, i == 0 ? 190 : 56, 20}, sorts[i]);
@@ -203,8 +204,9 @@ constexpr int kAlbumRowX = 140, kAlbumRowY = 110, kAlbumRowW = 390, kAlbumRowH =
 Sheet AlbumSheet() {
   Sheet s(POPUP_SELECT_ALBUM, 0x2E, "SelAlbum", {0, 0, 800, 600}, "SELECT ALBUM");
   s.AddPicture(0x16, {20, 40, 100, 40}, "SelectAlbum_Planet.kxs",
-               Labelled(100, 40, {"PLANET 1", "PLANET 2", "PLANET 3", "PLANET 4", "PLANET 5", "PLANET 6", "PLANET 7",
-                                  "PLANET 8", "NO PLANET"},
+               Labelled(100, 40,
+                        {"PLANET 1", "PLANET 2", "PLANET 3", "PLANET 4", "PLANET 5", "PLANET 6", "PLANET 7", "PLANET 8",
+                         "NO PLANET"},
                         kTitleBar));
   const char* const headers[4] = {"NO.", "NAME", "LEVEL", "SONGS"};
   const Box headerBoxes[4] = {{140, 84, 50, 20}, {194, 84, 200, 20}, {398, 84, 60, 20}, {462, 84, 68, 20}};
@@ -250,8 +252,7 @@ Sheet AlbumSheet() {
 Sheet AlbumPageSheet(int kind) {
   const bool browser = kind == POPUP_ALBUM_BROWSER;
   const uint32_t owner = browser ? 0x24 : 0x2D;
-  Sheet s(kind, owner, browser ? "AlbumBrowser" : "AlbumInfo", {200, 110, 400, 360},
-          browser ? "ALBUMS" : "ALBUM INFO");
+  Sheet s(kind, owner, browser ? "AlbumBrowser" : "AlbumInfo", {200, 110, 400, 360}, browser ? "ALBUMS" : "ALBUM INFO");
   s.AddLabel(0x03, {20, 36, 300, 16});
   s.AddLabel(0x04, {250, 58, 130, 16});
   s.AddPicture(0x05, {330, 34, 36, 20}, browser ? "AlbumBrowser_Class.kxs" : "AlbumInfo_Class.kxs",
@@ -294,8 +295,8 @@ bool DemoSelectPopupRecord(int kind, LayoutRecord& record) {
 
 std::vector<std::pair<std::string, Bytes>> DemoSelectFiles() {
   std::vector<std::pair<std::string, Bytes>> files;
-  for (const Sheet& s : {MusicSheet(), AlbumSheet(), AlbumPageSheet(POPUP_ALBUM_INFO),
-                         AlbumPageSheet(POPUP_ALBUM_BROWSER)})
+  for (const Sheet& s :
+       {MusicSheet(), AlbumSheet(), AlbumPageSheet(POPUP_ALBUM_INFO), AlbumPageSheet(POPUP_ALBUM_BROWSER)})
     for (auto& file : s.Files()) files.push_back(std::move(file));
   // Album 3 has no picture: it shows the stand-in.
   for (int id : {1, 2, 4, 5}) files.push_back({"ASI_" + std::to_string(id) + ".kxs", AlbumPicture(id)});
@@ -303,9 +304,9 @@ std::vector<std::pair<std::string, Bytes>> DemoSelectFiles() {
 }
 
 std::vector<AlbumSpec> DemoSelectAlbums() {
-  const char* const names[17] = {"Amber Set",   "Blue Set",    "Circuit Set", "Dust Set",   "Echo Set",   "Fable Set",
-                                 "Glass Set",   "Hollow Set",  "Iron Set",    "Jade Set",   "Kite Set",   "Lantern Set",
-                                 "Mirror Set",  "Neon Set",    "Opal Set",    "Paper Set",  "Quiet Set"};
+  const char* const names[17] = {"Amber Set",  "Blue Set",   "Circuit Set", "Dust Set",  "Echo Set", "Fable Set",
+                                 "Glass Set",  "Hollow Set", "Iron Set",    "Jade Set",  "Kite Set", "Lantern Set",
+                                 "Mirror Set", "Neon Set",   "Opal Set",    "Paper Set", "Quiet Set"};
   std::vector<AlbumSpec> albums;
   for (uint32_t i = 0; i < 17; ++i) {
     AlbumSpec a;

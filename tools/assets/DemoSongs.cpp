@@ -89,22 +89,14 @@ struct ListSong {
 };
 
 const ListSong kListSongs[] = {
-    {1004, "Amber Road", 1, {3, 7, 11}, 95, 1, 0, true},
-    {1005, "Blue Hour", 0, {1, 4, 8}, 120, 2, 0, true},
-    {1006, "Circuit Bloom", 3, {6, 9, 13}, 105, 0, 1, false},
-    {1007, "Dust Parade", 2, {2, 5, 9}, 88, 0, 0, true},
-    {1008, "Echo Garden", 4, {4, 8, 12}, 132, 0, 0, false},
-    {1009, "Fable Engine", 5, {5, 10, 14}, 101, 1, 0, true},
-    {1010, "Glass Harbour", 6, {2, 6, 10}, 77, 0, 0, false},
-    {1011, "Hollow Sun", 7, {3, 7, 13}, 143, 0, 2, true},
-    {1012, "Iron Waltz", 8, {1, 3, 6}, 160, 0, 0, false},
-    {1013, "Jade Current", 10, {7, 11, 15}, 99, 0, 0, true},
-    {1014, "Kite Season", 1, {2, 4, 7}, 84, 0, 0, false},
-    {1015, "Lantern Keys", 2, {8, 12, 16}, 115, 3, 0, true},
-    {1016, "Mirror Rain", 3, {5, 9, 12}, 92, 0, 0, false},
-    {1017, "Neon Orchard", 4, {1, 5, 9}, 128, 0, 0, true},
-    {1018, "Opal Drift", 0, {9, 13, 17}, 137, 0, 0, false},
-    {1019, "Paper Comet", 1, {4, 6, 8}, 81, 0, 1, true},
+    {1004, "Amber Road", 1, {3, 7, 11}, 95, 1, 0, true},        {1005, "Blue Hour", 0, {1, 4, 8}, 120, 2, 0, true},
+    {1006, "Circuit Bloom", 3, {6, 9, 13}, 105, 0, 1, false},   {1007, "Dust Parade", 2, {2, 5, 9}, 88, 0, 0, true},
+    {1008, "Echo Garden", 4, {4, 8, 12}, 132, 0, 0, false},     {1009, "Fable Engine", 5, {5, 10, 14}, 101, 1, 0, true},
+    {1010, "Glass Harbour", 6, {2, 6, 10}, 77, 0, 0, false},    {1011, "Hollow Sun", 7, {3, 7, 13}, 143, 0, 2, true},
+    {1012, "Iron Waltz", 8, {1, 3, 6}, 160, 0, 0, false},       {1013, "Jade Current", 10, {7, 11, 15}, 99, 0, 0, true},
+    {1014, "Kite Season", 1, {2, 4, 7}, 84, 0, 0, false},       {1015, "Lantern Keys", 2, {8, 12, 16}, 115, 3, 0, true},
+    {1016, "Mirror Rain", 3, {5, 9, 12}, 92, 0, 0, false},      {1017, "Neon Orchard", 4, {1, 5, 9}, 128, 0, 0, true},
+    {1018, "Opal Drift", 0, {9, 13, 17}, 137, 0, 0, false},     {1019, "Paper Comet", 1, {4, 6, 8}, 81, 0, 1, true},
     {1020, "Quiet Voltage", 2, {10, 14, 18}, 150, 0, 0, false},
 };
 
