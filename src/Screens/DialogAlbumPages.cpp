@@ -46,15 +46,10 @@ int AlbumPageDialog::OnKeyboard() {
 }
 
 void AlbumPageDialog::FillPage(const AlbumRecord& album) {
-  const std::string name(album.m_szName, strnlen(album.m_szName, sizeof album.m_szName));
   char text[128];
-  if (album.m_wPrice != 0)
-    std::snprintf(text, sizeof text, "%s [%dG]", name.c_str(), album.m_wPrice);
-  else
-    std::snprintf(text, sizeof text, "%s", name.c_str());
   if (auto* label = dynamic_cast<Label*>(FindControl(m_Ids.name))) {
     label->SetOutline(kOutline, 3, 4);
-    label->SetText(text);
+    label->SetText(songsel::AlbumCaption(album).c_str());
   }
   std::snprintf(text, sizeof text, "[%2d songs]", album.m_bySongCount);
   if (auto* label = dynamic_cast<Label*>(FindControl(m_Ids.count))) {

@@ -43,18 +43,7 @@ DialogSelectAlbum::~DialogSelectAlbum() = default;
 
 int DialogSelectAlbum::Open(uint32_t popupId, intptr_t arg) {
   Dialog::Open(popupId, arg);
-  if (g_pStateManager && g_pSurfaceManager) {
-    g_pStateManager->OpenArchive(1);
-    g_pSurfaceManager->LoadSprite(&m_pBarSprite, "SelectAlbum_Bar.kxi", 1, SURFACE_GROUP_SCREEN);
-    if (m_pBarSprite && !g_pSurfaceManager->Contains(m_pBarSprite, SURFACE_GROUP_SCREEN)) m_pBarSprite = nullptr;
-    if (m_pBarSprite && g_pDisplayManager && m_pBar == nullptr) {
-      m_pBar = new Drawable();
-      m_pBar->SetSprite(m_pBarSprite, kBarX, kBarY, 0, DRAWMODE_HALF, nullptr);
-      m_pBar->SetPlayMode(PLAY_STILL);
-      m_pBar->SetFrame(0, 0);
-    }
-    g_pStateManager->CloseArchive(1);
-  }
+  ShowBar("SelectAlbum_Bar.kxi", kBarX, kBarY);
   ShowIcon(kPlanetPicture, g_GameData.m_nPlanet + 1);
   Sort(songsel::ALBUM_BY_ID);
   if (FindCurrent() != 0) {
@@ -63,20 +52,8 @@ int DialogSelectAlbum::Open(uint32_t popupId, intptr_t arg) {
   }
   SetButtonOn(m_nSpeed == 9 ? kSpeed9 : kFirstSpeed + static_cast<uint32_t>(m_nSpeed));
   // The rows' rectangles go only to the waiting room, which draws its hover frame from them.
-  if (auto* host = dynamic_cast<SelectionHost*>(g_pStateManager ? g_pStateManager->GetScreen() : nullptr)) {
-    Rect rects[SelectionHost::kListRows] = {};
-    for (int r = 0; r < kRows; ++r) rects[r] = HitRect(kFirstRow + static_cast<uint32_t>(r));
-    host->SetListRowRects(rects);
-  }
+  GiveRowRects(Host(), kFirstRow);
   return 1;
-}
-
-int DialogSelectAlbum::Release() {
-  if (m_pBar && g_pDisplayManager) g_pDisplayManager->DeleteDrawable(&m_pBar, 0);
-  m_pBar = nullptr;
-  if (m_pBarSprite && g_pSurfaceManager) g_pSurfaceManager->Remove(&m_pBarSprite, SURFACE_GROUP_SCREEN);
-  m_pBarSprite = nullptr;
-  return Dialog::Release();
 }
 
 std::vector<uint32_t> DialogSelectAlbum::GetListIds() const {
@@ -177,16 +154,13 @@ int DialogSelectAlbum::SelectRow(uint32_t rowId) {
   const AlbumRecord& album = m_vAlbums[index];
   m_nSelected = static_cast<int32_t>(index);
   m_bHasSelection = true;
-  if (m_pBar) m_pBar->SetFrame(0, 0);
+  MoveBar(0);
   m_bPlayable = 1;
   m_nSelectedId = album.m_nAlbumId;
   ShowAlbumPicture(album);
   if (album.m_bySongCount == 0) return 1;
 
-  if (m_pBar) {
-    m_pBar->SetPlayMode(PLAY_STILL_FIRST);
-    m_pBar->SetFrame(static_cast<int>(rowId - kFirstRow) + 1, 0);
-  }
+  MoveBar(static_cast<int>(rowId - kFirstRow) + 1);
   const std::string albumName(album.m_szName, strnlen(album.m_szName, sizeof album.m_szName));
   SetOutlined(kName, albumName.c_str(), songsel::kColourPlayable, true);
   ShowIcon(kClassIcon, album.m_byClass + 1);

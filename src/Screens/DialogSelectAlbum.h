@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Network/SongEntry.h"
-#include "Screens/Dialog.h"
+#include "Screens/SelectionDialog.h"
 #include "Songs/SongSelection.h"
 
 class DXSprite;
 
-class DialogSelectAlbum : public Dialog {
+class DialogSelectAlbum : public SelectionDialog {
  public:
   static constexpr uint32_t kOk = 0x2E200002;
   static constexpr uint32_t kCancel = 0x2E200003;
@@ -40,7 +40,6 @@ class DialogSelectAlbum : public Dialog {
   ~DialogSelectAlbum() override;
   void Build() override { BuildLayout(kLayout); }
   int Open(uint32_t popupId, intptr_t arg) override;
-  int Release() override;
   int OnKeyboard() override;
   void OnPress(uint32_t controlId) override;
   void OnCommand(uint32_t controlId) override;
@@ -82,6 +81,4 @@ class DialogSelectAlbum : public Dialog {
   int m_nSpeed = 0;
   int32_t m_bPlayable = 1;
   bool m_bHasSelection = false;  // a row of the list was selected
-  DXSprite* m_pBarSprite = nullptr;
-  Drawable* m_pBar = nullptr;  // owned by the display while shown
 };

@@ -76,36 +76,20 @@ DialogSelectMusic::~DialogSelectMusic() = default;
 int DialogSelectMusic::Open(uint32_t popupId, intptr_t arg) {
   Dialog::Open(popupId, arg);
   if (g_pInputManager) g_pInputManager->SetMode(0x30C);
-  if (g_pStateManager && g_pSurfaceManager) {
-    g_pStateManager->OpenArchive(1);
-    g_pSurfaceManager->LoadSprite(&m_pBarSprite, "SelectMusic_Bar.kxi", 1, SURFACE_GROUP_SCREEN);
-    g_pStateManager->CloseArchive(1);
-  }
-  if (m_pBarSprite && g_pDisplayManager) {
-    m_pBar = new Drawable();
-    m_pBar->SetSprite(m_pBarSprite, kBarX, kBarY, 0, DRAWMODE_HALF, nullptr);
-    m_pBar->SetPlayMode(PLAY_STILL);
-    m_pBar->SetFrame(0, 0);
-  }
+  ShowBar("SelectMusic_Bar.kxi", kBarX, kBarY);
   SetButtonOn(kFirstSpeed + static_cast<uint32_t>(m_nSpeed));
   Refresh(1);
   // Only the waiting room takes the ring flag and the rows' rectangles.
-  if (auto* host = dynamic_cast<SelectionHost*>(g_pStateManager ? g_pStateManager->GetScreen() : nullptr)) {
+  if (SelectionHost* host = Host()) {
     m_bRingFlag = host->GetToggleSuppress();
-    Rect rects[SelectionHost::kListRows] = {};
-    for (int r = 0; r < kRows; ++r) rects[r] = HitRect(kFirstRow + static_cast<uint32_t>(r));
-    host->SetListRowRects(rects);
+    GiveRowRects(host, kFirstRow);
   }
   return 1;
 }
 
 int DialogSelectMusic::Release() {
-  if (m_pBar && g_pDisplayManager) g_pDisplayManager->DeleteDrawable(&m_pBar, 0);
-  m_pBar = nullptr;
-  if (m_pBarSprite && g_pSurfaceManager) g_pSurfaceManager->Remove(&m_pBarSprite, SURFACE_GROUP_SCREEN);
-  m_pBarSprite = nullptr;
   FreePreview();
-  return Dialog::Release();
+  return SelectionDialog::Release();
 }
 
 // ---- the list ----
@@ -326,10 +310,7 @@ int DialogSelectMusic::SelectRow(int row) {
   const SongEntry* entry = EntryAt(position);
   // The local player's own flags decide; a song that others lack can still be chosen.
   if (entry == nullptr || !songsel::OwnPlayable(*entry, m_nDifficulty)) return -1;
-  if (m_pBar) {
-    m_pBar->SetPlayMode(PLAY_STILL_FIRST);
-    m_pBar->SetFrame(row + 1, 0);
-  }
+  MoveBar(row + 1);
   m_nSelected = m_vList[static_cast<size_t>(position)];
   m_nKeyRow = row;
   ShowDetails(*entry);
@@ -351,7 +332,7 @@ void DialogSelectMusic::SelectFirstSelectable(int row) {
     SelectRow(r);
   } else {
     m_nSelected = -1;
-    if (m_pBar) m_pBar->SetFrame(0, 0);
+    MoveBar(0);
   }
 }
 
@@ -420,7 +401,7 @@ void DialogSelectMusic::ChooseGenre(int genre) {
   }
   m_bBlocked = true;
   m_nSelected = -1;
-  if (m_pBar) m_pBar->SetFrame(0, 0);
+  MoveBar(0);
   for (int r = 0; r < kRows; ++r) {
     auto* row = dynamic_cast<SongRow*>(FindControl(kFirstRow + static_cast<uint32_t>(r)));
     ShowBadge(r, nullptr);
@@ -452,7 +433,7 @@ void DialogSelectMusic::ShowRandomInfo() {
   TabsOff(kFirstDifficulty, songsel::kDifficulties);
   ClearDetails();
   ClearPageLabel();
-  if (m_pBar) m_pBar->SetFrame(0, 0);
+  MoveBar(0);
   char text[256];
   if (!m_vCandidates.empty())
     std::snprintf(text, sizeof text, "%s (Total%d/%d)", Entry(107).c_str(), m_nCandidateSongs,

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "Network/SongEntry.h"
-#include "Screens/Dialog.h"
+#include "Screens/SelectionDialog.h"
 #include "Songs/SongSelection.h"
 
 class DXPictureSurface;
 class DXSprite;
 class DXSurface;
 
-class DialogSelectMusic : public Dialog {
+class DialogSelectMusic : public SelectionDialog {
  public:
   static constexpr uint32_t kFirstRow = 0x29017012;  // the fifteen rows: + 0 to 14
   static constexpr uint32_t kOk = 0x29200002;
@@ -128,8 +128,6 @@ class DialogSelectMusic : public Dialog {
   bool m_bBlocked = false;
   uint32_t m_nRememberedId = 0;
   int m_bRingFlag = 0;
-  Drawable* m_pBar = nullptr;  // owned
-  DXSprite* m_pBarSprite = nullptr;
   DXPictureSurface* m_pPreview = nullptr;  // in surface group 0 while shown
 
   static int s_nSortType;

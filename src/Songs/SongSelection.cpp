@@ -268,6 +268,12 @@ void SortAlbums(std::vector<AlbumRecord>& albums, int column, uint32_t& flag) {
   });
 }
 
+std::string AlbumCaption(const AlbumRecord& album) {
+  const std::string name(album.m_szName, strnlen(album.m_szName, sizeof album.m_szName));
+  if (album.m_wPrice == 0) return name;
+  return name + " [" + std::to_string(album.m_wPrice) + "G]";
+}
+
 int AlbumSongCount(const AlbumRecord& album) {
   return std::min<int>(album.m_bySongCount, static_cast<int>(std::size(album.m_Songs)));
 }

@@ -119,6 +119,8 @@ enum AlbumColumn : int { ALBUM_BY_ID = 0, ALBUM_BY_NAME = 1, ALBUM_BY_LEVEL = 2,
 // of name, level and song count go by the album id the other way round.
 void SortAlbums(std::vector<AlbumRecord>& albums, int column, uint32_t& flag);
 
+// The album's name as lists show it: "%s [%dG]" with the price when it has one.
+std::string AlbumCaption(const AlbumRecord& album);
 // The album's song slots in use (at most the ten it has).
 int AlbumSongCount(const AlbumRecord& album);
 // The catalogue's first entry of the song; null.
