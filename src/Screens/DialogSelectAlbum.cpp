@@ -124,8 +124,7 @@ void DialogSelectAlbum::SetOutlined(uint32_t id, const char* text, uint32_t colo
 }
 
 void DialogSelectAlbum::ShowAlbumPicture(const AlbumRecord& album) {
-  Drawable* d = DrawableOf(kPicture);
-  if (!g_pStateManager || !g_pSurfaceManager) return;
+  if (!g_pStateManager) return;
   char name[64];
   std::snprintf(name, sizeof name, "%s%u%s", "ASI_", album.m_nAlbumId & 0xFFFF, ".kxs");
   g_pStateManager->OpenArchive(1);
@@ -134,17 +133,8 @@ void DialogSelectAlbum::ShowAlbumPicture(const AlbumRecord& album) {
   if (!g_pStateManager->FindArchiveEntry(1, name, &entry)) {
     chosen = g_pStateManager->FindArchiveEntry(1, "SMI_NoImage.kxs", &entry) ? "SMI_NoImage.kxs" : nullptr;
   }
-  if (chosen != nullptr && d != nullptr) {
-    DXSurface* surface = nullptr;
-    g_pSurfaceManager->LoadSurface(&surface, chosen, 1, SURFACE_GROUP_SCREEN);
-    if (surface && g_pSurfaceManager->Contains(surface, SURFACE_GROUP_SCREEN)) {
-      const Rect rect = HitRect(kPicture);
-      d->AttachSurface(surface, rect.left, rect.top, 0, DRAWMODE_OPAQUE, nullptr);
-      d->SetPlayMode(PLAY_STILL_FIRST);
-      d->SetFrame(1, 0);
-    }
-  }
   g_pStateManager->CloseArchive(1);
+  if (chosen != nullptr) ShowPicture(kPicture, LoadImage(chosen), DRAWMODE_OPAQUE);
 }
 
 int DialogSelectAlbum::SelectRow(uint32_t rowId) {

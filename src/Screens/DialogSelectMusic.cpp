@@ -196,22 +196,14 @@ void DialogSelectMusic::ShowBadge(int row, const SongEntry* entry) {
     else if (entry->m_nLastWeekMark != 0)
       name = "SelectMusic_lastweek.kxs";
   }
-  DXSurface* badge = nullptr;
-  if (name && g_pStateManager && g_pSurfaceManager) {
-    g_pStateManager->OpenArchive(1);
-    g_pSurfaceManager->LoadSurface(&badge, name, 1, SURFACE_GROUP_SCREEN);
-    g_pStateManager->CloseArchive(1);
-    if (badge && !g_pSurfaceManager->Contains(badge, SURFACE_GROUP_SCREEN)) badge = nullptr;
-  }
+  DXSurface* badge = name ? LoadImage(name) : nullptr;
   if (badge == nullptr) {
     d->SetVisible(0);
     return;
   }
-  const Rect rect = HitRect(id);
-  d->AttachSurface(badge, rect.left, rect.top, 0, DRAWMODE_KEYED, nullptr);
+  ShowPicture(id, badge, DRAWMODE_KEYED);
   d->SetPlayMode(PLAY_LOOP);
   d->Play(0, kBadgeFrameMs, 0, 0);
-  d->SetVisible(1);
 }
 
 void DialogSelectMusic::ShowPageLabel() {
@@ -278,30 +270,16 @@ void DialogSelectMusic::ShowPreview(uint32_t songId) {
     return;
   }
   m_pPreview = picture;
-  const Rect rect = HitRect(kPreview);
-  d->AttachSurface(picture, rect.left, rect.top, 0, DRAWMODE_OPAQUE, nullptr);
-  d->SetPlayMode(PLAY_STILL);
-  d->SetFrame(1, 0);
-  d->SetVisible(1);
+  ShowPicture(kPreview, picture, DRAWMODE_OPAQUE);
 }
 
 void DialogSelectMusic::ShowNoImage() {
   FreePreview();
-  Drawable* d = DrawableOf(kPreview);
-  if (d == nullptr || !g_pStateManager || !g_pSurfaceManager) return;
-  DXSurface* image = nullptr;
-  g_pStateManager->OpenArchive(1);
-  g_pSurfaceManager->LoadSurface(&image, "SMI_NoImage.kxs", 1, SURFACE_GROUP_SCREEN);
-  g_pStateManager->CloseArchive(1);
-  if (image == nullptr || !g_pSurfaceManager->Contains(image, SURFACE_GROUP_SCREEN)) {
+  DXSurface* image = LoadImage("SMI_NoImage.kxs");
+  if (image)
+    ShowPicture(kPreview, image, DRAWMODE_OPAQUE);
+  else if (Drawable* d = DrawableOf(kPreview))
     d->SetVisible(0);
-    return;
-  }
-  const Rect rect = HitRect(kPreview);
-  d->AttachSurface(image, rect.left, rect.top, 0, DRAWMODE_OPAQUE, nullptr);
-  d->SetPlayMode(PLAY_STILL);
-  d->SetFrame(1, 0);
-  d->SetVisible(1);
 }
 
 int DialogSelectMusic::SelectRow(int row) {

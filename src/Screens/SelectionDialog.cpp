@@ -36,6 +36,25 @@ void SelectionDialog::MoveBar(int frame) {
   m_pBar->SetFrame(frame, 0);
 }
 
+DXSurface* SelectionDialog::LoadImage(const char* name) {
+  if (!g_pStateManager || !g_pSurfaceManager) return nullptr;
+  DXSurface* image = nullptr;
+  g_pStateManager->OpenArchive(1);
+  g_pSurfaceManager->LoadSurface(&image, name, 1, SURFACE_GROUP_SCREEN);
+  g_pStateManager->CloseArchive(1);
+  return image && g_pSurfaceManager->Contains(image, SURFACE_GROUP_SCREEN) ? image : nullptr;
+}
+
+void SelectionDialog::ShowPicture(uint32_t id, DXSurface* image, uint16_t drawMode) {
+  Drawable* d = DrawableOf(id);
+  if (!d || !image) return;
+  const Rect rect = HitRect(id);
+  d->AttachSurface(image, rect.left, rect.top, 0, drawMode, nullptr);
+  d->SetPlayMode(PLAY_STILL_FIRST);
+  d->SetFrame(1, 0);
+  d->SetVisible(1);
+}
+
 SelectionHost* SelectionDialog::Host() {
   return dynamic_cast<SelectionHost*>(g_pStateManager ? g_pStateManager->GetScreen() : nullptr);
 }

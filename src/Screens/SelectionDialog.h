@@ -9,6 +9,7 @@
 #include "Screens/SelectionHost.h"
 
 class DXSprite;
+class DXSurface;
 
 class SelectionDialog : public Dialog {
  public:
@@ -20,6 +21,10 @@ class SelectionDialog : public Dialog {
   void ShowBar(const char* name, int x, int y);
   // Frame n marks row n (from 1); 0 marks none.
   void MoveBar(int frame);
+  // An image of the interface archive in surface group 0; null when it cannot be loaded.
+  static DXSurface* LoadImage(const char* name);
+  // The image on the control's drawable at the control's rectangle, its first frame showing.
+  void ShowPicture(uint32_t id, DXSurface* image, uint16_t drawMode);
   // The waiting room under the dialog; null on any other screen.
   static SelectionHost* Host();
   // The screen rectangles of the fifteen rows from `firstRow` on, into the waiting room.
