@@ -259,14 +259,24 @@ TEST_F(SelectDialogsTest, RandomRangesPickASongOrBlockAndRingsForbidThem) {
   EXPECT_EQ(Toast(), "Cant select song using ring    ");
 }
 
-TEST_F(SelectDialogsTest, APreviewComesFromTheChartOrTheStandIn) {
+TEST_F(SelectDialogsTest, DetailsCutLongTitlesAndThePreviewFallsBackToTheStandIn) {
   TwentySongs();
+  const std::string title(29, 'T');  // 29 bytes: shortened to at most 28 with ".."
+  g_GameData.m_vSongs[1] = testsupport::MakeSongEntry({2001, title});
+  g_GameData.m_vSongs[1].m_wDay = 2;
   g_GameData.m_Room.m_nSong = 2001;
   StartDemo();
   auto* d = Open<DialogSelectMusic>(POPUP_SELECT_MUSIC, 3);
   ASSERT_NE(d, nullptr);
-  // No chart file here: the stand-in shows and nothing is read.
   EXPECT_EQ(d->GetSelectedId(), 2001u);
+  const std::string line = LabelText(d, DialogSelectMusic::kFirstDetail);
+  const size_t at = line.rfind(" : ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string shown = line.substr(at + 3);
+  EXPECT_LE(shown.size(), 28u);
+  EXPECT_EQ(shown.substr(shown.size() - 2), "..");
+  EXPECT_EQ(shown.substr(0, shown.size() - 2), std::string(shown.size() - 2, 'T'));
+  // No chart file here: the stand-in shows and nothing is read.
   EXPECT_FALSE(d->HasPreviewPicture());
 }
 
