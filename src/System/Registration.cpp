@@ -6,6 +6,9 @@
 #include "Interface/ScreenFactory.h"
 #include "PlayScreens/PlayScreens.h"
 #include "Screens/ChatDialogs.h"
+#include "Screens/DialogAlbumPages.h"
+#include "Screens/DialogSelectAlbum.h"
+#include "Screens/DialogSelectMusic.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/RoomDialogs.h"
@@ -68,4 +71,8 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_ITEM_INFO, &MakePopup<DialogItemInfo>);
   RegisterPopup(POPUP_ANNOUNCER, &MakePopup<DialogAnnouncer>);
   RegisterPopup(POPUP_WHISPER_TARGET, &MakePopup<DialogWhisperTarget>);
+  RegisterPopup(POPUP_SELECT_MUSIC, &MakePopup<DialogSelectMusic>);
+  RegisterPopup(POPUP_SELECT_ALBUM, &MakePopup<DialogSelectAlbum>);
+  RegisterPopup(POPUP_ALBUM_INFO, &MakePopup<DialogAlbumInfo>);
+  RegisterPopup(POPUP_ALBUM_BROWSER, &MakePopup<DialogAlbumBrowser>);
 }

@@ -91,10 +91,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   std::string error;
   ASSERT_TRUE(
       drive::ParseScript("popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n"
-                         "popup 10 18 \"Input room password\"\n",
+                         "popup 10 18 \"Input room password\"\nroom 4 2\nshow room\n",
                          steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[5].kind, Step::Kind::Popup);
   EXPECT_EQ(steps[5].value, 10);
   EXPECT_EQ(steps[5].text, "Input room password");
@@ -109,6 +109,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   EXPECT_EQ(steps[3].kind, Step::Kind::ShowRegistry);
   EXPECT_EQ(steps[3].key, "3D_Mode");
   EXPECT_EQ(steps[4].kind, Step::Kind::ShowSound);
+  EXPECT_EQ(steps[6].kind, Step::Kind::Room);
+  EXPECT_EQ(steps[6].value, 4);
+  EXPECT_EQ(steps[6].x, 2);
+  EXPECT_EQ(steps[7].kind, Step::Kind::ShowRoom);
 }
 
 TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
@@ -140,10 +144,15 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
       {"popup 7\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
       {"popup 10 18 secret\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"popup 13 0 8\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"room 9 1\n", "line 1: the planet must be 0 to 8, not 9"},
+      {"room 4 0\n", "line 1: the players must be 1 to 8, not 0"},
+      {"room 4\n", "line 1: expected: room PLANET PLAYERS"},
       {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
-      {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+      {"show option Key\n",
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"show registry \"EQ\"\n",
-       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"commit\n", "line 1: commit needs a composition: compose \"TEXT\" before it"},
       {"compose \"a\"\ncompose \"\"\ncommit\n", "line 3: commit needs a composition: compose \"TEXT\" before it"},
       {"compose wen\n", "line 1: expected: compose \"TEXT\""},

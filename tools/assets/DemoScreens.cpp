@@ -12,6 +12,7 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoPlay.h"
+#include "assets/DemoSelect.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -556,6 +557,7 @@ Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& labe
 
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
   if (DemoDialogRecord(kind, record)) return true;
+  if (DemoSelectPopupRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -592,6 +594,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDemoWebScreenFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
+  AddDemoSelectFiles(archive);
 }
 
 }  // namespace assets
