@@ -100,9 +100,10 @@ int StateLobby::Enter(int32_t screen, intptr_t arg) {
   if (WindowActive()) CreateChatEdit();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kLobbyMusic, 1);
 
-  if (g_pSurfaceManager) {
+  if (g_pSurfaceManager && g_pStateManager && g_pStateManager->OpenArchive(1)) {
     g_pSurfaceManager->LoadSurface(&m_pHoverFrame, "Room_MOver.kxs", 1, 0);
     g_pSurfaceManager->LoadSurface(&m_pRowFrame, "Room_ButtonRoom.kxs", 1, 0);
+    g_pStateManager->CloseArchive(1);
   }
   if (auto* name = dynamic_cast<Label*>(FindControl(ID_NAME))) {
     Rect r = name->GetRect();
@@ -579,6 +580,8 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
                                       "tutorial.\n\nPress [OK] to run tutorial.",
                                       0);
       ShowPlayerInfo();
+      // The channel's user list, whose reply runs the once-per-channel permission pass.
+      if (g_GameData.m_bLobbyChecked == 0) SendEmpty(REQ_USER_LIST);
       break;
     case ACK_ROOM_LIST:
     case EVT_ROOM_ADDED:

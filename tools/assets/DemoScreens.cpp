@@ -9,6 +9,7 @@
 
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/DemoLobby.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -526,6 +527,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
     record.defs = {{0x18100001, "Intro_Back.kxs"}};
     return true;
   }
+  if (screen == SCREEN_LOBBY) return DemoLobbyRecord(record);
   if (screen == SCREEN_LOGIN) {
     record.name = "Login_Rect.dat";
     record.defs = {{0x11100001, "Login_Back.kxs"},
@@ -573,6 +575,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoLobbyFiles(archive);
 }
 
 }  // namespace assets

@@ -12,6 +12,7 @@
 #include "Display/Display.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
+#include "Network/GameData.h"
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
@@ -519,6 +520,15 @@ void Player::OnFrame() {
       case Step::Kind::Popup:
         if (g_pStateManager)
           g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x), nullptr, 0);
+        Advance();
+        break;
+      case Step::Kind::Connect:
+        g_GameData.m_nPlanet = step.value;
+        if (g_pSystem) g_pSystem->ConnectToPlanet(step.value);
+        Advance();
+        break;
+      case Step::Kind::Screen:
+        if (g_pStateManager) g_pStateManager->RequestScreen(step.value);
         Advance();
         break;
       case Step::Kind::ShowLanes:

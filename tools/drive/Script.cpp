@@ -288,6 +288,19 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.x = static_cast<int>(v);
     return true;
   }
+  if (word == "connect") {
+    // The planet screen's connection, for screens reached before the login screens exist.
+    step.kind = K::Connect;
+    if (!r.Arity(2, "connect PLANET") || !r.Number(1, 0, 7, "the planet", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
+  if (word == "screen") {
+    step.kind = K::Screen;
+    if (!r.Arity(2, "screen N") || !r.Number(1, 1, 19, "the screen", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
   if (word == "show") {
     const char* usage = "show lanes, show option SECTION KEY, show registry NAME or show sound";
     if (r.IsWord(1, "lanes") && tokens.size() == 2) {
@@ -389,6 +402,8 @@ const char* ScriptHelp() {
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
          "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  connect PLANET               connect to the planet's server (0 to 7) as the planet screen does\n"
+         "  screen N                     ask for screen N as the game's code does\n"
          "  show lanes                   print the scan code of each lane as the input layer maps it\n"
          "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
          "  show registry NAME           print the registry value (- when absent)\n"

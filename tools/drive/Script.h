@@ -32,6 +32,8 @@ struct Step {
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
     Popup,         // value: popup kind; x: its code
+    Connect,       // value: planet; the client connects to that planet's server, as the planet screen does
+    Screen,        // value: screen number, requested as the game's code requests it
     ShowLanes,     // prints the scan code of each lane as the input layer maps it
     ShowOption,    // text: section; key: key; prints the option.ini value
     ShowRegistry,  // key: the registry value's name; prints it

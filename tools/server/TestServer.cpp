@@ -1,6 +1,7 @@
 // The test server's thread: accepting on 127.0.0.1, decoding client frames, the minimal world's
 // answers, pings and the script, all over one poll loop.
 #include "server/TestServer.h"
+#include "server/ServerClient.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -40,18 +41,6 @@ bool IsLogin(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
 
 }  // namespace
 
-struct TestServer::Client {
-  int fd = -1;
-  int id = 0;
-  ClientStreamDecoder decoder;
-  std::vector<uint8_t> out;  // bytes not written yet
-  bool closing = false;      // close once out is written
-  bool closed = false;
-  uint8_t loginKey[32] = {};  // byte 0: the login mask byte this connection was given
-  uint8_t secondKey[16] = {};
-  std::string inGame;  // the account logged in to the game on this connection
-};
-
 TestServer::TestServer() = default;
 TestServer::~TestServer() { Stop(); }
 
@@ -89,6 +78,7 @@ bool TestServer::Start(const ServerOptions& options) {
   m_Received.clear();
   m_Errors.clear();
   m_Rooms = m_Options.rooms;
+  m_Places.clear();
   m_nNextRoom = 1;
   for (const Room& r : m_Rooms) m_nNextRoom = std::max(m_nNextRoom, r.number + 1);
   m_Thread = std::thread(&TestServer::ThreadMain, this);
@@ -258,7 +248,7 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
       client.closing = true;
       break;
     default:
-      HandleLobbyWorld(client, message);
+      if (!HandleLobbyRules(client, message)) HandleLobbyWorld(client, message);
       break;
   }
 }

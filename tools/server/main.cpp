@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     options.channels.push_back(
         {static_cast<uint16_t>(c / 30), static_cast<uint16_t>(c + 1), 100, static_cast<uint32_t>(c * 7 % 100), 1});
 
+  srv::AddDemoLobby(options);
   srv::TestServer server;
   if (!server.Start(options)) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);
