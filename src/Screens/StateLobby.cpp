@@ -157,7 +157,7 @@ int StateLobby::Process() {
   TakeTextLines();
   // The chat box comes back once no popup is open or asked for, whatever the popup answered (a
   // popup may also close without an answer).
-  if (!m_pChatEdit && g_pStateManager != nullptr && g_pStateManager->GetPopup() == nullptr &&
+  if (!m_pChatEdit && g_pStateManager != nullptr && g_pStateManager->GetPopupId() == 0 &&
       g_pStateManager->GetNextPopupId() == 0 && WindowActive())
     CreateChatEdit();
   return 0;
@@ -601,6 +601,7 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
       if (g_GameData.m_bLobbyChecked == 0) {
         SongList::UpdatePermissions();
         g_GameData.m_bLobbyChecked = 1;
+        RefreshRooms();  // the rows decide again whether each room can be joined
       }
       break;
     }

@@ -64,9 +64,7 @@ void AddDemoLobby(ServerOptions& options) {
   playing.state = 2;
   options.rooms.push_back(playing);
   options.rooms.push_back(room(5, "Solo practice", 1003, 0, 1, 1));
-  Room second = room(6, "Second try", 1002, 1, 1, 6);
-  second.difficulty = 1;  // not a difficulty every player has
-  options.rooms.push_back(second);
+  options.rooms.push_back(room(6, "Unknown song", 999, 1, 1, 6));  // a song the catalogue lacks
   options.bots = {{"Rival", 12, "hi from Rival", "got your whisper"}};
   // The demo's clothes, so that the lobby shows a dressed avatar: face, cap, glasses, top, jeans,
   // sneakers and the keyboard in hand (the list's category order).
@@ -78,6 +76,9 @@ void AddDemoLobby(ServerOptions& options) {
   e.ids[6] = 102;
   e.ids[9] = 106;
   e.ids[10] = 35;
+  // The demo's songs are the account's, at every difficulty.
+  for (uint16_t song : {1001, 1002, 1003})
+    options.lobbyAccount.ownedSongs.push_back(static_cast<uint16_t>(7 << 12 | song));
 }
 
 TestServer::Client* TestServer::FindPlayer(const std::string& name) {

@@ -36,8 +36,9 @@ constexpr int32_t JOIN_WRONG_PASSWORD = -3;
 constexpr int32_t JOIN_FULL = -4;
 constexpr int32_t JOIN_PLAYING = -5;
 
-// The demo's lobby: a few rooms of the demo songs (a waiting versus room, a locked one, one for
-// high levels, a full one, a playing one, a single-player one) and the bot "Rival".
+// The demo's lobby: seven rooms (0 a waiting versus room of a demo song, 1 a locked one, 2 one for
+// levels 20 to 40, 3 a full one, 4 a playing one, 5 a single-player one, 6 one of a song the
+// catalogue lacks), the bot "Rival" and a dressed account.
 void AddDemoLobby(ServerOptions& options);
 
 }  // namespace srv
