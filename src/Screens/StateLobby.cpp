@@ -31,6 +31,7 @@
 #include "Platform/Text.h"
 #include "Screens/GameWidget.h"
 #include "Screens/RoomRow.h"
+#include "Screens/TutorialStart.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
@@ -326,25 +327,7 @@ void StateLobby::QuickJoin() {
   if (!Pending()) SendRequest(REQ_ROOM_JOIN, index);
 }
 
-void StateLobby::StartTutorial() {
-  g_MyInfo.SetSlot(0);
-  g_MyInfo.SetTeam(1);
-  g_MyInfo.SetReady(1);
-  g_MyInfo.SetPlayState(1);
-  CurrentRoom& room = g_GameData.m_Room;
-  std::snprintf(room.m_szTitle, sizeof room.m_szTitle, "Tutorial");
-  room.m_nSong = TUTORIAL_SONG_ID;
-  room.m_nStage = 1;
-  room.m_nOption = 1;
-  room.m_byMode = ROOM_MODE_SINGLE;
-  room.m_byDifficulty = 0;
-  room.m_bySpeed = 0;
-  room.m_bySlotState[0] = 1;
-  room.m_nPlayerCount = 1;
-  room.m_nSlotCount = 1;
-  if (g_pStateManager) g_pStateManager->RequestScreen(SCREEN_TUTORIAL);
-  SendEmpty(REQ_LOBBY_AWAY);
-}
+void StateLobby::StartTutorial() { ::StartTutorial(); }
 
 void StateLobby::ShowPlayerInfo() {
   ControlDef record;

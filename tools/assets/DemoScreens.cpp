@@ -10,6 +10,7 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoLobby.h"
+#include "assets/DemoPlay.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -528,6 +529,10 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
     return true;
   }
   if (screen == SCREEN_LOBBY) return DemoLobbyRecord(record);
+  if (screen == SCREEN_RESULT) {
+    record = DemoResultRecord();
+    return true;
+  }
   if (screen == SCREEN_LOGIN) {
     record.name = "Login_Rect.dat";
     record.defs = {{0x11100001, "Login_Back.kxs"},
@@ -576,6 +581,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoLobbyFiles(archive);
+  AddDemoResultFiles(archive);
 }
 
 }  // namespace assets

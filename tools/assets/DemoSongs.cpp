@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "assets/CatalogueWriter.h"
+#include "assets/DemoPlay.h"
 #include "assets/KxmWriter.h"
 #include "assets/KxnWriter.h"
+#include "assets/PlaceholderArt.h"
 
 namespace assets {
 
@@ -42,8 +44,10 @@ Bytes DemoSampleFile(double root) {
 }
 
 // A pattern over 16 measures: the easier difficulties keep every second or fourth note; the music
-// loop starts with the song and again every two measures.
-KxnDifficulty DemoDifficulty(int step, uint16_t level) {
+// loop starts with the song and again every two measures. A song with long notes holds one in
+// every even measure, in the lane whose only plain note comes at beat 6, from tick 12 to 120; a
+// song that changes its tempo plays its second half at a quarter more.
+KxnDifficulty DemoDifficulty(int step, uint16_t level, bool longNotes = false, float secondHalfBpm = 0.0f) {
   std::vector<KxnEvent> events;
   for (uint32_t measure = 1; measure <= 16; ++measure) {
     if (measure % 2 == 1) events.push_back({measure, 9, 0, KxnNote(1, 1)});
@@ -52,7 +56,13 @@ KxnDifficulty DemoDifficulty(int step, uint16_t level) {
       const uint32_t lane = (measure + beat) % 7;
       events.push_back({measure, static_cast<uint16_t>(lane + 2), beat * 24, KxnNote(lane + 1)});
     }
+    if (longNotes && measure % 2 == 0) {
+      const uint32_t lane = (measure + 6) % 7;
+      events.push_back({measure, static_cast<uint16_t>(lane + 2), 12, KxnNote(lane + 1, 0, 2)});
+      events.push_back({measure, static_cast<uint16_t>(lane + 2), 120, KxnNote(lane + 1, 0, 3)});
+    }
   }
+  if (secondHalfBpm > 0.0f) events.push_back({9, 1, 0, KxnFloat(secondHalfBpm)});
   KxnDifficulty difficulty;
   difficulty.packages = PackEvents(events);
   difficulty.noteCount = CountLaneNotes(difficulty.packages);
@@ -67,13 +77,46 @@ struct DemoSong {
   const char* title;
   double root;
   float bpm;
+  bool longNotes = false;
+  float secondHalfBpm = 0.0f;  // 0: one tempo all through
 };
 
 const DemoSong kSongs[] = {
     {1001, "Morning Lanes", 440.0, 120.0f},
     {1002, "Seven Steps", 392.0, 140.0f},
-    {1003, "Night Signal", 330.0, 160.0f},
+    {1003, "Night Signal", 330.0, 160.0f, true, 200.0f},
 };
+
+// The tutorial: song 8888 at 80 BPM (a tick is 15.625 ms), four notes a measure on the beats of
+// measures 1 to 4, note k in lane k mod 7, the music loop with the song; its cover says what it is.
+KxnSpec TutorialSpec() {
+  KxnSpec spec;
+  spec.songId = 8888;
+  spec.bpm = 80.0f;
+  spec.title = "Tutorial";
+  spec.artist = "Demo";
+  spec.maker = "Demo";
+  spec.sampleFile = "Tutorial.kxm";
+  std::vector<KxnEvent> events;
+  events.push_back({1, 9, 0, KxnNote(1, 1)});
+  for (uint32_t k = 0; k < 16; ++k) {
+    const uint32_t lane = k % 7;
+    events.push_back({1 + k / 4, static_cast<uint16_t>(lane + 2), (k % 4) * 48, KxnNote(lane + 1)});
+  }
+  events.push_back({5, 9, 96, KxnNote(2)});  // the song runs to the end of measure 5
+  KxnDifficulty difficulty;
+  difficulty.packages = PackEvents(events);
+  difficulty.noteCount = CountLaneNotes(difficulty.packages);
+  difficulty.measureCount = MeasureSpan(difficulty.packages);
+  difficulty.level = 1;
+  difficulty.playTime = 18;
+  spec.difficulties = {difficulty, difficulty, difficulty};
+  Canvas cover(320, 240, Rgb555(24, 32, 96));
+  cover.FrameRect(0, 0, 320, 240, Rgb555(200, 200, 255), 3);
+  cover.TextCentred(160, 100, "TUTORIAL", Rgb555(255, 230, 80), 5);
+  spec.cover = WriteBmp(320, 240, cover.ToFrame().pixels);
+  return spec;
+}
 
 }  // namespace
 
@@ -100,7 +143,9 @@ bool WriteDemoSongs(const std::string& installFolder) {
     spec.artist = "Demo";
     spec.maker = "Demo";
     spec.sampleFile = name + ".kxm";
-    spec.difficulties = {DemoDifficulty(4, 2), DemoDifficulty(2, 5), DemoDifficulty(1, 9)};
+    spec.difficulties = {DemoDifficulty(4, 2, song.longNotes, song.secondHalfBpm),
+                         DemoDifficulty(2, 5, song.longNotes, song.secondHalfBpm),
+                         DemoDifficulty(1, 9, song.longNotes, song.secondHalfBpm)};
     const Bytes chart = BuildKxn(spec);
     if (!WriteHostFile((root / "Music" / (name + ".kxn")).string(), chart)) return false;
     if (!WriteHostFile((root / "Music" / spec.sampleFile).string(), DemoSampleFile(song.root))) return false;
@@ -110,6 +155,10 @@ bool WriteDemoSongs(const std::string& installFolder) {
     catalogue.prices.push_back({song.id, 0, 0, 0});
     catalogue.dates.push_back({song.id, "2006-01-0" + std::to_string(song.id - 1000)});
   }
+  // The tutorial is no song of the catalogue.
+  const KxnSpec tutorial = TutorialSpec();
+  if (!WriteHostFile((root / "Music" / "Tutorial.kxn").string(), BuildKxn(tutorial))) return false;
+  if (!WriteHostFile((root / "Music" / "Tutorial.kxm").string(), DemoSampleFile(523.25))) return false;
   return WriteHostFile((root / "Image" / "KXNList.dat").string(), BuildCatalogue(catalogue));
 }
 

@@ -32,8 +32,6 @@ struct Step {
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
     Popup,         // value: popup kind; x: its code
-    Connect,       // value: planet; the client connects to that planet's server, as the planet screen does
-    Screen,        // value: screen number, requested as the game's code requests it
     ShowLanes,     // prints the scan code of each lane as the input layer maps it
     ShowOption,    // text: section; key: key; prints the option.ini value
     ShowRegistry,  // key: the registry value's name; prints it
@@ -41,6 +39,12 @@ struct Step {
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
+    ExpectReceive,  // value: opcode; within: milliseconds
+    ExpectSong,     // within: milliseconds
+    Song,           // value: milliseconds of the song's time
+    Screen,         // value: screen number, requested as a screen asks for it
+    Tutorial,       // the lobby's tutorial start
+    Connect,        // value: planet; the connection the login screen makes
     Quit,
   };
   Kind kind = Kind::Wait;

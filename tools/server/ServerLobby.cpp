@@ -106,14 +106,6 @@ void TestServer::QueueToLobby(const std::vector<uint8_t>& bytes, const Client* e
     if (c.get() != except && !c->closed && m_Places.count(c->id) != 0) Queue(*c, bytes);
 }
 
-void TestServer::QueueToRoom(uint32_t room, const std::vector<uint8_t>& bytes, const Client* except) {
-  for (const auto& c : m_Clients) {
-    if (c.get() == except || c->closed) continue;
-    auto place = m_Places.find(c->id);
-    if (place != m_Places.end() && place->second.inRoom && place->second.room == room) Queue(*c, bytes);
-  }
-}
-
 bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) {
   LobbyPlace& me = PlaceOf(client);
   MessageReader in(message.payload);
@@ -122,7 +114,6 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
     case 2000: {  // REQ_LOBBY_ENTER: the account under this player's name
       LobbyAccount account = m_Options.lobbyAccount;
       account.name = me.name;
-      me.inRoom = false;
       Queue(client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
       return true;
     }
@@ -171,7 +162,7 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
     case 2004: {  // REQ_ROOM_CREATE: the creator hosts the new room; its number is its place in the list
       RoomCreateRequest request;
       if (!ReadRoomCreate(message.payload, request) || request.title.empty() || request.mode > 3 ||
-          m_Rooms.size() >= kMaxRooms || me.inRoom) {
+          m_Rooms.size() >= kMaxRooms) {
         Queue(client, EncodeServerMessage(2006, out.U32(static_cast<uint32_t>(-1)).Data()));
         return true;
       }
@@ -188,12 +179,11 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
       RoomMember host;
       host.name = me.name;
       host.level = me.level;
+      host.model = m_Options.lobbyAccount.model;
       host.host = 1;
+      host.connection = client.id;
       room.members.push_back(host);
       m_Rooms.push_back(room);
-      me.inRoom = true;
-      me.room = room.number;
-      me.slot = 0;
       Queue(client, EncodeServerMessage(2006, out.U32(0).U32(room.number).Data()));
       MessageWriter added;
       added.U32(room.number).Str(room.title).U8(room.mode).U8(room.passwordFlag).U8(room.levelLow);
@@ -205,7 +195,7 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
       RoomJoinRequest request;
       Room* room = ReadRoomJoin(message.payload, request) ? FindRoom(m_Rooms, request.room) : nullptr;
       int32_t result = 0;
-      if (room == nullptr || me.inRoom)
+      if (room == nullptr)
         result = JOIN_FAILED;
       else if (room->mode == 0 || room->mode == 3)
         result = JOIN_SINGLE;
@@ -226,12 +216,11 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
       RoomMember joiner;
       joiner.name = me.name;
       joiner.level = me.level;
+      joiner.model = m_Options.lobbyAccount.model;
       joiner.unavailable = request.unavailable;
+      joiner.connection = client.id;
       room->members.push_back(joiner);
       room->players = static_cast<uint8_t>(room->members.size());
-      me.inRoom = true;
-      me.room = room->number;
-      me.slot = slot;
       MessageWriter update;
       update.U32(room->number).U8(room->maxPlayers).U8(room->players).U16(room->rowWord);
       QueueToLobby(EncodeServerMessage(2009, update.Data()), &client);
@@ -239,40 +228,28 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
     }
     case 3000: {  // REQ_ROOM_TITLE: the host's only
       const std::string title = in.Str();
-      Room* room = me.inRoom ? FindRoom(m_Rooms, me.room) : nullptr;
-      if (!in.ok() || room == nullptr || title.empty() || room->members.empty() || room->members[0].name != me.name)
-        return true;
+      size_t slot = 0;
+      Room* room = RoomOf(client.id, &slot);
+      if (!in.ok() || room == nullptr || title.empty() || room->members[slot].host == 0) return true;
       room->title = title;
-      QueueToRoom(room->number, EncodeServerMessage(3001, MessageWriter().Str(title).Data()));
+      SendToRoom(*room, 3001, MessageWriter().Str(title).Data());
       QueueToLobby(EncodeServerMessage(2008, MessageWriter().U32(room->number).Str(title).Data()));
       return true;
     }
     case 3008: {  // REQ_ROOM_KICK: slot; the host's only, never the host himself
-      const uint8_t slot = in.U8();
-      Room* room = me.inRoom ? FindRoom(m_Rooms, me.room) : nullptr;
-      if (!in.ok() || room == nullptr || room->members.empty() || room->members[0].name != me.name || slot == 0 ||
-          slot >= room->members.size())
+      const uint8_t target = in.U8();
+      size_t slot = 0;
+      Room* room = RoomOf(client.id, &slot);
+      if (!in.ok() || room == nullptr || room->members[slot].host == 0 || target == slot ||
+          target >= room->members.size())
         return true;
-      const std::string kicked = room->members[slot].name;
-      room->members.erase(room->members.begin() + slot);
+      const int kicked = room->members[target].connection;
+      room->members.erase(room->members.begin() + target);
       room->players = static_cast<uint8_t>(room->members.size());
-      if (Client* target = FindPlayer(kicked)) {
-        PlaceOf(*target).inRoom = false;
-        Queue(*target, EncodeServerMessage(3010, {}));
-      }
-      QueueToRoom(room->number, EncodeServerMessage(3009, MessageWriter().U8(slot).U8(3).Data()));
+      if (Client* other = FindClient(kicked); other != nullptr && kicked > 0)
+        Queue(*other, EncodeServerMessage(3010, {}));
+      SendToRoom(*room, 3009, MessageWriter().U8(target).U8(3).Data());
       return true;
-    }
-    case 3005: {  // REQ_ROOM_LEAVE: the room forgets the player
-      if (Room* room = me.inRoom ? FindRoom(m_Rooms, me.room) : nullptr) {
-        auto& members = room->members;
-        members.erase(
-            std::remove_if(members.begin(), members.end(), [&me](const RoomMember& m) { return m.name == me.name; }),
-            members.end());
-        room->players = static_cast<uint8_t>(members.size());
-      }
-      me.inRoom = false;
-      return false;  // the usual answer
     }
     case 2021:  // REQ_LOBBY_LEAVE
       Queue(client, EncodeServerMessage(2022, out.U32(0).Data()));

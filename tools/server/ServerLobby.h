@@ -20,13 +20,10 @@ struct LobbyBot {
   std::string whisperReply;  // whispered back to whoever whispers to it; empty: silent
 };
 
-// Where a connection is in the world.
+// A connection as a player of the lobby.
 struct LobbyPlace {
   std::string name;
   uint32_t level = 0;
-  bool inRoom = false;
-  uint32_t room = 0;  // room number while inRoom
-  uint8_t slot = 0;
 };
 
 // Join refusals as the server answers them (ACK_ROOM_JOIN).
