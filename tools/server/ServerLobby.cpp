@@ -94,9 +94,10 @@ LobbyPlace& TestServer::PlaceOf(const Client& client) {
   auto found = m_Places.find(client.id);
   if (found != m_Places.end()) return found->second;
   LobbyPlace place;
-  place.name = !client.inGame.empty() ? client.inGame : m_Options.lobbyAccount.name;
+  place.name = m_Options.lobbyAccount.name;
   // Two players of one name would make whispers ambiguous: a second one is numbered.
-  if (FindPlayer(place.name) != nullptr) place.name += std::to_string(client.id);
+  for (size_t n = m_Places.size() + 1; FindPlayer(place.name) != nullptr; ++n)
+    place.name = m_Options.lobbyAccount.name + std::to_string(n);
   place.level = m_Options.lobbyAccount.level;
   return m_Places.emplace(client.id, place).first->second;
 }
@@ -167,7 +168,10 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
         return true;
       }
       Room room;
+      // Rows are kept by number: a new room takes its place in the list unless a scripted room has it.
       room.number = static_cast<uint32_t>(m_Rooms.size());
+      while (FindRoom(m_Rooms, room.number) != nullptr) ++room.number;
+      m_nNextRoom = std::max(m_nNextRoom, room.number + 1);
       room.title = request.title;
       room.mode = request.mode;
       room.passwordFlag = request.passwordFlag;
