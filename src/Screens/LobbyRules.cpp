@@ -9,6 +9,7 @@
 #include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Network/GameData.h"
+#include "Screens/ChatDialogs.h"
 #include "Songs/SongList.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr uint32_t kSongIdMask = 0x0FFFFFFF;
 constexpr uint32_t kTopBits = 0xF0000000;
 constexpr size_t kBalloonLine = 62;
-constexpr int32_t kAnnouncerItems[2] = {860, 896};
+constexpr int32_t kAnnouncerItems[2] = {ANNOUNCER_ITEM_A, ANNOUNCER_ITEM_B};
 
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -47,19 +48,6 @@ bool AlbumPlayable(const AlbumRecord& album) {
     if (entry == nullptr || !SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) return false;
   }
   return true;
-}
-
-// The count of the first bag slot holding the item, 0 when none does.
-int32_t FirstSlotCount(int32_t itemId) {
-  const int slot = g_Inventory.FindItem(itemId);
-  return slot < 0 ? 0 : g_Inventory.GetSlot(slot).m_nCount;
-}
-
-// The first bag slot holding the item keeps its count less n.
-void TakeFromFirstSlot(int32_t itemId, int32_t n) {
-  const int slot = g_Inventory.FindItem(itemId);
-  if (slot < 0) return;
-  g_Inventory.SetSlot(slot, itemId, std::max(0, g_Inventory.GetSlot(slot).m_nCount - n));
 }
 
 }  // namespace
@@ -271,22 +259,20 @@ std::string RankLabelText(uint32_t rank) {
   return std::string(static_cast<size_t>(std::max(0, (11 - length) / 2)), ' ') + text;
 }
 
-int32_t AnnouncerItemCount() { return FirstSlotCount(kAnnouncerItems[0]) + FirstSlotCount(kAnnouncerItems[1]); }
-
 int32_t ConsumeAnnouncerItems(uint32_t announcerValue) {
   int32_t n = static_cast<int32_t>((announcerValue >> 8) & 0xFFFF);
   for (int slot = 0; slot < INVENTORY_SLOT_COUNT && n > 0; ++slot) {
     const int32_t id = g_Inventory.GetSlot(slot).m_nItemId;
     if (id != kAnnouncerItems[0] && id != kAnnouncerItems[1]) continue;
-    const int32_t c = FirstSlotCount(id);
+    const int32_t c = GetUsableItemCount(id);
     if (c > n) {
-      TakeFromFirstSlot(id, n);
+      UseUsableItem(id, n);
       break;
     }
-    TakeFromFirstSlot(id, c);
+    UseUsableItem(id, c);
     n -= c;
   }
-  return AnnouncerItemCount();
+  return GetAnnouncerItemCount();
 }
 
 void UseAnnouncerKindItem(uint32_t kind) {

@@ -99,8 +99,6 @@ std::string RankLabelText(uint32_t rank);
 // The announcer items an accepted announcement uses up (announcerValue: bits 0 to 3 the kind, bits
 // 8 to 23 the number of uses), from the bag. Returns the announcer items left (860 and 896).
 int32_t ConsumeAnnouncerItems(uint32_t announcerValue);
-// The announcer items the bag holds: the first slot's count of 860 plus that of 896.
-int32_t AnnouncerItemCount();
 // One item of the announcer kind (1: 862, 2: 863, 3: 861) is used up from the first bag slot holding
 // it; nothing when none does.
 void UseAnnouncerKindItem(uint32_t kind);
