@@ -655,14 +655,15 @@ void CheckLobbyWhisper(const std::vector<Event>& events, const std::string& shot
   EXPECT_EQ(ChatLineInk(log, 4), 0);
 }
 
-// The join that quick join sent names room 0, the only one its rules allow.
+// The password dialog's join names the locked room 1; the join that quick join sent names room 0,
+// the only one its rules allow.
 void CheckQuickJoinRoom(const srv::TestServer& server) {
   std::vector<uint32_t> rooms;
   for (const srv::Received& r : server.GetReceived())
     if (r.message.opcode == 3002 && r.message.payload.size() >= 4)
       rooms.push_back(static_cast<uint32_t>(r.message.payload[0]) | r.message.payload[1] << 8 |
                       r.message.payload[2] << 16 | static_cast<uint32_t>(r.message.payload[3]) << 24);
-  EXPECT_EQ(rooms, std::vector<uint32_t>{0});
+  EXPECT_EQ(rooms, (std::vector<uint32_t>{1, 0}));
 }
 
 bool Bright(uint32_t pixel) { return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
