@@ -15,6 +15,7 @@
 #include "Screens/State.h"
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateLobby.h"
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
@@ -42,6 +43,7 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
+  RegisterScreen(SCREEN_LOBBY, &MakeScreen<StateLobby>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
   RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
   RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);

@@ -303,7 +303,8 @@ class DriveRunTest : public ::testing::Test {
     setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
   }
   // The test server with the demo account and a script of its own (a drive script's companion).
-  bool StartServer(std::vector<srv::ScriptStep> script) {
+  // With lobby, the server plays the demo's lobby (its rooms and its scripted player).
+  bool StartServer(std::vector<srv::ScriptStep> script, bool lobby = false) {
     m_Server.Stop();
     srv::ServerOptions options;
     options.accounts = {{"demo", "demo"}};
@@ -314,6 +315,7 @@ class DriveRunTest : public ::testing::Test {
     options.music = srv::ReadMusicFolder(Install() + "/Music");
     options.timeoutMs = 300000;
     options.script = std::move(script);
+    if (lobby) srv::AddDemoLobby(options);
     return m_Server.Start(options);
   }
   void TearDown() override {
@@ -648,6 +650,67 @@ void CheckWebScreensNoBrowser(const std::vector<Event>&, const std::string& shot
   }
 }
 
+// Ink: pixels of a box that differ from the colour at its top-left corner.
+int InkIn(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom) {
+  int ink = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ink += At(frame, x, y) != At(frame, left, top) ? 1 : 0;
+  return ink;
+}
+
+// The lobby's six rows (the demo layout: 596 x 40 at (14, 62), 44 apart) show the first six of the
+// server's seven rooms: their background, a title and the players; the next page only the seventh.
+void CheckLobbyRooms(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> rooms = ReadPng(shots + "/lobby-rooms.png");
+  const std::vector<uint32_t> next = ReadPng(shots + "/lobby-next.png");
+  ASSERT_EQ(rooms.size(), 800u * 600u);
+  ASSERT_EQ(next.size(), 800u * 600u);
+  const uint32_t background = At(rooms, 300, 62 + 37);
+  for (int i = 0; i < 6; ++i) {
+    const int top = 62 + 44 * i;
+    EXPECT_EQ(At(rooms, 300, top + 37), background) << i;
+    EXPECT_GT(InkIn(rooms, 78, top + 4, 360, top + 18), 20) << "title of row " << i;
+    EXPECT_GT(InkIn(rooms, 384, top + 4, 450, top + 18), 20) << "players of row " << i;
+  }
+  EXPECT_GT(InkIn(next, 78, 66, 360, 80), 20);
+  EXPECT_NE(At(next, 300, 62 + 44 + 37), background);  // the second row is empty
+}
+
+// The chat log's line k (the demo layout: 580 x 168 at (14, 366), 17-pixel lines) has ink.
+int ChatLineInk(const std::vector<uint32_t>& frame, int k) { return InkIn(frame, 16, 367 + 17 * k, 592, 381 + 17 * k); }
+
+// The chat log holds the player's line and the other player's answer, and nothing more.
+void CheckLobbyChat(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> chat = ReadPng(shots + "/lobby-chat.png");
+  ASSERT_EQ(chat.size(), 800u * 600u);
+  EXPECT_GT(ChatLineInk(chat, 0), 20);
+  EXPECT_GT(ChatLineInk(chat, 1), 20);
+  EXPECT_EQ(ChatLineInk(chat, 2), 0);
+}
+
+// One whisper went out: the one to oneself never left the client.
+void CheckLobbyWhisper(const std::vector<Event>& events, const std::string& shots) {
+  int whispers = 0;
+  for (const Event& e : events) whispers += e.text == "send 2017" ? 1 : 0;
+  EXPECT_EQ(whispers, 1);
+  const std::vector<uint32_t> log = ReadPng(shots + "/lobby-whisper.png");
+  ASSERT_EQ(log.size(), 800u * 600u);
+  // The echo, the answer, the next line and its echo.
+  for (int line = 0; line < 4; ++line) EXPECT_GT(ChatLineInk(log, line), 20) << line;
+  EXPECT_EQ(ChatLineInk(log, 4), 0);
+}
+
+// The password dialog's join names the locked room 1; the join that quick join sent names room 0,
+// the only one its rules allow.
+void CheckQuickJoinRoom(const srv::TestServer& server) {
+  std::vector<uint32_t> rooms;
+  for (const srv::Received& r : server.GetReceived())
+    if (r.message.opcode == 3002 && r.message.payload.size() >= 4)
+      rooms.push_back(static_cast<uint32_t>(r.message.payload[0]) | r.message.payload[1] << 8 |
+                      r.message.payload[2] << 16 | static_cast<uint32_t>(r.message.payload[3]) << 24);
+  EXPECT_EQ(rooms, (std::vector<uint32_t>{1, 0}));
+}
+
 bool Bright(uint32_t pixel) { return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
 
 // A digit of the demo's note-count sheet (seven segments, 8 x 9, white) with its top-left at
@@ -790,6 +853,9 @@ void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
 ShotCheck CheckOf(const std::string& script) {
   if (script == "web-screens.drive") return CheckWebScreens;
   if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
+  if (script == "lobby-rooms.drive") return CheckLobbyRooms;
+  if (script == "lobby-chat.drive") return CheckLobbyChat;
+  if (script == "lobby-whisper.drive") return CheckLobbyWhisper;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
   if (script == "room-game.drive") return CheckRoomGame;
@@ -831,14 +897,18 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   for (const Step& s : steps)
     if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
   // A script's companion NAME.server is the test server's script for the run.
+  // A line "#server lobby" has the server play the demo's lobby.
   const std::filesystem::path companion = std::filesystem::path(path).replace_extension(".server");
-  if (std::filesystem::exists(companion)) {
-    std::ifstream serverFile(companion);
-    std::stringstream serverText;
-    serverText << serverFile.rdbuf();
+  const bool lobby = text.find("#server lobby\n") != std::string::npos;
+  if (std::filesystem::exists(companion) || lobby) {
     std::vector<srv::ScriptStep> serverSteps;
-    ASSERT_TRUE(srv::ParseScript(serverText.str(), serverSteps, error)) << companion << ": " << error;
-    ASSERT_TRUE(StartServer(std::move(serverSteps)));
+    if (std::filesystem::exists(companion)) {
+      std::ifstream serverFile(companion);
+      std::stringstream serverText;
+      serverText << serverFile.rdbuf();
+      ASSERT_TRUE(srv::ParseScript(serverText.str(), serverSteps, error)) << companion << ": " << error;
+    }
+    ASSERT_TRUE(StartServer(std::move(serverSteps), lobby));
   }
 
   if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
@@ -853,6 +923,7 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     EXPECT_EQ(PngSize(Shots() + "/" + shot), std::make_pair(800, 600)) << shot;
   }
   if (ShotCheck check = CheckOf(GetParam())) check(events, Shots());
+  if (GetParam() == "lobby-join.drive") CheckQuickJoinRoom(m_Server);
 }
 
 std::vector<std::string> ScriptNames() {

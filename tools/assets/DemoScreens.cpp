@@ -11,6 +11,7 @@
 
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/DemoLobby.h"
 #include "assets/DemoPlay.h"
 #include "assets/DemoSelect.h"
 #include "assets/HitRectWriter.h"
@@ -532,6 +533,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
     record.defs = {{0x18100001, "Intro_Back.kxs"}};
     return true;
   }
+  if (screen == SCREEN_LOBBY) return DemoLobbyRecord(record);
   if (screen == SCREEN_RESULT) {
     record = DemoResultRecord();
     return true;
@@ -592,6 +594,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoWebScreenFiles(archive);
+  AddDemoLobbyFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
   AddDemoSelectFiles(archive);

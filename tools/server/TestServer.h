@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/ServerCodec.h"
+#include "server/ServerLobby.h"
 #include "server/ServerMessages.h"
 
 namespace srv {
@@ -129,6 +130,7 @@ struct ServerOptions {
   int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
   LobbyAccount lobbyAccount;     // what a lobby entry reports
   std::vector<Room> rooms;       // the lobby's rooms at the start (at most 120 are listed)
+  std::vector<LobbyBot> bots;    // scripted players in the lobby (ServerLobby.h)
   // The server's own player of a scripted room: it loads this long after the game's start, then
   // syncs this often.
   uint32_t scriptedLoadMs = 6000;
@@ -186,6 +188,12 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The lobby's rules with every player of the world (ServerLobby.cpp); false for a message they
+  // leave to HandleLobbyWorld.
+  bool HandleLobbyRules(Client& client, const ClientMessage& message);
+  LobbyPlace& PlaceOf(const Client& client);
+  Client* FindPlayer(const std::string& name);
+  void QueueToLobby(const std::vector<uint8_t>& bytes, const Client* except = nullptr);
   // The channel world (ChannelWorld.cpp): each planet's channel list, channel entry and the music
   // list; false for a message it does not answer.
   bool HandleChannelWorld(Client& client, int connection, const ClientMessage& message);
@@ -240,6 +248,7 @@ class TestServer {
   uint64_t m_nConnectTime = 0;                // ms when the last WaitConnect step was met
   std::vector<Room> m_Rooms;                  // the world's rooms
   uint32_t m_nNextRoom = 1;                   // number of the next room created
+  std::map<int, LobbyPlace> m_Places;         // by connection: the lobby's players
 };
 
 }  // namespace srv
