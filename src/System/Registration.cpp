@@ -12,6 +12,9 @@
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateItemShop.h"
+#include "Screens/StateMusicShop.h"
+#include "Screens/StateMyItems.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -76,6 +79,9 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
+  RegisterScreen(SCREEN_ITEM_SHOP, &MakeScreen<StateItemShop>);
+  RegisterScreen(SCREEN_MY_ITEMS, &MakeScreen<StateMyItems>);
+  RegisterScreen(SCREEN_MUSIC_SHOP, &MakeScreen<StateMusicShop>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);
