@@ -16,12 +16,12 @@ class ShopScreen : public State {
  public:
   // The codes of one screen's cart flows.
   struct CartCodes {
-    int32_t purchaseConfirm;  // the payment question of the buy button
-    int32_t purchaseRefusal;  // its refusals
-    int32_t giftQuestion;     // the recipient's gender and the gift's payment question
-    int32_t giftRefusal;      // the gem refusal after the recipient's gender
-    int32_t giftSongsRefusal; // the gem refusal of a cart of songs only
-    int32_t returnScreen;     // where the payment returns to
+    int32_t purchaseConfirm;   // the payment question of the buy button
+    int32_t purchaseRefusal;   // its refusals
+    int32_t giftQuestion;      // the recipient's gender and the gift's payment question
+    int32_t giftRefusal;       // the gem refusal after the recipient's gender
+    int32_t giftSongsRefusal;  // the gem refusal of a cart of songs only
+    int32_t returnScreen;      // where the payment returns to
   };
 
   // Any awaited reply outstanding: the screens ignore their requests' buttons meanwhile.

@@ -183,7 +183,8 @@ void StateItemShop::ShowCells() {
       if (picture->m_pImage) picture->m_pImage->SetFrame(0);
       picture->SetEnabled(item != nullptr);
     }
-    if (auto* label = dynamic_cast<Label*>(FindControl(ID_CELL_NAME_FIRST + n))) label->SetText(item ? item->m_strName.c_str() : "");
+    if (auto* label = dynamic_cast<Label*>(FindControl(ID_CELL_NAME_FIRST + n)))
+      label->SetText(item ? item->m_strName.c_str() : "");
     ShowControl(FindControl(ID_CELL_FIRST + n), !m_bSetMode && item != nullptr);
     ShowControl(FindControl(ID_TRY_FIRST + n), !m_bSetMode && item != nullptr);
   }
@@ -254,7 +255,8 @@ void StateItemShop::RefreshCart() {
 void StateItemShop::SetCartView(bool on) {
   m_bCartView = on;
   ShowControl(FindControl(ID_CART_PANEL), on);
-  for (int r = 0; r < shop::kCartPageSize; ++r) ShowControl(FindControl(ID_CART_ROW_FIRST + static_cast<uint32_t>(r)), on);
+  for (int r = 0; r < shop::kCartPageSize; ++r)
+    ShowControl(FindControl(ID_CART_ROW_FIRST + static_cast<uint32_t>(r)), on);
   for (uint32_t id : {ID_BUY, ID_GIFT, ID_CART_BACK, ID_CART_FORWARD, ID_CART_LABEL}) ShowControl(FindControl(id), on);
   for (int d = 0; d < 4; ++d) ShowControl(FindControl(ID_PAGE_DIGIT_FIRST + static_cast<uint32_t>(d)), on);
   ShowControl(FindControl(ID_SELL), !on);
@@ -306,7 +308,8 @@ void StateItemShop::OnCommand(uint32_t id) {
     ChooseBrand(shop::NextBrand(m_nBrand));
   } else if (InRange(id, ID_CELL_FIRST, shop::kItemCells)) {
     if (g_pShopCart == nullptr) return;
-    const shop::CartChange change = shop::AddItemToCart(*g_pShopCart, CellItem(static_cast<int>(id - ID_CELL_FIRST)), g_GameData.m_nGem);
+    const shop::CartChange change =
+        shop::AddItemToCart(*g_pShopCart, CellItem(static_cast<int>(id - ID_CELL_FIRST)), g_GameData.m_nGem);
     if (change.openCart && !m_bCartView) SetCartView(true);
     if (change.refreshed) CartAdded(ID_CART_ROW_FIRST, shop::kCartPageSize);
     RefreshCart();
@@ -403,7 +406,8 @@ void StateItemShop::OnHover(uint32_t id) {
     if (item) text = item->m_strDescription;
     m_nHoverCell = static_cast<int>(id - ID_PICTURE_FIRST);
   } else if (InRange(id, ID_SET_ROW_FIRST, shop::kSetRows)) {
-    if (const SetRecord* set = g_ItemMgr.GetSet(RowSet(static_cast<int>(id - ID_SET_ROW_FIRST)))) text = set->m_strDescription;
+    if (const SetRecord* set = g_ItemMgr.GetSet(RowSet(static_cast<int>(id - ID_SET_ROW_FIRST))))
+      text = set->m_strDescription;
   }
   if (!text.empty() && g_pTooltip) g_pTooltip->ShowAtCursor(text.c_str(), 0xFFFFFF, 0);
 }
@@ -481,14 +485,16 @@ void StateItemShop::ProcessPanel(uint32_t now) {
   if (m_nPanelSteps < kPanelSteps) return;
   m_nPanel = m_bPanelOpening ? PANEL_OPEN : PANEL_CLOSED;
   for (int b = 0; b < 12; ++b)
-    if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b))) button->SetEnabled(m_nPanel == PANEL_OPEN);
+    if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b)))
+      button->SetEnabled(m_nPanel == PANEL_OPEN);
   m_Pager.SetPanel(m_nPanel == PANEL_OPEN);
   Relist();
 }
 
 void StateItemShop::LoadKeepers() {
   for (int look = 0; look < 5; ++look)
-    for (int which = 0; which < 3; ++which) m_pKeeperImages[look][which] = LoadInterfaceImage(shop::KeeperSprite(look, which));
+    for (int which = 0; which < 3; ++which)
+      m_pKeeperImages[look][which] = LoadInterfaceImage(shop::KeeperSprite(look, which));
   Rect rect;
   if (g_pInputManager && g_pInputManager->GetRect(&rect, ID_KEEPER)) {
     m_nKeeperX = rect.left;

@@ -23,9 +23,9 @@ class StateItemShop : public ShopScreen {
     ID_SELL = 0x14200005,
     ID_BRAND_PREVIOUS = 0x14200008,
     ID_BRAND_NEXT = 0x14200009,
-    ID_CELL_FIRST = 0x14200018,  // 8 item cells
+    ID_CELL_FIRST = 0x14200018,       // 8 item cells
     ID_CELL_NAME_FIRST = 0x14400020,  // 8 name labels of the cells
-    ID_TRY_FIRST = 0x14200063,   // 8 try-on buttons
+    ID_TRY_FIRST = 0x14200063,        // 8 try-on buttons
     ID_RESET = 0x1420006B,
     ID_BUY = 0x1420006F,
     ID_GIFT = 0x14200070,
@@ -37,11 +37,11 @@ class StateItemShop : public ShopScreen {
     ID_BRAND_FIRST = 0x1420109A,   // 12 brand buttons: all, 1 .. 11
     ID_GENDER_MALE = 0x14202006,
     ID_GENDER_FEMALE = 0x14202007,
-    ID_CART_ROW_FIRST = 0x1401B075,  // 5 cart rows
-    ID_SET_ROW_FIRST = 0x1401D087,   // 4 set rows
-    ID_BAG_FIRST = 0x1460003D,       // 10 bag slots
+    ID_CART_ROW_FIRST = 0x1401B075,   // 5 cart rows
+    ID_SET_ROW_FIRST = 0x1401D087,    // 4 set rows
+    ID_BAG_FIRST = 0x1460003D,        // 10 bag slots
     ID_BAG_COUNT_FIRST = 0x14400080,  // 10 count labels of the bag slots
-    ID_PICTURE_FIRST = 0x14600035,   // 8 item pictures
+    ID_PICTURE_FIRST = 0x14600035,    // 8 item pictures
     ID_KEEPER = 0x14600052,
     ID_CATALOGUE_VIEW = 0x1460006C,
     ID_CART_VIEW = 0x1460006D,
@@ -112,20 +112,22 @@ class StateItemShop : public ShopScreen {
   void ProcessKeeper(uint32_t now);
   void ProcessPanel(uint32_t now);
   void StopVoices();
-  static bool InRange(uint32_t id, uint32_t first, int count) { return id >= first && id < first + static_cast<uint32_t>(count); }
+  static bool InRange(uint32_t id, uint32_t first, int count) {
+    return id >= first && id < first + static_cast<uint32_t>(count);
+  }
 
   int m_nMainTab = 0;
   int m_nSubTab = 0;
   int m_nBrand = shop::kBrandAll;
   bool m_bSetMode = true;
   uint8_t m_nGender = 0;
-  std::vector<uint32_t> m_vItems;       // the listed items
-  std::vector<uint32_t> m_vSets;        // the listed sets
-  std::vector<uint32_t> m_vHeldItems;   // items whose sprites the listing holds
+  std::vector<uint32_t> m_vItems;      // the listed items
+  std::vector<uint32_t> m_vSets;       // the listed sets
+  std::vector<uint32_t> m_vHeldItems;  // items whose sprites the listing holds
   shop::ListPager m_Pager;
   shop::SetCounts m_SetCounts;
-  PlayerInfo m_Preview;                 // what the avatar view shows
-  ControlDef m_PreviewDef;              // the avatar view's record, pointing at m_Preview
+  PlayerInfo m_Preview;     // what the avatar view shows
+  ControlDef m_PreviewDef;  // the avatar view's record, pointing at m_Preview
   AvatarView* m_pAvatar = nullptr;
   shop::ItemPairSnapshot m_EntryExtra;  // the local player's extra item at entry
   int m_nPanel = PANEL_CLOSED;

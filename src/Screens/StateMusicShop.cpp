@@ -148,8 +148,7 @@ void StateMusicShop::OnSongPicked(const std::string& idText) {
   if (g_pShopCart == nullptr) return;
   const musicshop::PickOutcome outcome = musicshop::PickSong(*g_pShopCart, idText);
   if (outcome.openCart) m_bCartView = true;
-  if (outcome.added)
-    CartAdded(ID_CART_ROW_FIRST, shop::kCartPageSize);
+  if (outcome.added) CartAdded(ID_CART_ROW_FIRST, shop::kCartPageSize);
   RefreshCart();
   Show(outcome.message);
 }

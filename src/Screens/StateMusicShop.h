@@ -54,7 +54,7 @@ class StateMusicShop : public ShopScreen {
   std::string m_strMids;        // the page's POST text
   bool m_bShopNotShown = true;  // each window is shown once, when its page has loaded
   bool m_bBlankNotShown = true;
-  int m_aNumber[4][2] = {};     // right edge less 10 and top of the four number rectangles
+  int m_aNumber[4][2] = {};  // right edge less 10 and top of the four number rectangles
   bool m_aHasNumber[4] = {};
   DXSurface* m_pDigits = nullptr;
   DXSurface* m_pOver = nullptr;

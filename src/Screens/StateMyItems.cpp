@@ -103,7 +103,8 @@ void StateMyItems::ApplyView() {
   const bool transfer = GetView() == VIEW_TRANSFER;
   SetButtonState(ID_BAG_VIEW, !transfer);
   SetButtonState(ID_TRANSFER_VIEW, transfer);
-  for (int r = 0; r < shop::kCartPageSize; ++r) ShowControl(FindControl(ID_TRANSFER_ROW_FIRST + static_cast<uint32_t>(r)), transfer);
+  for (int r = 0; r < shop::kCartPageSize; ++r)
+    ShowControl(FindControl(ID_TRANSFER_ROW_FIRST + static_cast<uint32_t>(r)), transfer);
   for (uint32_t id : {ID_TRANSFER_BACK, ID_TRANSFER_FORWARD}) ShowControl(FindControl(id), transfer);
   for (int d = 0; d < 4; ++d) ShowControl(FindControl(ID_PAGE_DIGIT_FIRST + static_cast<uint32_t>(d)), transfer);
   for (int s = 0; s < shop::kBagShown; ++s) {
@@ -179,7 +180,8 @@ void StateMyItems::ShowInfo() {
   const std::string description = pass.description != nullptr ? pass.description : "";
   size_t at = 0;
   for (int line = 0; line < kInfoLines; ++line)
-    SetLabel(FindControl(ID_INFO_LINE_FIRST + static_cast<uint32_t>(line)), myitems::NextLine(description, at, kPassLineBytes));
+    SetLabel(FindControl(ID_INFO_LINE_FIRST + static_cast<uint32_t>(line)),
+             myitems::NextLine(description, at, kPassLineBytes));
 }
 
 void StateMyItems::SendItemRequest(uint32_t opcode, uint32_t a, uint32_t b) {

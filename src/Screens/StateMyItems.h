@@ -33,16 +33,16 @@ class StateMyItems : public ShopScreen {
     ID_AVATAR = 0x15700012,
     ID_GEM_BALANCE = 0x1540003C,
     ID_CASH_BALANCE = 0x1540003D,
-    ID_BAG_COUNT_FIRST = 0x15400070,     // 10 count labels of the bag slots
-    ID_INFO_PANEL = 0x15500030,          // the panel's picture
+    ID_BAG_COUNT_FIRST = 0x15400070,  // 10 count labels of the bag slots
+    ID_INFO_PANEL = 0x15500030,       // the panel's picture
     ID_INFO_NAME = 0x15400031,
     ID_INFO_LEVEL = 0x15400033,
     ID_INFO_EXP = 0x15400034,
     ID_INFO_NEXT = 0x15400035,
     ID_INFO_RANK = 0x15400036,
     ID_INFO_PASS = 0x15400037,
-    ID_INFO_LINE_FIRST = 0x15400038,     // 3 description lines of the pass
-    ID_PAGE_DIGIT_FIRST = 0x1550004C,    // page tens, ones, count tens, ones
+    ID_INFO_LINE_FIRST = 0x15400038,   // 3 description lines of the pass
+    ID_PAGE_DIGIT_FIRST = 0x1550004C,  // page tens, ones, count tens, ones
   };
   static constexpr int kMusic = 18;
   static constexpr uint32_t kInputMode = 0x30E;
