@@ -8,6 +8,7 @@
 #include "Controls/ControlFactory.h"
 #include "Controls/EditBox.h"
 #include "Interface/ScreenFactory.h"
+#include "PlayScreens/PlayScreens.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
@@ -15,6 +16,7 @@
 #include "Screens/StateItemShop.h"
 #include "Screens/StateMusicShop.h"
 #include "Screens/StateMyItems.h"
+#include "Screens/StateResult.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -82,6 +84,11 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_ITEM_SHOP, &MakeScreen<StateItemShop>);
   RegisterScreen(SCREEN_MY_ITEMS, &MakeScreen<StateMyItems>);
   RegisterScreen(SCREEN_MUSIC_SHOP, &MakeScreen<StateMusicShop>);
+  RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
+  RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
+  RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);
+  RegisterScreen(SCREEN_PLAY_COUPLE, &MakeScreen<StatePlayCouple>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);
