@@ -71,7 +71,10 @@ void ShopScreen::CreatePriceDrawable() {
 
 DXSurface* ShopScreen::LoadInterfaceImage(const char* name) {
   DXSurface* surface = nullptr;
-  if (g_pSurfaceManager) g_pSurfaceManager->LoadSurface(&surface, name, kInterfaceArchive, SURFACE_GROUP_SCREEN);
+  if (g_pSurfaceManager == nullptr || g_pStateManager == nullptr) return nullptr;
+  g_pStateManager->OpenArchive(kInterfaceArchive);
+  g_pSurfaceManager->LoadSurface(&surface, name, kInterfaceArchive, SURFACE_GROUP_SCREEN);
+  g_pStateManager->CloseArchive(kInterfaceArchive);
   return surface;
 }
 
@@ -115,7 +118,7 @@ void ShopScreen::ShowPageDigits(const uint32_t (&ids)[4], const shop::PageCounte
   const int values[4] = {page / 10 % 10, page % 10, pages.GetPageCount() / 10 % 10, pages.GetPageCount() % 10};
   for (int i = 0; i < 4; ++i)
     if (Control* digit = FindControl(ids[i]))
-      if (Drawable* drawable = digit->GetDrawable()) drawable->SetFrame(values[i], 0);
+      if (Drawable* drawable = digit->GetDrawable()) drawable->SetFrame(values[i] + 1, 0);  // frame d + 1 shows d
 }
 
 void ShopScreen::StartPurchase(const CartCodes& codes, int freeSlots) {

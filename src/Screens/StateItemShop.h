@@ -40,23 +40,23 @@ class StateItemShop : public ShopScreen {
     ID_CART_ROW_FIRST = 0x1401B075,   // 5 cart rows
     ID_SET_ROW_FIRST = 0x1401D087,    // 4 set rows
     ID_BAG_FIRST = 0x1460003D,        // 10 bag slots
-    ID_BAG_COUNT_FIRST = 0x14400080,  // 10 count labels of the bag slots
+    ID_BAG_COUNT_FIRST = 0x144000C0,  // 10 count labels of the bag slots
     ID_PICTURE_FIRST = 0x14600035,    // 8 item pictures
     ID_KEEPER = 0x14600052,
     ID_CATALOGUE_VIEW = 0x1460006C,
     ID_CART_VIEW = 0x1460006D,
     ID_CART_PANEL = 0x1450006E,
     ID_CART_LABEL = 0x14400074,
-    ID_PLAYER_LABEL = 0x14400076,
+    ID_PLAYER_LABEL = 0x144000B4,
     ID_PAGE_DIGIT_FIRST = 0x1450007A,  // page tens, ones, count tens, ones
     ID_LIST_SCROLL = 0x14022047,
     ID_BAG_SCROLL = 0x14023048,
     ID_AVATAR = 0x14700034,
     // The screen rectangles of the numbers the price painter draws.
-    ID_GEM_BALANCE = 0x1440003B,
-    ID_CASH_BALANCE = 0x1440003C,
-    ID_CART_CASH = 0x1440003E,
-    ID_CART_GEM = 0x1440003F,
+    ID_GEM_BALANCE = 0x144000B0,
+    ID_CASH_BALANCE = 0x144000B1,
+    ID_CART_CASH = 0x144000B2,
+    ID_CART_GEM = 0x144000B3,
   };
   static constexpr int kMusic = 17;
   static constexpr uint32_t kInputMode = 0x30E;

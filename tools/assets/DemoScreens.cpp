@@ -10,6 +10,7 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoPlay.h"
+#include "assets/DemoShops.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -519,6 +520,7 @@ LayoutRecord DisplayOptionRecord() {
 }  // namespace
 
 bool DemoScreenRecord(int screen, LayoutRecord& record) {
+  if (DemoShopRecord(screen, record)) return true;
   record = LayoutRecord{};
   record.label = "STATE";
   record.key = static_cast<uint32_t>(screen);
@@ -579,6 +581,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoResultFiles(archive);
+  AddDemoShopFiles(archive);
 }
 
 }  // namespace assets
