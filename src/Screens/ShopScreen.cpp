@@ -168,8 +168,9 @@ void ShopScreen::ShowBag(uint32_t firstSlot, uint32_t countFirst) {
   m_nBagFirst = shop::ClampBagFirst(m_nBagFirst);
   for (int i = 0; i < shop::kBagShown; ++i) {
     const int slot = m_nBagFirst + i;
+    // A slot icon draws whatever its draw flag says: a hidden bag shows no pictures.
     if (auto* icon = dynamic_cast<IconControl*>(FindControl(firstSlot + static_cast<uint32_t>(i))))
-      icon->m_pImage = g_Inventory.GetHeldSprite(slot);
+      icon->m_pImage = icon->GetDrawFlag() ? g_Inventory.GetHeldSprite(slot) : nullptr;
     if (countFirst == 0) continue;
     if (auto* label = dynamic_cast<Label*>(FindControl(countFirst + static_cast<uint32_t>(i))))
       label->SetText(shop::BagCountText(g_Inventory.GetSlot(slot).m_nCount).c_str());

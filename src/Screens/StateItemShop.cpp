@@ -265,7 +265,10 @@ void StateItemShop::SetCartView(bool on) {
     ShowControl(FindControl(ID_BAG_COUNT_FIRST + static_cast<uint32_t>(s)), !on);
   }
   ShowControl(FindControl(ID_BAG_SCROLL), !on);
-  if (on) RefreshCart();
+  if (on)
+    RefreshCart();
+  else
+    ShowBagNow();
 }
 
 void StateItemShop::TryOn(uint32_t id, bool doubleClick) {

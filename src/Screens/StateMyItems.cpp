@@ -114,10 +114,8 @@ void StateMyItems::ApplyView() {
   }
   ShowControl(FindControl(ID_BAG_SCROLL), !transfer);
   ShowControl(FindControl(ID_SELL), !transfer);
-  if (transfer)
-    ShowTransfers();
-  else
-    ShowBagNow();
+  ShowBagNow();  // the hidden bag's icons let their pictures go
+  if (transfer) ShowTransfers();
 }
 
 void StateMyItems::ShowTransfers() {

@@ -89,6 +89,17 @@ void AddGroup(ShopLayout& l, uint32_t key, uint32_t firstRect, const std::vector
   l.groups.push_back(group);
 }
 
+// The four page digits (page tens, ones, count tens, ones) from id first at (x, y): screen images
+// are drawn at their frames' offsets, so each place has its own picture.
+void AddDigits(ShopLayout& l, uint32_t first, int x, int y) {
+  for (int d = 0; d < 4; ++d) {
+    const int at = x + d * 16 + (d >= 2 ? 6 : 0);
+    const std::string file = l.prefix + "_Digit" + std::to_string(d) + ".kxs";
+    AddPlace(l, first + static_cast<uint32_t>(d), at, y, 14, 20, "", file);
+    l.files.push_back({file, DigitPictures(14, 20, kYellow, static_cast<int16_t>(at), static_cast<int16_t>(y))});
+  }
+}
+
 // The cart rows' (and transfer rows') children: index, kind icon, name, price, highlight.
 void AddRowGroup(ShopLayout& l, uint32_t key, uint32_t firstRect) {
   AddGroup(l, key, firstRect,
@@ -159,9 +170,7 @@ ShopLayout ItemShop() {
   AddButton(l, 0x200071, 520, 534, 30, 24, "<");
   AddButton(l, 0x200072, 636, 534, 30, 24, ">");
   AddPlace(l, 0x400074, 520, 564, 146, 14);
-  for (int d = 0; d < 4; ++d)
-    AddPlace(l, 0x50007A + d, 556 + d * 18 + (d >= 2 ? 6 : 0), 536, 14, 20, "", "IShop_Digits.kxs");
-  l.files.push_back({"IShop_Digits.kxs", DigitPictures(14, 20, kYellow)});
+  AddDigits(l, 0x50007A, 556, 536);
   AddPlace(l, 0x4000B4, 20, 6, 200, 14);
   AddPlace(l, 0x4000B0, 20, 26, 150, 16, "GEM");
   AddPlace(l, 0x4000B1, 20, 46, 150, 16, "CASH");
@@ -194,9 +203,7 @@ ShopLayout MyItems() {
   AddPlace(l, 0x600043, 360, 410, 100, 22, "TRANSFER");
   for (int r = 0; r < 5; ++r) AddPlace(l, kWidget | 0xC000 | (0x047 + r), 254, 440 + r * 19, 250, 19);
   AddRowGroup(l, 0x1C000, 0x110);
-  for (int d = 0; d < 4; ++d)
-    AddPlace(l, 0x50004C + d, 556 + d * 18 + (d >= 2 ? 6 : 0), 522, 14, 20, "", "MyItems_Digits.kxs");
-  l.files.push_back({"MyItems_Digits.kxs", DigitPictures(14, 20, kYellow)});
+  AddDigits(l, 0x50004C, 556, 522);
   AddPlace(l, kBar | 0x1000 | 0x02C, 750, 440, 16, 60);
   AddPlace(l, kAvatar | 0x012, 20, 60, 212, 220);
   AddPlace(l, 0x40003C, 20, 20, 150, 16, "GEM");
@@ -218,9 +225,7 @@ ShopLayout MusicShop() {
   AddButton(l, 0x200009, 700, 520, 30, 26, ">");
   for (int r = 0; r < 5; ++r) AddPlace(l, kWidget | 0xB000 | (0x00B + r), 400, 400 + r * 22, 380, 20);
   AddRowGroup(l, 0x1B000, 0x110);
-  for (int d = 0; d < 4; ++d)
-    AddPlace(l, 0x500015 + d, 626 + d * 16 + (d >= 2 ? 6 : 0), 522, 14, 20, "", "MShop_Digits.kxs");
-  l.files.push_back({"MShop_Digits.kxs", DigitPictures(14, 20, kYellow)});
+  AddDigits(l, 0x500015, 626, 522);
   AddPlace(l, 0x400003, 400, 360, 170, 16, "GEM");
   AddPlace(l, 0x400004, 600, 360, 170, 16, "CASH");
   AddPlace(l, 0x400005, 400, 560, 130, 16, "CART GEM");
