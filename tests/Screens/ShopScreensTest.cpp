@@ -8,7 +8,9 @@
 #include "Controls/ControlIds.h"
 #include "Network/GameData.h"
 #include "ScreensFixture.h"
+#include "Platform/BrowserFake.h"
 #include "Screens/StateMusicShop.h"
+#include "Web/WebCtrl.h"
 
 namespace screenstest {
 namespace {
@@ -65,6 +67,45 @@ TEST_F(ShopScreensTest, InputWhileTheScreenIsReenteredTouchesNothing) {
   EXPECT_EQ(Core().states->GetNextScreen(), 0);
   Shop()->OnNotify(CN_CLICK, StateMusicShop::ID_LOBBY, 0, 0);
   EXPECT_EQ(Core().states->GetNextScreen(), SCREEN_LOBBY);
+}
+
+// With a browser engine the shop page opens with the song list as its POST text, both windows are
+// shown once their pages have loaded, and a pick on the page's bridge puts the song in the cart.
+TEST_F(ShopScreensTest, APickOnTheShopPageGoesIntoTheCart) {
+  Core().states->RequestScreen(SCREEN_LOBBY);
+  Core().Frame();
+  auto engine = std::make_unique<plat::FakeBrowserEngine>();
+  plat::FakeBrowserEngine* fake = engine.get();
+  plat::InstallBrowserEngine(std::move(engine));
+  std::snprintf(g_GameData.m_szWebHost, sizeof g_GameData.m_szWebHost, "host");
+  plat::FakeDocument page;
+  page.elements["EventBridge"] = plat::FakeElement{"a", "", "", ""};
+  page.elements["mid"] = plat::FakeElement{"input", "hidden", "12", ""};
+  fake->AddDocument("http://host/gamemusic/gamemusic.asp", page);
+  Core().states->RequestScreen(SCREEN_MUSIC_SHOP);
+  Core().Frame();
+  ASSERT_NE(Shop(), nullptr);
+  ASSERT_NE(g_hWebCtrl, 0u);
+  ASSERT_NE(g_hWebCtrl2, 0u);
+  ASSERT_EQ(fake->GetNavigations().size(), 2u);
+  EXPECT_EQ(fake->GetNavigations()[0].postData, "mids=\"12\",\"7\"");
+  EXPECT_EQ(fake->GetNavigations()[1].address, "about:blank");
+  WebCtrlModule::Pump();
+  Core().Frame();
+  EXPECT_TRUE(IsWebCtrlVisible(g_hWebCtrl));
+  EXPECT_TRUE(IsWebCtrlVisible(g_hWebCtrl2));
+  fake->Click(fake->GetNavigations()[0].window, "EventBridge");
+  WebCtrlModule::Pump();
+  Core().Frame();
+  EXPECT_EQ(cart.CountSongs(), 1);
+  EXPECT_TRUE(Shop()->IsCartView());
+  // Leaving closes both windows.
+  Core().states->RequestScreen(SCREEN_LOBBY);
+  Core().Frame();
+  EXPECT_EQ(g_hWebCtrl, 0u);
+  EXPECT_EQ(g_hWebCtrl2, 0u);
+  EXPECT_EQ(fake->GetOpenCount(), 0u);
+  WebCtrlModule::Shutdown();
 }
 
 }  // namespace
