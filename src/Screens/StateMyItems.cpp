@@ -2,6 +2,7 @@
 #include "Screens/StateMyItems.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Avatar/AvatarView.h"
 #include "Avatar/Inventory.h"
