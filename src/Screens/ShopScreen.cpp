@@ -9,6 +9,7 @@
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
 #include "Display/SurfaceManager.h"
+#include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameClient.h"
@@ -52,6 +53,18 @@ void ShopScreen::PaintNumber(DXSurface* digits, uint32_t value, int right, int y
     x -= spacing;
     value /= 10;
   } while (value != 0);
+}
+
+void ShopScreen::ShowControl(Control* control, bool on) {
+  if (control == nullptr) return;
+  control->SetDrawFlag(on ? 1 : 0);
+  control->SetEnabled(on ? 1 : 0);
+}
+
+void ShopScreen::SetInputMode(uint32_t mode) {
+  if (g_pInputManager == nullptr) return;
+  g_pInputManager->SetMode(mode);
+  if (Input* input = g_pInputManager->GetInput()) input->Acquire();
 }
 
 int ShopScreen::Leave() {

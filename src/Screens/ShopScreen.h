@@ -35,6 +35,10 @@ class ShopScreen : public State {
   // Draws value with the frames 0 to 9 of the digits image, right-aligned so that its last digit
   // ends at right, spacing pixels apart.
   static void PaintNumber(DXSurface* digits, uint32_t value, int right, int y, int spacing);
+  // Shows and enables a control, or hides and disables it.
+  static void ShowControl(Control* control, bool on);
+  // The screen's input mode, with the input devices acquired again.
+  static void SetInputMode(uint32_t mode);
 
  protected:
   int Leave() override;

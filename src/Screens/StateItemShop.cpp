@@ -58,21 +58,12 @@ void PlayEffect(int slot) {
 }
 int RandomBelow(int n) { return static_cast<int>(g_Random() % static_cast<uint32_t>(n)); }
 
-void ShowControl(Control* control, bool on) {
-  if (control == nullptr) return;
-  control->SetDrawFlag(on ? 1 : 0);
-  control->SetEnabled(on ? 1 : 0);
-}
-
 }  // namespace
 
 int StateItemShop::Enter(int32_t screen, intptr_t arg) {
   if (g_pDisplayManager) g_pDisplayManager->CheckVideoMemory(0);
   State::Enter(screen, arg);
-  if (g_pInputManager) {
-    g_pInputManager->SetMode(kInputMode);
-    if (Input* input = g_pInputManager->GetInput()) input->Acquire();
-  }
+  SetInputMode(kInputMode);
   CreatePriceDrawable();
   m_EntryExtra.Take(g_MyInfo);
   m_Preview = g_MyInfo;

@@ -84,10 +84,7 @@ void StateMusicShop::SetPageMakers(PageMaker shop, PageMaker blank) {
 int StateMusicShop::Enter(int32_t screen, intptr_t arg) {
   m_strMids = musicshop::BuildMids(musicshop::OfferedSongs(g_GameData));
   State::Enter(screen, arg);
-  if (g_pInputManager) {
-    g_pInputManager->SetMode(kInputMode);
-    if (Input* input = g_pInputManager->GetInput()) input->Acquire();
-  }
+  SetInputMode(kInputMode);
   CreatePriceDrawable();
   for (int i = 0; i < 4; ++i)
     m_aHasNumber[i] = RectAnchor(ID_NUMBER_RECT_FIRST + static_cast<uint32_t>(i), m_aNumber[i][0], m_aNumber[i][1]);

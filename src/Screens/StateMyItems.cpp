@@ -33,12 +33,6 @@ constexpr int kNameWidth = 120;
 
 StateMyItems::View g_nView = StateMyItems::VIEW_BAG;  // kept across visits
 
-void ShowControl(Control* control, bool on) {
-  if (control == nullptr) return;
-  control->SetDrawFlag(on ? 1 : 0);
-  control->SetEnabled(on ? 1 : 0);
-}
-
 void SetLabel(Control* control, const std::string& text) {
   if (auto* label = dynamic_cast<Label*>(control)) label->SetText(text.c_str());
 }
@@ -50,10 +44,7 @@ void StateMyItems::SetView(View view) { g_nView = view; }
 
 int StateMyItems::Enter(int32_t screen, intptr_t arg) {
   State::Enter(screen, arg);
-  if (g_pInputManager) {
-    g_pInputManager->SetMode(kInputMode);
-    if (Input* input = g_pInputManager->GetInput()) input->Acquire();
-  }
+  SetInputMode(kInputMode);
   CreatePriceDrawable();
   m_pBalanceDigits = LoadInterfaceImage("Shop_GemFont.kxs");
   m_AvatarDef.player = &g_MyInfo;
