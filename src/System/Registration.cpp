@@ -16,6 +16,9 @@
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLobby.h"
+#include "Screens/StateItemShop.h"
+#include "Screens/StateMusicShop.h"
+#include "Screens/StateMyItems.h"
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
@@ -49,6 +52,9 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
   RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
   RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
+  RegisterScreen(SCREEN_ITEM_SHOP, &MakeScreen<StateItemShop>);
+  RegisterScreen(SCREEN_MY_ITEMS, &MakeScreen<StateMyItems>);
+  RegisterScreen(SCREEN_MUSIC_SHOP, &MakeScreen<StateMusicShop>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
   RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);

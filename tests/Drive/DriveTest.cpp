@@ -798,6 +798,45 @@ void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, second);  // two teams, two colours
 }
 
+// The pixels of a box of two shots that differ.
+int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top, int right,
+                  int bottom) {
+  int changed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) changed += At(a, x, y) != At(b, x, y);
+  return changed;
+}
+
+// The item shop: the preview avatar wears the jeans it tried on (the legs change, nothing beside
+// the avatar view), the cart row names them, and the sold cap's bag slot is empty afterwards.
+void CheckItemShop(const std::vector<Event>&, const std::string& shots) {
+  if (const char* keep = std::getenv("RIVVA_TEST_SHOTS"))
+    for (const char* name : {"shop-sets", "shop-tried", "shop-cart", "shop-sell", "shop-sold"})
+      std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::vector<uint32_t> sets = ReadPng(shots + "/shop-sets.png"), tried = ReadPng(shots + "/shop-tried.png");
+  const std::vector<uint32_t> cart = ReadPng(shots + "/shop-cart.png"), sold = ReadPng(shots + "/shop-sold.png");
+  const std::vector<uint32_t> sell = ReadPng(shots + "/shop-sell.png");
+  for (const auto* shot : {&sets, &tried, &cart, &sold, &sell}) ASSERT_EQ(shot->size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(sets, tried, 20, 180, 232, 290), 200);  // the legs of the preview
+  EXPECT_GT(ChangedPixels(tried, cart, 254, 502, 504, 521), 20);  // the first cart row
+  EXPECT_GT(ChangedPixels(sell, sold, 250, 520, 294, 564), 100);  // the cap left the bag's first slot
+}
+
+// My items: the worn cap shows on the avatar's head and in its box, and has left the bag.
+void CheckMyItems(const std::vector<Event>&, const std::string& shots) {
+  if (const char* keep = std::getenv("RIVVA_TEST_SHOTS"))
+    for (const char* name : {"items-before", "items-worn"})
+      std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::vector<uint32_t> before = ReadPng(shots + "/items-before.png");
+  const std::vector<uint32_t> worn = ReadPng(shots + "/items-worn.png");
+  ASSERT_EQ(before.size(), 800u * 600u);
+  ASSERT_EQ(worn.size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(before, worn, 360, 60, 450, 140), 100);   // the hat's box
+  EXPECT_GT(ChangedPixels(before, worn, 250, 440, 294, 484), 100);  // the bag's first slot
+}
+
 // Pixels in the box in the colour of the channel rows' lit lamps.
 int LampPixels(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom) {
   int n = 0;
@@ -856,6 +895,8 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "lobby-rooms.drive") return CheckLobbyRooms;
   if (script == "lobby-chat.drive") return CheckLobbyChat;
   if (script == "lobby-whisper.drive") return CheckLobbyWhisper;
+  if (script == "item-shop.drive") return CheckItemShop;
+  if (script == "my-items.drive") return CheckMyItems;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
   if (script == "room-game.drive") return CheckRoomGame;

@@ -85,6 +85,10 @@ std::vector<ItemSpec> DemoItems() {
   items[16].cashPrice = 800;
   items[17].cashPrice = 800;
   items[19].gemPrice = 120;
+  // The my-items screen's box of each category (16: no box), instruments in the extra item's box 0.
+  static const uint8_t kBoxOfCategory[25] = {16, 16, 16, 16, 16, 11, 1, 7, 8, 4, 9, 2, 3,
+                                             6,  10, 0,  0,  0,  0,  5, 12, 13, 14, 15, 16};
+  for (ItemSpec& item : items) item.box = kBoxOfCategory[item.category];
   // Rings: list kinds 2 and 3 with their effects, counted by the quantity one transfer adds.
   const char* kRings[6] = {"mirror ring", "random ring", "chaos ring", "fade-in ring", "fade-out ring", "flash ring"};
   for (uint32_t k = 0; k < 6; ++k) {
@@ -93,6 +97,7 @@ std::vector<ItemSpec> DemoItems() {
     ring.listKind = k < 3 ? 2 : 3;
     ring.quantity = 5;
     ring.gemPrice = 10;
+    ring.box = 16;
     items.push_back(ring);
   }
   return items;

@@ -14,6 +14,7 @@
 #include "assets/DemoLobby.h"
 #include "assets/DemoPlay.h"
 #include "assets/DemoSelect.h"
+#include "assets/DemoShops.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -525,6 +526,7 @@ LayoutRecord DisplayOptionRecord() {
 }  // namespace
 
 bool DemoScreenRecord(int screen, LayoutRecord& record) {
+  if (DemoShopRecord(screen, record)) return true;
   record = LayoutRecord{};
   record.label = "STATE";
   record.key = static_cast<uint32_t>(screen);
@@ -598,6 +600,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
   AddDemoSelectFiles(archive);
+  AddDemoShopFiles(archive);
 }
 
 }  // namespace assets

@@ -115,6 +115,7 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
     case 2000: {  // REQ_LOBBY_ENTER: the account under this player's name
       LobbyAccount account = m_Options.lobbyAccount;
       account.name = me.name;
+      m_Shop.Enter(account);
       Queue(client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
       return true;
     }

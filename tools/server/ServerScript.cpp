@@ -186,6 +186,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (command == "start") {
       if (!ParseNumber(first, 0xFFFFFFFF, value)) return fail("start needs a seed");
       steps.push_back(ScriptStep::StartGame(static_cast<uint32_t>(value)));
+    } else if (command == "lobby") {
+      std::istringstream args(rest);
+      ScriptStep step = ScriptStep::Make(ScriptStep::Lobby);
+      std::string word;
+      while (args >> word) {
+        if (!ParseNumber(word, 0xFFFFFFFF, value) || step.args.size() > 30) return fail("lobby needs gems and at most 30 items");
+        step.args.push_back(static_cast<uint32_t>(value));
+      }
+      if (step.args.empty()) return fail("lobby needs the gem balance");
+      steps.push_back(step);
     } else if (command == "raw") {
       std::vector<uint8_t> bytes;
       if (!ParsePayload(rest, bytes) || bytes.empty()) return fail("bad bytes");

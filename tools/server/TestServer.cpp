@@ -294,9 +294,12 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
       Queue(client, EncodeServerMessage(3012, out.Data()));
       break;
     }
-    default:
-      HandleGameWorld(client.id, message);
+    default: {
+      std::vector<Reply> replies;
+      if (!m_Shop.Handle(message, replies)) HandleGameWorld(client.id, message);
+      for (const Reply& reply : replies) Queue(client, EncodeServerMessage(reply.first, reply.second));
       break;
+    }
   }
 }
 
@@ -383,6 +386,18 @@ void TestServer::RunScript() {
         FlushClient(*client);
         break;
       }
+      case ScriptStep::Lobby:  // the lobby entry of the world's account with these gems and bag
+        if (Client* client = FindClient(0)) {
+          LobbyAccount account = m_Options.lobbyAccount;
+          account.gems = step.args.empty() ? account.gems : step.args[0];
+          for (size_t i = 1; i < step.args.size() && i <= 30; ++i) account.inventory[i - 1] = step.args[i];
+          // The basic face of the model (its place in the list is the face's, 10).
+          if (account.equipment.ids[10] == 0) account.equipment.ids[10] = account.model != 0 ? 35 : 36;
+          m_Shop.Enter(account);
+          Queue(*client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
+          FlushClient(*client);
+        }
+        break;
       case ScriptStep::Sleep: {
         uint64_t now = NowMs();
         if (m_nStepStart == 0) m_nStepStart = now;

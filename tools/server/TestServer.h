@@ -16,6 +16,7 @@
 #include "server/ServerCodec.h"
 #include "server/ServerLobby.h"
 #include "server/ServerMessages.h"
+#include "server/ShopWorld.h"
 
 namespace srv {
 
@@ -64,14 +65,14 @@ std::vector<MusicSong> ReadMusicFolder(const std::string& folder);
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start, Lobby } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
   bool checkPayload = false;
   uint32_t ms = 0;
   // Join: room mode, packed song (the album id in an album room), difficulty, the album's songs;
-  // Start: the play seed.
+  // Start: the play seed; Lobby: the gem balance and the bag's items.
   std::vector<uint32_t> args;
 
   static ScriptStep Make(Kind kind, uint16_t op = 0, std::vector<uint8_t> bytes = {}, uint32_t ms = 0) {
@@ -247,6 +248,7 @@ class TestServer {
   uint64_t m_nStepStart = 0;                  // ms when the current Sleep began
   uint64_t m_nConnectTime = 0;                // ms when the last WaitConnect step was met
   std::vector<Room> m_Rooms;                  // the world's rooms
+  ShopWorld m_Shop;                           // the account's shop side (ShopWorld.cpp)
   uint32_t m_nNextRoom = 1;                   // number of the next room created
   std::map<int, LobbyPlace> m_Places;         // by connection: the lobby's players
 };
