@@ -12,6 +12,7 @@
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateWaiting.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -76,6 +77,7 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
+  RegisterScreen(SCREEN_WAITING, &MakeScreen<StateWaiting>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);
