@@ -9,6 +9,7 @@
 
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/DemoRoom.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -536,6 +537,10 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
+  if (screen == SCREEN_WAITING) {
+    record = DemoRoomRecord();
+    return true;
+  }
   return false;
 }
 
@@ -573,6 +578,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoRoomFiles(archive);
 }
 
 }  // namespace assets
