@@ -50,9 +50,13 @@ void KxnChart::Start() {
 }
 
 // Pausing acts only on a running clock, and resuming only on a paused one, so that neither can
-// start an ended or never started song.
+// start an ended or never started song. The key events queued before the pause are judged first, at
+// their own times: the resume moves the song's start by the pause, which would put them that much
+// earlier in the song.
 void KxnChart::Pause() {
-  if (m_nState == CHART_STATE_RUNNING) m_nState = CHART_STATE_PAUSED;
+  if (m_nState != CHART_STATE_RUNNING) return;
+  if (!m_bLeadIn) JudgeKeyEvents();
+  m_nState = CHART_STATE_PAUSED;
 }
 
 void KxnChart::Resume(uint32_t shift) {

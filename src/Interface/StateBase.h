@@ -37,6 +37,10 @@ class StateBase : public ProcessObject, public EventListener {
   virtual Control* FindControl(uint32_t id) { return nullptr; }
   // Returns the push buttons to their normal face after a popup took the mouse.
   virtual void ResetPushButtons() {}
+  // True while the screen runs the open popup's per-frame work and drawing itself (a play screen
+  // does so at the end of its draw hook, so that the popup stays over the game): the manager then
+  // leaves the popup alone, and the popup runs once in the frame.
+  virtual bool RunsPopup() const { return false; }
 
   // The listener that this screen's controls and popups notify: the screen itself.
   EventListener* GetListener() { return this; }

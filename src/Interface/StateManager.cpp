@@ -285,7 +285,7 @@ int StateManager::Update() {
     m_pScreen->Process();
     if (active) m_pScreen->Draw();
   }
-  if (m_pPopup) {
+  if (m_pPopup && !(m_pScreen && m_pScreen->RunsPopup())) {
     m_pPopup->Process();
     if (active) m_pPopup->Render();
   }

@@ -151,6 +151,9 @@ struct AlbumStageResult {
 struct AlbumPlayState {
   int32_t m_nStage = 0;  // stage being played
   int32_t m_nStagesPlayed = 0;
+  // 0 more stages follow; 1 this stage is the album's last; 2 the player's life ran out and the
+  // result was sent without finishing the album.
+  int32_t m_nLastStageMark = 0;
   uint32_t m_nTotalScore = 0;  // score of the stages already played
   AlbumStageResult m_Results[ALBUM_STAGES] = {};
 };

@@ -640,6 +640,13 @@ void PostQuitMessage(int exitCode) {
 
 bool IsKeyDown(uint32_t vk) { return vk < 256 && Sys().m_keyDown[vk]; }
 
+bool IsNumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+void SetNumLock(bool on) {
+  const SDL_Keymod mod = SDL_GetModState();
+  SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
+}
+
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   switch (message) {
     case WM_CLOSE:

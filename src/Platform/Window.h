@@ -134,6 +134,10 @@ void PostQuitMessage(int exitCode);
 // Whether a key (VK_SHIFT, VK_CONTROL, VK_MENU or any other virtual-key code) is down as of the
 // key messages taken from the queue so far: the state a procedure sees while it handles a message.
 bool IsKeyDown(uint32_t vk);
+// The Num Lock toggle of the keyboard, and switching it (the virtual-key codes of the numeric pad's
+// keys follow it).
+bool IsNumLockOn();
+void SetNumLock(bool on);
 
 // What a procedure does with a message it does not handle: WM_CLOSE destroys the window,
 // WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE, WM_IME_COMPOSITION with a result queues the

@@ -1,5 +1,5 @@
 // ScreenApp: what the screens and dialogs ask of the application object, which sits above them:
-// the connection, the cursor mode and its question, the equaliser setting, the registry key and
+// the connection, the cursor mode, its question and a passing switch, the equaliser setting, the registry key and
 // the flag that the window was deactivated. The application object installs itself while it
 // lives; without it (tests of one screen) the screens do without.
 #pragma once
@@ -19,6 +19,9 @@ class ScreenApp {
   // (or a notice when switching to the drawn cursor).
   virtual void ToggleMouseCursorSetting(int ask) = 0;
   virtual int IsWindowsCursorMode() const = 0;
+  // Shows the system cursor (1) or the game's drawn cursor (0) for a while, the setting unchanged
+  // (the result screen shows the system cursor during its slide).
+  virtual void SetWindowsCursorMode(int flag) = 0;
   // The equaliser display setting (the registry's EQ value, 0 when missing).
   virtual uint32_t ReadEqSetting() = 0;
   // The registry key under which the program keeps its values.

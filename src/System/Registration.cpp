@@ -8,11 +8,13 @@
 #include "Controls/ControlFactory.h"
 #include "Controls/EditBox.h"
 #include "Interface/ScreenFactory.h"
+#include "PlayScreens/PlayScreens.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateWaiting.h"
+#include "Screens/StateResult.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -78,6 +80,11 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
   RegisterScreen(SCREEN_WAITING, &MakeScreen<StateWaiting>);
+  RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
+  RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
+  RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);
+  RegisterScreen(SCREEN_PLAY_COUPLE, &MakeScreen<StatePlayCouple>);
 
   RegisterPopup(POPUP_MESSAGE, &MakePopup<DialogMessage>);
   RegisterPopup(POPUP_CONFIRM, &MakePopup<DialogConfirm>);

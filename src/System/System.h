@@ -51,7 +51,7 @@ class System : public AppServices, public NetEvents, public ScreenApp {
 
   void SetCursorType(int type) override;
   void MoveCursor(int x, int y) override;
-  void SetWindowsCursorMode(int flag);
+  void SetWindowsCursorMode(int flag) override;
   int IsWindowsCursorMode() const override;
   void SetInputReacquire(int value) { m_nReacquire = value; }
   int GetInputReacquire() const { return m_nReacquire; }

@@ -1,6 +1,6 @@
 // ClientObserver: what a program that drives the whole client (rivva-drive) watches: the end of
-// each frame, screen and popup changes, messages sent and received, effects played and the end of
-// the program. The game itself installs none; each point then costs one pointer test.
+// each frame, screen and popup changes, messages sent and received, effects played, the start of a
+// song and the end of the program. The game itself installs none; each point then costs one pointer test.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ class ClientObserver {
   virtual void OnPacketReceived(uint16_t opcode) {}
   // An effect slot started playing.
   virtual void OnEffectPlayed(int slot) {}
+  // A play screen started its song: the chart clock's two-second lead-in begins at clock (the
+  // millisecond clock), and the song's time 0 follows it.
+  virtual void OnSongStarted(uint32_t clock) {}
   // Shutdown begins; reason is the exit reason recorded (0 none).
   virtual void OnExit(int reason) {}
 };
@@ -50,6 +53,9 @@ inline void ObserveReceive(uint16_t opcode) {
 }
 inline void ObserveEffect(int slot) {
   if (ClientObserver* o = GetClientObserver()) o->OnEffectPlayed(slot);
+}
+inline void ObserveSongStart(uint32_t clock) {
+  if (ClientObserver* o = GetClientObserver()) o->OnSongStarted(clock);
 }
 inline void ObserveExit(int reason) {
   if (ClientObserver* o = GetClientObserver()) o->OnExit(reason);

@@ -281,6 +281,24 @@ TEST_F(JudgeTest, LeadInPausesAndStaleEventsJudgeNothing) {
   EXPECT_EQ(Judgements(), (std::vector<std::pair<int64_t, int64_t>>{{JUDGE_COOL, 0}}));
 }
 
+// A press queued in the frame that pauses the song (the play screen's screenshot) is judged at its
+// own time before the pause takes effect: the resume moves the song's start by the pause, which
+// would otherwise put the press that much earlier in the song.
+TEST_F(JudgeTest, APressQueuedBeforeAPauseKeepsItsTime) {
+  Song song;
+  song.Note(1, 4, 0);  // tick 192
+  Play(song);
+  RunTo(191);
+  Press(4, 191);
+  m_chart.Pause();
+  const uint32_t pause = 400;  // 40 ticks: enough to make the press a miss if judged afterwards
+  m_chart.Resume(static_cast<uint32_t>(-static_cast<int32_t>(pause)));
+  m_uStart += pause;
+  RunTo(200);
+  EXPECT_EQ(Judgements(), (std::vector<std::pair<int64_t, int64_t>>{{JUDGE_COOL, 4}}));
+  EXPECT_TRUE(Kinds(EMPTY_PRESS).empty());
+}
+
 TEST_F(JudgeTest, BackgroundSamplesMeasureLinesNotesAndTheEnd) {
   Song song;
   song.Note(0, 0, 0).Note(1, 0, 96, 1, 2).Note(2, 0, 0, 2, 3).Note(3, 1, 0);

@@ -68,9 +68,11 @@ class TestScreen : public StateBase {
   void OnKeyDown(uint32_t vk) override { g_Log.push_back(Str("screen key %ld", vk)); }
   Control* FindControl(uint32_t id) override { return id == 1 && s_bHasControl ? FirstControl() : nullptr; }
   void ResetPushButtons() override { g_Log.push_back("reset buttons"); }
+  bool RunsPopup() const override { return s_bRunsPopup; }
   int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override { return 0; }
 
   static inline bool s_bHasControl = true;
+  static inline bool s_bRunsPopup = false;
 };
 
 class TestDialog : public DialogBase {
@@ -158,6 +160,7 @@ class StateManagerTest : public ::testing::Test {
   void SetUp() override {
     g_Log.clear();
     TestScreen::s_bHasControl = true;
+    TestScreen::s_bRunsPopup = false;
     for (int n = 1; n <= kScreenClassCount; ++n) RegisterScreen(n, MakeScreen);
     for (int n = 1; n <= kPopupClassCount; ++n) RegisterPopup(n, MakeDialog);
     plat::InstallManualClock(&m_Clock);
@@ -313,6 +316,20 @@ TEST_F(StateManagerTest, ClosingAPopupOnAPlayScreenSkipsTheShadowCopy) {
   m_pManager->RequestPopup(0, 0, nullptr, 0);
   m_pManager->Update();
   EXPECT_EQ(m_pManager->GetPopup(), nullptr);
+}
+
+// A play screen runs the popup at the end of its draw hook: the manager then leaves it alone, so
+// that the popup's per-frame work runs once in the frame.
+TEST_F(StateManagerTest, APopupThatTheScreenRunsItselfIsLeftToTheScreen) {
+  ShowScreen(SCREEN_PLAY);
+  OpenPopup(POPUP_MESSAGE, 0, "note");
+  TestScreen::s_bRunsPopup = true;
+  m_pManager->Update();
+  EXPECT_EQ(Log(), (Lines{"process", "draw"}));
+  g_Log.clear();
+  TestScreen::s_bRunsPopup = false;
+  m_pManager->Update();
+  EXPECT_EQ(Log(), (Lines{"process", "draw", "popup process", "popup render"}));
 }
 
 TEST_F(StateManagerTest, InactiveWindowDefersRequestsButStillDeliversAndProcesses) {

@@ -58,14 +58,21 @@ class FakeScreenApp : public ScreenApp {
   }
   int IsConnected() const override { return 0; }
   void ToggleMouseCursorSetting(int ask) override { toggles.push_back(ask); }
-  int IsWindowsCursorMode() const override { return 1; }
-  uint32_t ReadEqSetting() override { return 0; }
+  int IsWindowsCursorMode() const override { return windowsCursor; }
+  void SetWindowsCursorMode(int flag) override {
+    windowsCursor = flag;
+    cursorSwitches.push_back(flag);
+  }
+  uint32_t ReadEqSetting() override { return eq; }
   const char* GetRegistryKey() const override { return ""; }
   int IsDeactivated() const override { return 0; }
   void ClearDeactivated() override {}
 
   int disconnects = 0;
   std::vector<int> toggles;
+  int windowsCursor = 1;
+  uint32_t eq = 0;
+  std::vector<int> cursorSwitches;
 };
 
 // n frames of w x h at (x, y), in one plain colour.

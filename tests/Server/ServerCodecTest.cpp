@@ -84,10 +84,15 @@ TEST(ServerScript, ReadsEveryStepAndRefusesBadLines) {
   std::string error;
   ASSERT_TRUE(
       srv::ParseScript("# login\nconnect\nexpect 1009\nsend 1010 00 00 00 5a\nexpect 0x3EF 61 00\n"
-                       "raw 04 00 70 17\nsleep 10\nclose\n",
+                       "raw 04 00 70 17\nsleep 10\nclose\njoin 2 77 1 3\njoin 1 1001\nstart 42\n",
                        steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 10u);
+  EXPECT_EQ(steps[7].kind, srv::ScriptStep::Join);
+  EXPECT_EQ(steps[7].args, (std::vector<uint32_t>{2, 77, 1, 3}));
+  EXPECT_EQ(steps[8].args, (std::vector<uint32_t>{1, 1001, 0, 1}));
+  EXPECT_EQ(steps[9].kind, srv::ScriptStep::Start);
+  EXPECT_EQ(steps[9].args, (std::vector<uint32_t>{42}));
   EXPECT_EQ(steps[1].kind, srv::ScriptStep::Expect);
   EXPECT_FALSE(steps[1].checkPayload);
   EXPECT_EQ(steps[2].bytes, (std::vector<uint8_t>{0, 0, 0, 0x5A}));
@@ -113,7 +118,8 @@ TEST(ServerScript, ReadsEveryStepAndRefusesBadLines) {
   EXPECT_EQ(steps[2].ms, 250u);
 
   for (const char* bad : {"send", "send 70000", "expect 1009 0", "raw", "dance", "sleep x", "send NO_SUCH_MESSAGE",
-                          "send 1013 u8:256", "send 1013 u16:-1", "send 1013 \"open", "send 1013 u32:1*0", "at"}) {
+                          "send 1013 u8:256", "send 1013 u16:-1", "send 1013 \"open", "send 1013 u32:1*0", "at",
+                          "join 1", "join 4 1001", "join 1 1001 0 1 9", "start", "start x"}) {
     steps.clear();
     EXPECT_FALSE(srv::ParseScript(bad, steps, error)) << bad;
   }

@@ -10,6 +10,7 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoRoom.h"
+#include "assets/DemoPlay.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
@@ -527,6 +528,10 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
     record.defs = {{0x18100001, "Intro_Back.kxs"}};
     return true;
   }
+  if (screen == SCREEN_RESULT) {
+    record = DemoResultRecord();
+    return true;
+  }
   if (screen == SCREEN_LOGIN) {
     record.name = "Login_Rect.dat";
     record.defs = {{0x11100001, "Login_Back.kxs"},
@@ -579,6 +584,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoRoomFiles(archive);
+  AddDemoResultFiles(archive);
 }
 
 }  // namespace assets

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "assets/CatalogueWriter.h"
+#include "assets/DemoPlay.h"
 #include "assets/KxmWriter.h"
 #include "assets/KxnWriter.h"
+#include "assets/PlaceholderArt.h"
 
 namespace assets {
 
@@ -75,6 +77,37 @@ const DemoSong kSongs[] = {
     {1003, "Night Signal", 330.0, 160.0f},
 };
 
+// The tutorial: song 8888 at 80 BPM (a tick is 15.625 ms), four notes a measure on the beats of
+// measures 1 to 4, note k in lane k mod 7, the music loop with the song; its cover says what it is.
+KxnSpec TutorialSpec() {
+  KxnSpec spec;
+  spec.songId = 8888;
+  spec.bpm = 80.0f;
+  spec.title = "Tutorial";
+  spec.artist = "Demo";
+  spec.maker = "Demo";
+  spec.sampleFile = "Tutorial.kxm";
+  std::vector<KxnEvent> events;
+  events.push_back({1, 9, 0, KxnNote(1, 1)});
+  for (uint32_t k = 0; k < 16; ++k) {
+    const uint32_t lane = k % 7;
+    events.push_back({1 + k / 4, static_cast<uint16_t>(lane + 2), (k % 4) * 48, KxnNote(lane + 1)});
+  }
+  events.push_back({5, 9, 96, KxnNote(2)});  // the song runs to the end of measure 5
+  KxnDifficulty difficulty;
+  difficulty.packages = PackEvents(events);
+  difficulty.noteCount = CountLaneNotes(difficulty.packages);
+  difficulty.measureCount = MeasureSpan(difficulty.packages);
+  difficulty.level = 1;
+  difficulty.playTime = 18;
+  spec.difficulties = {difficulty, difficulty, difficulty};
+  Canvas cover(320, 240, Rgb555(24, 32, 96));
+  cover.FrameRect(0, 0, 320, 240, Rgb555(200, 200, 255), 3);
+  cover.TextCentred(160, 100, "TUTORIAL", Rgb555(255, 230, 80), 5);
+  spec.cover = WriteBmp(320, 240, cover.ToFrame().pixels);
+  return spec;
+}
+
 }  // namespace
 
 std::vector<uint32_t> DemoSongIds() {
@@ -110,6 +143,10 @@ bool WriteDemoSongs(const std::string& installFolder) {
     catalogue.prices.push_back({song.id, 0, 0, 0});
     catalogue.dates.push_back({song.id, "2006-01-0" + std::to_string(song.id - 1000)});
   }
+  // The tutorial is no song of the catalogue.
+  const KxnSpec tutorial = TutorialSpec();
+  if (!WriteHostFile((root / "Music" / "Tutorial.kxn").string(), BuildKxn(tutorial))) return false;
+  if (!WriteHostFile((root / "Music" / "Tutorial.kxm").string(), DemoSampleFile(523.25))) return false;
   return WriteHostFile((root / "Image" / "KXNList.dat").string(), BuildCatalogue(catalogue));
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/ArchiveWriter.h"
+#include "assets/DemoPlay.h"
 #include "assets/DemoScreens.h"
 #include "assets/DemoItems.h"
 #include "assets/LayoutWriter.h"
@@ -82,12 +83,18 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
   }
 
   if (options.playArchive) {
-    // The play archive's layouts fill the screen table from the room play screen on.
+    // The play archive's layouts fill the screen table from the room play screen on, up to couple
+    // play (the records of the screens between them are the interface archive's own).
     LayoutScript script;
     script.comment = "play layouts";
-    for (int screen = SCREEN_PLAY; screen <= SCREEN_TUTORIAL; ++screen) script.states.push_back(ScreenRecord(screen));
+    for (int screen = SCREEN_PLAY; screen <= SCREEN_PLAY_COUPLE; ++screen) {
+      LayoutRecord record;
+      if (!DemoPlayRecord(screen, record)) record = ScreenRecord(screen);
+      script.states.push_back(record);
+    }
     ArchiveWriter archive;
     for (auto& [name, data] : PlaySheetEntries()) archive.AddFile(name, std::move(data));
+    AddDemoPlayFiles(archive);
     archive.SetTable("Playing.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
   }

@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, Bytes>> PlaySheetEntries() {
   // Each digit narrow enough that a 1, drawn further right in its place, stays clear of the next
   // place (steps 10, 24, 26 and 27 with shifts 1, 5, 3 and 3).
   return {
-      {"NotePointNum.kxs", DigitSheet(8, 12, Rgb555(255, 255, 255))},
+      {"NotePointNum.kxs", DigitSheet(8, 9, Rgb555(255, 255, 255))},  // the count rows stand 10 apart
       {"PointNum.kxs", DigitSheet(18, 28, Rgb555(255, 230, 120))},
       {"Note_JamNum.kxs", DigitSheet(20, 30, Rgb555(120, 255, 255))},
       {"equalizer_ani.kxs", EqualizerSheet()},

@@ -18,6 +18,8 @@
 #include "Platform/Video.h"
 #include "Platform/Window.h"
 #include "Platform/WindowSdl.h"
+#include "Screens/ScreenApp.h"
+#include "Screens/TutorialStart.h"
 #include "System/System.h"
 #include "Utility/Timer.h"
 #include "drive/KeyMap.h"
@@ -29,6 +31,8 @@ namespace {
 
 // How long a shot waits for the first presented frame.
 constexpr uint32_t kFirstFrameWait = 5000;
+// The chart clock's lead-in before the song's time 0.
+constexpr uint32_t kLeadInMs = 2000;
 
 // A code page 936 text of the client as a quoted UTF-8 text of a line.
 std::string Quote(const std::string& utf8) {
@@ -344,7 +348,8 @@ void Player::Push(const Atom& atom) {
 
 bool Player::IsExpect(const Step& step) {
   return step.kind == Step::Kind::ExpectScreen || step.kind == Step::Kind::ExpectPopup ||
-         step.kind == Step::Kind::ExpectNoPopup;
+         step.kind == Step::Kind::ExpectNoPopup || step.kind == Step::Kind::ExpectReceive ||
+         step.kind == Step::Kind::ExpectSong;
 }
 
 bool Player::Holds(const Step& step) const {
@@ -355,12 +360,20 @@ bool Player::Holds(const Step& step) const {
       return m_nPopup != 0 && static_cast<int32_t>(m_nPopup >> 16) == step.value;
     case Step::Kind::ExpectNoPopup:
       return m_nPopup == 0;
+    case Step::Kind::ExpectReceive: {
+      const auto it = m_Received.find(static_cast<uint16_t>(step.value));
+      return it != m_Received.end() && it->second > 0;
+    }
+    case Step::Kind::ExpectSong:
+      return m_nSongsStarted > 0;
     default:
       return true;
   }
 }
 
 std::string Player::Seen(const Step& step) const {
+  if (step.kind == Step::Kind::ExpectReceive) return "no recv " + std::to_string(step.value);
+  if (step.kind == Step::Kind::ExpectSong) return "no song start";
   if (step.kind == Step::Kind::ExpectScreen)
     return m_nScreen != 0 ? "screen " + std::to_string(m_nScreen) : "no screen";
   if (m_nPopup == 0) return "no popup";
@@ -485,7 +498,12 @@ void Player::OnFrame() {
       case Step::Kind::ExpectScreen:
       case Step::Kind::ExpectPopup:
       case Step::Kind::ExpectNoPopup:
+      case Step::Kind::ExpectReceive:
+      case Step::Kind::ExpectSong:
         if (Holds(step)) {
+          // An expect of a message or a song takes the one it saw.
+          if (step.kind == Step::Kind::ExpectReceive) --m_Received[static_cast<uint16_t>(step.value)];
+          if (step.kind == Step::Kind::ExpectSong) --m_nSongsStarted;
           Advance();
           break;
         }
@@ -533,6 +551,33 @@ void Player::OnFrame() {
         m_Clipboard.utf8 = step.text;
         Advance();
         break;
+      case Step::Kind::Song: {
+        if (!m_bSongStarted) {
+          Fail(step, "no song has started");
+          Quit();
+          return;
+        }
+        const uint32_t clock = g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
+        if (static_cast<int32_t>(clock - (m_nSongClock + kLeadInMs)) < step.value) return;
+        Advance();
+        break;
+      }
+      case Step::Kind::Screen:
+        if (g_pStateManager) g_pStateManager->RequestScreen(step.value);
+        Advance();
+        break;
+      case Step::Kind::Tutorial:
+        StartTutorial();
+        Advance();
+        break;
+      case Step::Kind::Connect:
+        if (ScreenApp* app = GetScreenApp(); app == nullptr || app->ConnectToPlanet(step.value) == 0) {
+          Fail(step, "no connection could be started");
+          Quit();
+          return;
+        }
+        Advance();
+        break;
       case Step::Kind::Quit:
         Quit();
         return;
@@ -563,7 +608,19 @@ void Player::OnPopupChanged(uint32_t id, const char* text) {
 
 void Player::OnPacketSent(uint16_t opcode) { Print("send " + std::to_string(opcode)); }
 
-void Player::OnPacketReceived(uint16_t opcode) { Print("recv " + std::to_string(opcode)); }
+void Player::OnPacketReceived(uint16_t opcode) {
+  ++m_Received[opcode];
+  Print("recv " + std::to_string(opcode));
+}
+
+void Player::OnSongStarted(uint32_t clock) {
+  m_bSongStarted = true;
+  m_nSongClock = clock;
+  ++m_nSongsStarted;
+  // At the song's own start: loading it may have taken a while of the frame.
+  std::fprintf(m_Out, "t=%u song start\n", clock - m_nStart);
+  std::fflush(m_Out);
+}
 
 void Player::OnEffectPlayed(int slot) { Print("sound effect " + std::to_string(slot)); }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ class Player : public ClientObserver {
   void OnPacketSent(uint16_t opcode) override;
   void OnPacketReceived(uint16_t opcode) override;
   void OnEffectPlayed(int slot) override;
+  void OnSongStarted(uint32_t clock) override;
   void OnExit(int reason) override;
 
  private:
@@ -91,6 +93,10 @@ class Player : public ClientObserver {
   size_t m_nPlayedPos = 0;        // where the next sample goes in it
   std::string m_Composition;        // UTF-8: the input method's composition as the script left it
   plat::TestClipboard m_Clipboard;  // the client's clipboard while it runs
+  std::map<uint16_t, int> m_Received;  // messages received and not yet taken by an expect recv
+  int m_nSongsStarted = 0;             // songs started and not yet taken by an expect song
+  bool m_bSongStarted = false;
+  uint32_t m_nSongClock = 0;  // the millisecond clock at the last song's start (its lead-in begins)
 
   int32_t m_nScreen = 0;    // as the state manager last applied it
   uint32_t m_nPopup = 0;    // kind << 16 | code, 0 none

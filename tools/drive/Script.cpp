@@ -317,6 +317,46 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     }
     return error = std::string("expected: ") + usage, false;
   }
+  if (word == "screen") {
+    step.kind = K::Screen;
+    if (!r.Arity(2, "screen N") || !r.Number(1, 1, 19, "the screen", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
+  if (word == "connect") {
+    step.kind = K::Connect;
+    if (!r.Arity(2, "connect PLANET") || !r.Number(1, 0, 7, "the planet", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
+  if (word == "tutorial") {
+    step.kind = K::Tutorial;
+    return r.Arity(1, "tutorial");
+  }
+  if (word == "song") {
+    step.kind = K::Song;
+    if (!r.Arity(2, "song MS") || !r.Number(1, 0, kMaxMilliseconds, "the time", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
+  if (word == "expect" && r.IsWord(1, "recv")) {
+    step.kind = K::ExpectReceive;
+    const char* usage = "expect recv OPCODE within MS";
+    if (!r.Arity(5, usage) || !r.IsWord(3, "within")) return error = std::string("expected: ") + usage, false;
+    if (!r.Number(2, 0, 0xFFFF, "the opcode", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    if (!r.Number(4, 0, kMaxMilliseconds, "the time", v)) return false;
+    step.within = static_cast<uint32_t>(v);
+    return true;
+  }
+  if (word == "expect" && r.IsWord(1, "song")) {
+    step.kind = K::ExpectSong;
+    const char* usage = "expect song within MS";
+    if (!r.Arity(4, usage) || !r.IsWord(2, "within")) return error = std::string("expected: ") + usage, false;
+    if (!r.Number(3, 0, kMaxMilliseconds, "the time", v)) return false;
+    step.within = static_cast<uint32_t>(v);
+    return true;
+  }
   if (word == "expect") {
     if (r.IsWord(1, "no") && r.IsWord(2, "popup")) {
       step.kind = K::ExpectNoPopup;
@@ -324,7 +364,10 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     }
     const bool screen = r.IsWord(1, "screen");
     if (!screen && !r.IsWord(1, "popup"))
-      return error = "expected: expect screen N within MS, expect popup N within MS or expect no popup", false;
+      return error =
+                 "expected: expect screen N within MS, expect popup N within MS, expect no popup, expect recv OPCODE "
+                 "within MS or expect song within MS",
+             false;
     step.kind = screen ? K::ExpectScreen : K::ExpectPopup;
     const char* usage = screen ? "expect screen N within MS" : "expect popup N within MS";
     if (!r.Arity(5, usage) || !r.IsWord(3, "within")) return error = std::string("expected: ") + usage, false;
@@ -396,10 +439,16 @@ const char* ScriptHelp() {
          "  expect screen N within MS    the current screen is N now or within MS milliseconds\n"
          "  expect popup N within MS     a popup of kind N is open now or within MS milliseconds\n"
          "  expect no popup              no popup is open\n"
+         "  expect recv OPCODE within MS a message with the opcode was received (each expect takes one)\n"
+         "  expect song within MS        a play screen started a song now or within MS milliseconds\n"
+         "  song MS                      wait until the song's time (after its lead-in) reaches MS\n"
+         "  screen N                     ask for screen N as a screen does (the waiting room's countdown)\n"
+         "  tutorial                     start the tutorial as the lobby's tutorial button does\n"
+         "  connect PLANET               connect to a server of the planet as the login screen does\n"
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"
          "Printed: t=MS screen N | popup K [\"TEXT\"] [code C] | popup closed | send OP | recv OP |\n"
-         "         sound effect N | shot NAME | box \"CAPTION\" \"TEXT\" | clipboard \"TEXT\" |\n"
+         "         sound effect N | song start | shot NAME | box \"CAPTION\" \"TEXT\" | clipboard \"TEXT\" |\n"
          "         exit REASON, and failed expects;\n"
          "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS.\n"
          "Exit status: 0 the script ran to its end; 1 an expect failed or the client ended first;\n"

@@ -39,6 +39,12 @@ struct Step {
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
+    ExpectReceive,  // value: opcode; within: milliseconds
+    ExpectSong,     // within: milliseconds
+    Song,           // value: milliseconds of the song's time
+    Screen,         // value: screen number, requested as a screen asks for it
+    Tutorial,       // the lobby's tutorial start
+    Connect,        // value: planet; the connection the login screen makes
     Quit,
   };
   Kind kind = Kind::Wait;

@@ -19,6 +19,15 @@ void WriteEquipment(MessageWriter& w, const Equipment& e);
 // 32-bit count, then each packed song (id | flags << 12).
 void WriteSongList(MessageWriter& w, const std::vector<uint16_t>& songs);
 
+struct Result {
+  uint16_t cool = 0, good = 0, bad = 0, miss = 0, maxCombo = 0, jam = 0;
+  uint32_t score = 0;
+  uint16_t gems = 0;
+  uint32_t level = 0, exp = 0;
+  uint8_t flag = 0;
+};
+void WriteResult(MessageWriter& w, const Result& r);
+
 // A player of a room.
 struct RoomMember {
   std::string name;
@@ -30,6 +39,15 @@ struct RoomMember {
   uint8_t unavailable = 0;
   Equipment equipment;
   std::vector<uint16_t> songs;
+  // The world's side of the player (not sent as such).
+  int connection = 0;  // the client playing it; 0 for a scripted player of the server
+  bool loaded = false, resultIn = false;
+  uint16_t life = 1000;
+  uint32_t score = 0;
+  uint32_t exp = 0;
+  Result result;  // what its REQ_GAME_RESULT reported
+  uint64_t lastSync = 0;
+  int syncs = 0;
 };
 // withHost: the room-join form (with the host flag); else the joining-player form.
 void WriteRoomMember(MessageWriter& w, const RoomMember& m, bool withHost);
@@ -48,6 +66,11 @@ struct Room {
   uint32_t stage = 0;
   std::vector<uint32_t> rings;
   std::vector<RoomMember> members;  // slot order
+  // The game being played: from its start reply to the last result.
+  bool inGame = false;
+  uint32_t seed = 0;
+  uint64_t gameStart = 0;
+  int albumStage = 0, albumStages = 1;  // album rooms: the stage played and the album's songs
 };
 void WriteRoomRow(MessageWriter& w, const Room& r);
 
@@ -57,15 +80,6 @@ struct Transfer {
 };
 // 16-bit count of items, the items, 16-bit count of songs, the songs.
 void WriteTransferList(MessageWriter& w, const std::vector<Transfer>& items, const std::vector<Transfer>& songs);
-
-struct Result {
-  uint16_t cool = 0, good = 0, bad = 0, miss = 0, maxCombo = 0, jam = 0;
-  uint32_t score = 0;
-  uint16_t gems = 0;
-  uint32_t level = 0, exp = 0;
-  uint8_t flag = 0;
-};
-void WriteResult(MessageWriter& w, const Result& r);
 
 // The account a lobby entry reports.
 struct LobbyAccount {

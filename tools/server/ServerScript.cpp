@@ -1,6 +1,7 @@
 // Reading the text form of a test server script.
 #include "server/ServerScript.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -171,6 +172,20 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
         steps.push_back(ScriptStep::ExpectMessage(opcode));
       else
         steps.push_back(ScriptStep::ExpectPayload(opcode, payload));
+    } else if (command == "join") {
+      std::istringstream args(rest);
+      std::vector<uint32_t> values;
+      std::string word;
+      while (args >> word) {
+        if (!ParseNumber(word, 0xFFFF, value)) return fail("join needs numbers: mode, song, difficulty, album songs");
+        values.push_back(static_cast<uint32_t>(value));
+      }
+      if (values.size() < 2 || values.size() > 4 || values[0] > 3) return fail("join needs a mode 0 to 3 and a song");
+      values.resize(4, 0);
+      steps.push_back(ScriptStep::JoinRoom(values[0], values[1], values[2], std::max<uint32_t>(values[3], 1)));
+    } else if (command == "start") {
+      if (!ParseNumber(first, 0xFFFFFFFF, value)) return fail("start needs a seed");
+      steps.push_back(ScriptStep::StartGame(static_cast<uint32_t>(value)));
     } else if (command == "raw") {
       std::vector<uint8_t> bytes;
       if (!ParsePayload(rest, bytes) || bytes.empty()) return fail("bad bytes");

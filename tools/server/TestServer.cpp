@@ -19,13 +19,13 @@
 
 namespace srv {
 
-namespace {
-
 uint64_t NowMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
 }
+
+namespace {
 
 void RandomBytes(uint8_t* out, size_t n) {
   while (n > 0) {
@@ -142,6 +142,7 @@ void TestServer::ThreadMain() {
         ReadClient(*polled[i]);
     }
     RunScript();
+    RunGames(now);
     if (m_Options.pingIntervalMs != 0 && now - lastPing >= m_Options.pingIntervalMs) {
       lastPing = now;
       for (auto& c : m_Clients) Queue(*c, EncodeServerMessage(6000, {}));
@@ -300,6 +301,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
         host.level = account.level;
         host.model = account.model;
         host.host = 1;
+        host.connection = client.id;
         room.members.push_back(host);
         m_Rooms.push_back(room);
         out.U32(0).U32(room.number);
@@ -335,6 +337,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
         joiner.level = account.level;
         joiner.model = account.model;
         joiner.unavailable = request.unavailable;
+        joiner.connection = client.id;
         room->members.push_back(joiner);
         room->players = static_cast<uint8_t>(room->members.size());
       } else {
@@ -342,9 +345,17 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
       }
       break;
     }
-    case 3005:  // REQ_ROOM_LEAVE
+    case 3005: {  // REQ_ROOM_LEAVE: the others hear that the player left
       Queue(client, EncodeServerMessage(3006, out.U32(0).Data()));
+      size_t slot = 0;
+      if (Room* room = RoomOf(client.id, &slot)) {
+        room->members[slot].connection = -1;  // gone; the slot stays taken until the game ends
+        MessageWriter left;
+        left.U8(static_cast<uint8_t>(slot)).U8(0).U16(room->rowWord);
+        SendToRoom(*room, 3007, left.Data());
+      }
       break;
+    }
     case 2010:  // REQ_USER_LIST: the player alone
       out.U32(1).Str("player").Str(account.name).U32(account.level);
       Queue(client, EncodeServerMessage(2011, out.Data()));
@@ -358,6 +369,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
       break;
     }
     default:
+      HandleGameWorld(client.id, message);
       break;
   }
 }
@@ -427,6 +439,24 @@ void TestServer::RunScript() {
       case ScriptStep::At:
         if (NowMs() - m_nConnectTime < step.ms) return;
         break;
+      case ScriptStep::Join:
+      case ScriptStep::Start: {
+        Client* client = FindClient(0);
+        if (client == nullptr) {
+          AddError("script step " + std::to_string(m_nStep) + ": no connection to put into a room");
+          break;
+        }
+        size_t slot = 0;
+        Room* room = RoomOf(client->id, &slot);
+        if (step.kind == ScriptStep::Join)
+          JoinScripted(client->id, step);
+        else if (room != nullptr)
+          StartRoomGame(*room, step.args.empty() ? 0 : step.args[0]);
+        else
+          AddError("script step " + std::to_string(m_nStep) + ": the connection is in no room");
+        FlushClient(*client);
+        break;
+      }
       case ScriptStep::Sleep: {
         uint64_t now = NowMs();
         if (m_nStepStart == 0) m_nStepStart = now;

@@ -21,6 +21,9 @@ namespace srv {
 // An account of the world. Both logins answer -1 for an unknown id or a wrong password; the game
 // login answers -2 while the account is logged in on another connection. A non-zero answer is
 // what both logins answer for the account whatever is typed (-101: the administrator's error).
+// The server's clock in milliseconds (steady).
+uint64_t NowMs();
+
 struct Account {
   std::string id;
   std::string password;
@@ -43,12 +46,15 @@ struct ChannelInfo {
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
   bool checkPayload = false;
   uint32_t ms = 0;
+  // Join: room mode, packed song (the album id in an album room), difficulty, the album's songs;
+  // Start: the play seed.
+  std::vector<uint32_t> args;
 
   static ScriptStep Make(Kind kind, uint16_t op = 0, std::vector<uint8_t> bytes = {}, uint32_t ms = 0) {
     ScriptStep s;
@@ -73,6 +79,19 @@ struct ScriptStep {
   static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
   // Waits until ms have passed since the last WaitConnect step was met (or the script started).
   static ScriptStep AtTime(uint32_t ms) { return Make(At, 0, {}, ms); }
+  // The newest connection is put into a new room of that mode and song with one scripted player of
+  // the server (none in a single-player room), as if it had joined: ACK_ROOM_JOIN.
+  static ScriptStep JoinRoom(uint32_t mode, uint32_t song, uint32_t difficulty = 0, uint32_t albumSongs = 1) {
+    ScriptStep s = Make(Join);
+    s.args = {mode, song, difficulty, albumSongs};
+    return s;
+  }
+  // The game of that connection's room starts, as when its host asks for it: ACK_GAME_START.
+  static ScriptStep StartGame(uint32_t seed) {
+    ScriptStep s = Make(Start);
+    s.args = {seed};
+    return s;
+  }
 };
 
 struct ServerOptions {
@@ -88,6 +107,10 @@ struct ServerOptions {
   int receiveBuffer = 0;        // SO_RCVBUF of the connections, 0 the system's
   LobbyAccount lobbyAccount;    // what a lobby entry reports
   std::vector<Room> rooms;      // the lobby's rooms at the start (at most 120 are listed)
+  // The server's own player of a scripted room: it loads this long after the game's start, then
+  // syncs this often.
+  uint32_t scriptedLoadMs = 6000;
+  uint32_t scriptedSyncMs = 1000;
 };
 
 // A message a client sent, as decoded (login payloads unmasked).
@@ -143,6 +166,16 @@ class TestServer {
   int32_t AccountLoginAnswer(const std::string& id, const std::string& password) const;
   int32_t GameLoginAnswer(const Client& client, const std::string& id, const std::string& password,
                           uint32_t ticket) const;
+  // The room game (GameWorld.cpp): loading and start, the syncs, the results, the album stages and
+  // the return to the room, with the rooms' scripted players.
+  void HandleGameWorld(int connection, const ClientMessage& message);
+  void JoinScripted(int connection, const ScriptStep& step);
+  void StartRoomGame(Room& room, uint32_t seed);
+  void RunGames(uint64_t now);
+  void SendToRoom(const Room& room, uint16_t opcode, const std::vector<uint8_t>& payload);
+  void SendSync(const Room& room, size_t slot, uint16_t kind, uint16_t value);
+  void SendResults(Room& room);
+  Room* RoomOf(int connection, size_t* slot);
   void RunScript();
   void Queue(Client& client, const std::vector<uint8_t>& bytes);
   void FlushClient(Client& client);
