@@ -7,7 +7,7 @@
 namespace assets {
 
 LayoutRecord DemoRoomRecord();
-// "Wait_Rect.dat" and the pictures the record names, into the interface archive.
+// "Room_Rect.dat" and the pictures the record names, into the interface archive.
 void AddDemoRoomFiles(ArchiveWriter& archive);
 
 }  // namespace assets

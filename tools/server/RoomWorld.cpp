@@ -73,9 +73,9 @@ void TestServer::PlayerLeaves(Room& room, size_t slot) {
   SendToRoom(room, 3007, left.Data());
 }
 
-bool TestServer::HandleRoomWorld(Client& client, const ClientMessage& message) {
+bool TestServer::HandleRoomWorld(int connection, const ClientMessage& message) {
   size_t slot = 0;
-  Room* found = RoomOf(client.id, &slot);
+  Room* found = RoomOf(connection, &slot);
   if (found == nullptr) return false;
   Room& room = *found;
   RoomMember& me = room.members[slot];
@@ -83,7 +83,9 @@ bool TestServer::HandleRoomWorld(Client& client, const ClientMessage& message) {
   MessageReader in(message.payload);
   MessageWriter out;
   // An awaited request of a player without the right still gets its answer, with the room as it is.
-  auto answer = [&](uint16_t opcode, const MessageWriter& w) { Queue(client, EncodeServerMessage(opcode, w.Data())); };
+  auto answer = [&](uint16_t opcode, const MessageWriter& w) {
+    if (Client* client = FindClient(connection)) Queue(*client, EncodeServerMessage(opcode, w.Data()));
+  };
   switch (message.opcode) {
     case 3000: {  // REQ_ROOM_TITLE
       const std::string title = in.Str();

@@ -143,6 +143,7 @@ void TestServer::ThreadMain() {
     }
     RunScript();
     RunGames(now);
+    RunRooms(now);
     if (m_Options.pingIntervalMs != 0 && now - lastPing >= m_Options.pingIntervalMs) {
       lastPing = now;
       for (auto& c : m_Clients) Queue(*c, EncodeServerMessage(6000, {}));
@@ -265,6 +266,7 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
 }
 
 void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) {
+  if (HandleRoomWorld(client.id, message)) return;
   constexpr size_t kMaxRooms = 120;
   const LobbyAccount& account = m_Options.lobbyAccount;
   MessageReader in(message.payload);
@@ -322,7 +324,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
           result = -2;
         else if (room->passwordFlag && room->password != request.password)
           result = -3;
-        else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8)
+        else if (FreeSlot(*room) >= 8)
           result = -4;
         else if (room->state != 1)
           result = -5;
@@ -330,7 +332,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
           result = 0;
       }
       if (result == 0) {
-        uint8_t slot = static_cast<uint8_t>(room->members.size());
+        const uint8_t slot = static_cast<uint8_t>(FreeSlot(*room));
         Queue(client, EncodeServerMessage(3003, RoomJoinPayload(*room, slot, 0)));
         RoomMember joiner;
         joiner.name = account.name;
@@ -338,8 +340,7 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
         joiner.model = account.model;
         joiner.unavailable = request.unavailable;
         joiner.connection = client.id;
-        room->members.push_back(joiner);
-        room->players = static_cast<uint8_t>(room->members.size());
+        AnnounceJoin(*room, PlaceMember(*room, joiner), NowMs());
       } else {
         Queue(client, EncodeServerMessage(3003, out.U32(static_cast<uint32_t>(result)).Data()));
       }
@@ -454,6 +455,21 @@ void TestServer::RunScript() {
           StartRoomGame(*room, step.args.empty() ? 0 : step.args[0]);
         else
           AddError("script step " + std::to_string(m_nStep) + ": the connection is in no room");
+        FlushClient(*client);
+        break;
+      }
+      case ScriptStep::Player:
+      case ScriptStep::Leave: {
+        Client* client = FindClient(0);
+        if (client == nullptr) {
+          AddError("script step " + std::to_string(m_nStep) + ": no connection with a room");
+          break;
+        }
+        if (step.kind == ScriptStep::Player)
+          ScriptedJoin(client->id, std::string(step.bytes.begin(), step.bytes.end()),
+                       static_cast<uint8_t>(step.args[0]));
+        else
+          ScriptedLeave(client->id, step.args[0]);
         FlushClient(*client);
         break;
       }
