@@ -117,7 +117,7 @@ Bytes ClosedPicture(const Box& b) {
 }
 
 const Box kChatLog{10, 466, 500, 106}, kChatArea{16, 578, 490, 16};
-const Box kCardTeam{4, 172, 30, 16}, kCardName{4, 2, 132, 14}, kCardAvatar{8, 18, 123, 150};
+const Box kCardTeam{4, 150, 30, 16}, kCardName{4, 2, 132, 14}, kCardAvatar{8, 18, 123, 150};
 const Box kCardHost{38, 172, 30, 16}, kCardReady{70, 172, 36, 16}, kCardNoSong{108, 150, 30, 16},
     kCardGems{108, 172, 30, 16};
 

@@ -12,6 +12,14 @@ namespace srv {
 namespace {
 
 constexpr uint32_t kScriptedReadyMs = 800;  // a scripted player gets ready this long after joining
+constexpr uint16_t kAllFlags = 0xF000;       // the three difficulties and the files, packed
+
+// A scripted player has the room's song with all its difficulties (album rooms check by the
+// song-unavailable byte instead).
+void GiveRoomSong(const Room& room, RoomMember& m) {
+  m.songs.clear();
+  if (room.mode != 2) m.songs.push_back(static_cast<uint16_t>((room.song & 0xFFF) | kAllFlags));
+}
 
 bool Present(const RoomMember& m) { return m.connection != -1; }
 
@@ -136,6 +144,8 @@ bool TestServer::HandleRoomWorld(int connection, const ClientMessage& message) {
         room.song = song;
         room.difficulty = difficulty;
         room.speed = speed;
+        for (RoomMember& m : room.members)
+          if (m.connection == 0) GiveRoomSong(room, m);
       }
       out.U16(room.song).U8(room.difficulty);
       if (host)
@@ -242,6 +252,7 @@ void TestServer::ScriptedJoin(int connection, const std::string& name, uint8_t t
   player.level = 7;
   player.team = team;
   player.connection = 0;
+  GiveRoomSong(*room, player);
   const size_t placed = PlaceMember(*room, player);
   if (placed >= 8) {
     AddError("a scripted player cannot join: the room is full");
