@@ -407,7 +407,8 @@ void StateWaiting::RefreshCards() {
   g_nPlaySetting = room::PlaySettingValue(room);
   SetFrame(ID_SETTING_ICON, g_nPlaySetting);
   if (result.hostLeaves) {
-    LeaveRoom(result.hostLeaveByte == 2 ? plat::Lit("您身上的G币不够用来演奏专辑哦!") : plat::Lit("旎有可以演奏的专辑."));
+    LeaveRoom(result.hostLeaveByte == 2 ? plat::Lit("您身上的G币不够用来演奏专辑哦!")
+                                        : plat::Lit("旎有可以演奏的专辑."));
     return;
   }
   for (int slot = 0; slot < ROOM_SLOTS; ++slot) {

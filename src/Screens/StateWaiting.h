@@ -40,9 +40,9 @@ constexpr uint32_t ID_FREE_PLAY = 0x1650005B, ID_COUPLE = 0x1650005E;
 constexpr uint32_t ID_CHAT_BAR = 0x1602102A, ID_CHAT_LOG = 0x1680002B, ID_BALLOONS = 0x1690105F;
 
 // Popup codes of the screen.
-constexpr uint32_t CODE_SONG = 3, CODE_ANNOUNCER = 0x010, CODE_WHISPER = 0x011, CODE_START = 0x012,
-                   CODE_READY = 0x013, CODE_KICK = 0x022, CODE_TITLE = 0x042, CODE_VIEWER = 0x043,
-                   CODE_ALBUM = 0x05D, CODE_NOTE_SPEED = 102;
+constexpr uint32_t CODE_SONG = 3, CODE_ANNOUNCER = 0x010, CODE_WHISPER = 0x011, CODE_START = 0x012, CODE_READY = 0x013,
+                   CODE_KICK = 0x022, CODE_TITLE = 0x042, CODE_VIEWER = 0x043, CODE_ALBUM = 0x05D,
+                   CODE_NOTE_SPEED = 102;
 }  // namespace waiting
 
 class StateWaiting : public State {
@@ -108,8 +108,8 @@ class StateWaiting : public State {
   room::RingSelection m_Rings;
   room::Countdown m_Countdown;
   std::unique_ptr<EditBox> m_pChat;
-  int m_nChatMode = 0;           // 0 everyone, 3 whisper
-  intptr_t m_nAnnouncer = 0;     // the announcer dialog's value: lines << 8 | kind
+  int m_nChatMode = 0;        // 0 everyone, 3 whisper
+  intptr_t m_nAnnouncer = 0;  // the announcer dialog's value: lines << 8 | kind
   char m_szWhisper[256] = {};
   bool m_bRingsInUse = false, m_bCountedRing = false, m_bRingsSent = false, m_bToggleSuppress = false;
   bool m_bRingsLocked = false;

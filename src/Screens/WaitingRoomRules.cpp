@@ -55,7 +55,7 @@ bool RangeHolds(int i, uint32_t value, uint32_t level) {
   }
 }
 
-const char* const kStageNames[14] = {"Random", "Hall 1", "Hall 2",  "Hall 3",  "Hall 4",  "Hall 5",  "Hall 6",
+const char* const kStageNames[14] = {"Random", "Hall 1", "Hall 2", "Hall 3",  "Hall 4",  "Hall 5",  "Hall 6",
                                      "Hall 7", "Hall 8", "Hall 9", "Hall 10", "Hall 11", "Hall 12", "Hall 13"};
 
 std::string Centred(const std::string& name) {

@@ -116,9 +116,9 @@ struct CardMarks {
   bool master = false;
   bool noSong = false;
   bool fewGems = false;
-  int ready = 0;              // the ready frame
-  bool keepMarks = false;     // a random song: the marks stay as they were
-  bool keepFewGems = false;   // the host's too-few-gems mark is not changed
+  int ready = 0;             // the ready frame
+  bool keepMarks = false;    // a random song: the marks stay as they were
+  bool keepFewGems = false;  // the host's too-few-gems mark is not changed
 };
 struct CardsResult {
   CardMarks cards[ROOM_SLOTS];
@@ -126,7 +126,7 @@ struct CardsResult {
   bool hostLeaves = false;  // album rooms: the host cannot play the album
   uint8_t hostLeaveByte = 0;
   bool songFound = false;
-  bool stop = false;        // no album or song: the cards stay
+  bool stop = false;  // no album or song: the cards stay
 };
 // What the song display and the cards show for the room's content.
 CardsResult ComputeCards(const RoomContext& c, bool freePlay);

@@ -63,8 +63,8 @@ TEST(RoomBounds, ServerSlotsAndDifficultiesIndexOnlyWithinTheRoom) {
   struct Case {
     intptr_t value;
     int slot, difficulty;
-  } cases[] = {{0, 0, 0}, {2, 2, 2}, {3, 3, -1}, {7, 7, -1}, {8, -1, -1}, {255, -1, -1}, {-1, -1, -1},
-               {0xFFFF, -1, -1}};
+  } cases[] = {{0, 0, 0},   {2, 2, 2},     {3, 3, -1},   {7, 7, -1},
+               {8, -1, -1}, {255, -1, -1}, {-1, -1, -1}, {0xFFFF, -1, -1}};
   for (const Case& k : cases) {
     EXPECT_EQ(room::CheckedSlot(k.value), k.slot) << k.value;
     EXPECT_EQ(room::CheckedDifficulty(k.value), k.difficulty) << k.value;
@@ -154,13 +154,12 @@ TEST(RoomStages, ButtonsLabelsAndEffectsOfEveryStage) {
     int direction, frames;
     uint32_t want;
   } moves[] = {
-      {1, -1, 14, 0x80000003},       // from stage 1 back: a random stage
-      {0x10000, +1, 14, 1},          // from a random stage forward: stage 1
-      {0x80000004, -1, 14, 14},      // from a random stage back: the last
-      {14, +1, 14, 0x80000003},      // from the last forward: random
-      {5, +1, 14, 6},   {5, -1, 14, 4},
-      {9, +1, 0, 10},                // no icon: 14 stages
-      {14, +1, 0, 0x80000001},       // no icon frames: random stage 1
+      {1, -1, 14, 0x80000003},                                   // from stage 1 back: a random stage
+      {0x10000, +1, 14, 1},                                      // from a random stage forward: stage 1
+      {0x80000004, -1, 14, 14},                                  // from a random stage back: the last
+      {14, +1, 14, 0x80000003},                                  // from the last forward: random
+      {5, +1, 14, 6},           {5, -1, 14, 4}, {9, +1, 0, 10},  // no icon: 14 stages
+      {14, +1, 0, 0x80000001},                                   // no icon frames: random stage 1
   };
   for (const Move& m : moves)
     EXPECT_EQ(room::MoveStage(m.current, m.direction, m.frames, three), m.want) << m.current << " " << m.direction;
@@ -168,7 +167,7 @@ TEST(RoomStages, ButtonsLabelsAndEffectsOfEveryStage) {
   struct Label {
     uint32_t stage;
     const char* text;
-  } labels[] = {{0, "    Random"},   {1, "    Hall 1"},     {13, "    Hall 13"},
+  } labels[] = {{0, "    Random"},   {1, "    Hall 1"},       {13, "    Hall 13"},
                 {14, "    Hall 14"}, {0x10000, "    Random"}, {0x80000005, "    Random"}};
   for (const Label& l : labels) EXPECT_EQ(room::StageLabel(l.stage), l.text) << l.stage;
   EXPECT_EQ(room::StageEffectName(3, 1), "Wait_Effect3_1.kxs");
@@ -214,12 +213,11 @@ TEST_F(RoomRules, AlbumChecksSendOneByteAndPlanetNoneFindsNoAlbum) {
     uint32_t secondId;
     uint8_t want;
   } cases[] = {
-      {4, 0, 2, 0},          // all playable
-      {4, 1, 2, 1},          // not at that difficulty
-      {4, 3, 2, 1},          // a difficulty above 2 is unplayable
-      {4, 0xFFFF, 2, 1},
-      {4, 0, 99, 1},         // a song not in the catalogue: sent as 1, never as 0xFFFF
-      {PLANET_NONE, 0, 2, 1},  // planet 8 indexes no album list
+      {4, 0, 2, 0},                           // all playable
+      {4, 1, 2, 1},                           // not at that difficulty
+      {4, 3, 2, 1},                           // a difficulty above 2 is unplayable
+      {4, 0xFFFF, 2, 1},      {4, 0, 99, 1},  // a song not in the catalogue: sent as 1, never as 0xFFFF
+      {PLANET_NONE, 0, 2, 1},                 // planet 8 indexes no album list
       {-1, 0, 2, 1},
   };
   for (const Case& k : cases) {
@@ -233,7 +231,7 @@ TEST_F(RoomRules, AlbumChecksSendOneByteAndPlanetNoneFindsNoAlbum) {
   EXPECT_EQ(room::CheckAlbum(c), 1);  // no such album
   data->m_vAlbums[4][0].m_bySongCount = 0;
   Room().m_nAlbumId = 7;
-  EXPECT_EQ(room::CheckAlbum(c), 0);  // no songs
+  EXPECT_EQ(room::CheckAlbum(c), 0);                // no songs
   EXPECT_EQ(room::FirstPlayableAlbum(c), nullptr);  // a first playable album has songs
   data->m_vAlbums[4][0].m_bySongCount = 2;
   data->m_vAlbums[4][0].m_Songs[1] = {2, 0, 0};
@@ -259,11 +257,10 @@ TEST_F(RoomRules, ANewHostKeepsAPlayableSongAndOtherwiseTakesTheFirstHeCanPlay) 
     uint32_t want;
     bool none;
   } cases[] = {
-      {1, 0, 0, false},           // playable: nothing
-      {3, 1, 2, false},           // not playable: the first entry playable at difficulty 1
-      {1, 2, 2, false},
-      {0x10000000, 0, 0, false},  // random stays
-      {99, 0, 0, true},           // not in the catalogue
+      {1, 0, 0, false},                             // playable: nothing
+      {3, 1, 2, false},                             // not playable: the first entry playable at difficulty 1
+      {1, 2, 2, false}, {0x10000000, 0, 0, false},  // random stays
+      {99, 0, 0, true},                             // not in the catalogue
   };
   for (const Case& k : cases) {
     Room().m_nSong = k.song;
@@ -388,12 +385,9 @@ TEST_F(RoomRules, RingsAreSelectedBuiltAndAllowedByTheRoom) {
     bool counted;
     room::RingToggle want;
   } toggles[] = {
-      {1, 1, 2, false, room::RingToggle::Allowed},
-      {1, 0x10000001, 2, true, room::RingToggle::RandomSong},
-      {0, 1, 1, true, room::RingToggle::ResetSilently},
-      {3, 1, 2, true, room::RingToggle::CoupleRoom},
-      {1, 1, 2, true, room::RingToggle::VersusRoom},
-      {2, 7, 2, true, room::RingToggle::Allowed},
+      {1, 1, 2, false, room::RingToggle::Allowed},      {1, 0x10000001, 2, true, room::RingToggle::RandomSong},
+      {0, 1, 1, true, room::RingToggle::ResetSilently}, {3, 1, 2, true, room::RingToggle::CoupleRoom},
+      {1, 1, 2, true, room::RingToggle::VersusRoom},    {2, 7, 2, true, room::RingToggle::Allowed},
   };
   for (const Toggle& t : toggles) {
     Room().m_byMode = t.mode;

@@ -78,8 +78,7 @@ Bytes Labelled(const Box& b, const std::vector<std::string>& labels, uint16_t fi
   }
   return WriteImage(frames);
 }
-Bytes LabelledAt(const Box& b, const std::vector<std::string>& labels, uint16_t fill = kPanel,
-                 uint16_t ink = kWhite) {
+Bytes LabelledAt(const Box& b, const std::vector<std::string>& labels, uint16_t fill = kPanel, uint16_t ink = kWhite) {
   return Labelled(b, labels, fill, ink, static_cast<int16_t>(b.x), static_cast<int16_t>(b.y));
 }
 
@@ -174,8 +173,7 @@ Layout RoomLayout() {
   l.Button(0x16200003, {698, 468, 92, 30}, "SONG");
   // The chat: targets, the log and the box's place.
   const char* const targets[4] = {"ALL", "FRIENDS", "ANNOUNCE", "WHISPER"};
-  for (uint32_t k = 0; k < 4; ++k)
-    l.Button(0x1620100E + k, {516, 466 + static_cast<int>(k) * 27, 78, 24}, targets[k]);
+  for (uint32_t k = 0; k < 4; ++k) l.Button(0x1620100E + k, {516, 466 + static_cast<int>(k) * 27, 78, 24}, targets[k]);
   l.Add(0x1680002B, kChatLog);
   l.Add(0x16300014, kChatArea);
   // The closed-slot pictures over the cards.
@@ -185,7 +183,6 @@ Layout RoomLayout() {
   }
   return l;
 }
-
 
 // A card's child picture, placed by the card at its rectangle.
 Bytes CardMark(const Box& b, const std::vector<std::string>& labels, uint16_t fill) {
@@ -205,9 +202,12 @@ LayoutRecord DemoRoomRecord() {
   LayoutGroup cards;
   cards.key = kCardGroup;
   // The children's rectangles 0x70 to 0x76: team, name, avatar, host, ready, no song, gems.
-  cards.defs = {{kOwner | 0x100070, "Room_CardTeam.kxs"}, {kOwner | 0x400071, ""},
-                {kOwner | 0x700072, ""},                  {kOwner | 0x100073, "Room_CardHost.kxs"},
-                {kOwner | 0x100074, "Room_CardReady.kxs"}, {kOwner | 0x100075, "Room_CardNoSong.kxs"},
+  cards.defs = {{kOwner | 0x100070, "Room_CardTeam.kxs"},
+                {kOwner | 0x400071, ""},
+                {kOwner | 0x700072, ""},
+                {kOwner | 0x100073, "Room_CardHost.kxs"},
+                {kOwner | 0x100074, "Room_CardReady.kxs"},
+                {kOwner | 0x100075, "Room_CardNoSong.kxs"},
                 {kOwner | 0x100076, "Room_CardGems.kxs"}};
   r.groups.push_back(cards);
   return r;

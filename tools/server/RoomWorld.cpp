@@ -12,7 +12,7 @@ namespace srv {
 namespace {
 
 constexpr uint32_t kScriptedReadyMs = 800;  // a scripted player gets ready this long after joining
-constexpr uint16_t kAllFlags = 0xF000;       // the three difficulties and the files, packed
+constexpr uint16_t kAllFlags = 0xF000;      // the three difficulties and the files, packed
 
 // A scripted player has the room's song with all its difficulties (album rooms check by the
 // song-unavailable byte instead).
