@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Controls/Button.h"
 #include "Controls/EditBox.h"
@@ -801,6 +802,20 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
   CurrentRoom& room = m_Context.Room();
   const bool album = room.m_byMode == 2;
   switch (opcode) {
+    case ACK_MEGAPHONE:
+      if (data == -1 || data == -2) {
+        Notice(data == -1 ? "Reload it" : "SERVER FULL!", 3);
+      } else if (data >= 0) {
+        const int left = room::ChargeAnnouncement(g_Inventory, m_nAnnouncer);
+        if (left <= 3) {
+          char line[64];
+          AddChatLine("Announcer/Speaker is about to run out", kLogColour);
+          std::snprintf(line, sizeof line, "Remaining item: %d", left);
+          AddChatLine(line, kLogColour);
+        }
+        m_nAnnouncer = 0;
+      }
+      break;
     case EVT_ROOM_TITLE:
       if (Label* title = LabelOf(ID_TITLE)) title->SetText(room.m_szTitle);
       break;

@@ -13,6 +13,8 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 
+class Inventory;
+
 namespace room {
 
 // Values from the server are used as indexes only within these bounds.
@@ -165,6 +167,10 @@ void MarkRingsUnused(std::vector<RingEntry>& rings);
 // The announcer item that an accepted announcement of a kind uses up: kind 1 862, kind 2 863,
 // kind 3 861 (the lobby's); 0 for any other kind.
 uint32_t AnnouncerKindItem(int kind);
+// An accepted announcement uses up what it cost: the number of uses (bits 8 to 23 of the
+// announcer value) from the announcer items 860 and 896 in slot order, then one item of the
+// announcer's kind (the low byte). Returns the announcer items left.
+int ChargeAnnouncement(Inventory& inventory, intptr_t announcerValue);
 
 // The five-second countdown after the game's start: lines at 5, 4, 3, 2 and 1, one a second, then
 // the play screen of the room's mode.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Avatar/Inventory.h"
 #include "Game/KxnFormat.h"
 #include "Screens/WaitingRoomRules.h"
 #include "Songs/SongList.h"
@@ -399,6 +400,29 @@ TEST_F(RoomRules, RingsAreSelectedBuiltAndAllowedByTheRoom) {
   room::MarkRingsUnused(list);
   EXPECT_EQ(list[0].m_nValue, 0x800001F5u);
   EXPECT_EQ(list[0].m_wCount, 0);
+}
+
+TEST(RoomAnnouncer, AnAcceptedAnnouncementUsesUpItsUsesAndOneItemOfItsKind) {
+  struct Case {
+    int a860, a896, kind862, uses, kind;
+    int want860, want896, want862, left;
+  } cases[] = {
+      {5, 2, 3, 2, 1, 3, 2, 2, 5},  // taken from the first announcer item
+      {1, 4, 1, 3, 1, 0, 2, 0, 2},  // then from the next
+      {0, 0, 2, 1, 1, 0, 0, 1, 0},  // nothing to take the uses from: the kind's item still goes
+      {2, 0, 2, 1, 2, 1, 0, 2, 1},  // kind 2 uses 863, which the bag does not hold
+  };
+  for (const Case& k : cases) {
+    Inventory bag;
+    bag.SetSlot(0, 860, k.a860);
+    bag.SetSlot(1, 862, k.kind862);
+    bag.SetSlot(2, 896, k.a896);
+    const int left = room::ChargeAnnouncement(bag, k.uses << 8 | k.kind);
+    EXPECT_EQ(bag.GetCount(860), k.want860) << k.uses;
+    EXPECT_EQ(bag.GetCount(896), k.want896) << k.uses;
+    EXPECT_EQ(bag.GetCount(862), k.want862) << k.uses;
+    EXPECT_EQ(left, k.left) << k.uses;
+  }
 }
 
 TEST(RoomAnnouncer, EachKindUsesUpItsOwnItem) {
