@@ -12,6 +12,7 @@
 #include "Controls/Label.h"
 #include "Controls/NoticePopup.h"
 #include "Controls/ScrollBar.h"
+#include "Controls/TextPopup.h"
 #include "Display/Drawable.h"
 #include "Game/KxnFormat.h"
 #include "Handlers/HandlerContext.h"
@@ -22,6 +23,7 @@
 #include "Network/Packet.h"
 #include "Network/Protocol.h"
 #include "Network/ProtocolRoom.h"
+#include "Platform/StringTable.h"
 #include "Platform/Text.h"
 #include "Screens/PlayerCard.h"
 #include "Screens/RoomRow.h"
@@ -699,6 +701,17 @@ void StateWaiting::OnDoubleClick(uint32_t id) {
     g_pStateManager->RequestPopup(POPUP_CONFIRM_ALT, CODE_KICK + static_cast<uint32_t>(slot),
                                   plat::Lit("确实要强行退出吗?"), 0);
   }
+}
+
+void StateWaiting::OnHover(uint32_t id) {
+  if (id < ID_CHAT_TARGET || id >= ID_CHAT_TARGET + 4 || g_pTooltip == nullptr) return;
+  char text[128];
+  plat::LoadStringResource(147 + (id - ID_CHAT_TARGET), text, sizeof text);
+  g_pTooltip->ShowAtCursor(text, 0, 0xFFF9);
+}
+
+void StateWaiting::OnMove(uint32_t id) {
+  if (g_pTooltip) g_pTooltip->Hide(0);
 }
 
 void StateWaiting::OnScrollForward(uint32_t id, intptr_t value, intptr_t delta) {

@@ -60,6 +60,8 @@ class StateWaiting : public State {
   void OnCommand(uint32_t controlId) override;
   void OnPress(uint32_t controlId) override;
   void OnDoubleClick(uint32_t controlId) override;
+  void OnHover(uint32_t controlId) override;
+  void OnMove(uint32_t controlId) override;
   void OnScrollForward(uint32_t controlId, intptr_t value, intptr_t delta) override;
   void OnScrollBack(uint32_t controlId, intptr_t value, intptr_t delta) override;
   void SendRequest(uint32_t opcode, intptr_t value) override;
