@@ -104,7 +104,7 @@ struct Layout {
     if (!file.empty() && !bytes.empty()) files.push_back({file, std::move(bytes)});
   }
   void Button(uint32_t id, const Box& b, const std::string& label) {
-    Add(id, b, "Room_B" + std::to_string(id & 0xFFF) + ".kxs", ButtonFrames(b, label), label);
+    Add(id, b, "Waiting_B" + std::to_string(id & 0xFFF) + ".kxs", ButtonFrames(b, label), label);
   }
 };
 
@@ -125,27 +125,27 @@ Layout RoomLayout() {
   // The top line: title, song, planet and numbers, difficulty and speed.
   l.Add(0x16400016, {210, 8, 300, 16});
   l.Add(0x16400017, {210, 30, 360, 16});
-  l.Add(0x16500044, {10, 8, 60, 20}, "Room_Planet.kxs", LabelledAt({10, 8, 60, 20}, Numbered("PLANET ", 1, 9)));
+  l.Add(0x16500044, {10, 8, 60, 20}, "Waiting_Planet.kxs", LabelledAt({10, 8, 60, 20}, Numbered("PLANET ", 1, 9)));
   for (uint32_t i = 0; i < 5; ++i) {
     const Box b{80 + static_cast<int>(i) * 20 + (i >= 2 ? 14 : 0), 8, 16, 20};
-    l.Add(0x16500045 + i, b, "Room_Digit" + std::to_string(i) + ".kxs",
+    l.Add(0x16500045 + i, b, "Waiting_Digit" + std::to_string(i) + ".kxs",
           DigitPictures(b.w, b.h, i < 2 ? kYellow : kWhite, static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
   }
   std::vector<std::string> settings;
   for (int v = 1; v <= 40; ++v)
     settings.push_back(v <= 30 ? "D" + std::to_string((v - 1) / 10) + " X" + std::to_string((v - 1) % 10)
                                : "RND X" + std::to_string(v - 31));
-  l.Add(0x1650001B, {10, 34, 80, 20}, "Room_Setting.kxs", LabelledAt({10, 34, 80, 20}, settings));
-  l.Add(0x1650005E, {100, 34, 60, 20}, "Room_Couple.kxs", LabelledAt({100, 34, 60, 20}, {"COUPLE"}, kOn, kBox));
-  l.Add(0x1650005B, {100, 34, 60, 20}, "Room_Free.kxs", LabelledAt({100, 34, 60, 20}, {"FREE"}, kOn, kBox));
-  l.Add(0x1650001C, {580, 30, 30, 16}, "Room_AlbumMark.kxs", LabelledAt({580, 30, 30, 16}, {"ALB"}, kOn, kBox));
+  l.Add(0x1650001B, {10, 34, 80, 20}, "Waiting_Setting.kxs", LabelledAt({10, 34, 80, 20}, settings));
+  l.Add(0x1650005E, {100, 34, 60, 20}, "Waiting_Couple.kxs", LabelledAt({100, 34, 60, 20}, {"COUPLE"}, kOn, kBox));
+  l.Add(0x1650005B, {100, 34, 60, 20}, "Waiting_Free.kxs", LabelledAt({100, 34, 60, 20}, {"FREE"}, kOn, kBox));
+  l.Add(0x1650001C, {580, 30, 30, 16}, "Waiting_AlbumMark.kxs", LabelledAt({580, 30, 30, 16}, {"ALB"}, kOn, kBox));
   // The right column: stage, teams, options, rings, album, start and ready, leave and song.
   l.Button(0x1620000C, {600, 64, 30, 22}, "<");
   l.Button(0x1620000D, {760, 64, 30, 22}, ">");
   l.Add(0x16400018, {634, 68, 124, 14});
-  l.Add(0x1650001A, {600, 90, 190, 30}, "Room_Stage.kxs",
+  l.Add(0x1650001A, {600, 90, 190, 30}, "Waiting_Stage.kxs",
         LabelledAt({600, 90, 190, 30}, Numbered("HALL ", 1, 14), kPanel, kYellow));
-  l.Add(0x1650004A, {600, 90, 190, 30}, "Room_RandomStage.kxs",
+  l.Add(0x1650004A, {600, 90, 190, 30}, "Waiting_RandomStage.kxs",
         LabelledAt({600, 90, 190, 30}, {"RANDOM STAGE"}, kPanel, kYellow));
   for (uint32_t t = 0; t < 8; ++t)
     l.Button(0x16201004 + t, {600 + static_cast<int>(t % 4) * 48, 128 + static_cast<int>(t / 4) * 26, 44, 22},
@@ -157,7 +157,7 @@ Layout RoomLayout() {
     l.Button(0x1620004B + 2 * k, {600, y, 24, 26}, "<");
     l.Button(0x1620004C + 2 * k, {700, y, 24, 26}, ">");
     const Box image{628, y, 68, 26};
-    l.Add(0x16500052 + k, image, "Room_Ring" + std::to_string(k) + ".kxs",
+    l.Add(0x16500052 + k, image, "Waiting_Ring" + std::to_string(k) + ".kxs",
           LabelledAt(image, {"NO RING", "RING " + std::to_string(k + 1)}));
     l.Add(0x16400058 + k, {730, y + 6, 60, 14});
   }
@@ -179,7 +179,7 @@ Layout RoomLayout() {
   // The closed-slot pictures over the cards.
   for (uint32_t k = 0; k < 8; ++k) {
     const Box b = CardBox(static_cast<int>(k));
-    l.Add(0x16500038 + k, b, "Room_Closed" + std::to_string(k) + ".kxs", ClosedPicture(b));
+    l.Add(0x16500038 + k, b, "Waiting_Closed" + std::to_string(k) + ".kxs", ClosedPicture(b));
   }
   return l;
 }
@@ -195,20 +195,20 @@ LayoutRecord DemoRoomRecord() {
   LayoutRecord r;
   r.label = "STATE";
   r.key = SCREEN_WAITING;
-  r.name = "Room_Rect.dat";
-  r.defs.push_back({0x16100001, "Room_Back.kxs"});
+  r.name = "Waiting_Rect.dat";
+  r.defs.push_back({0x16100001, "Waiting_Back.kxs"});
   for (uint32_t k = 0; k < 8; ++k) r.defs.push_back({0x16015022 + k, ""});
   for (const Control& c : RoomLayout().controls) r.defs.push_back({c.id, c.file});
   LayoutGroup cards;
   cards.key = kCardGroup;
   // The children's rectangles 0x70 to 0x76: team, name, avatar, host, ready, no song, gems.
-  cards.defs = {{kOwner | 0x100070, "Room_CardTeam.kxs"},
+  cards.defs = {{kOwner | 0x100070, "Waiting_CardTeam.kxs"},
                 {kOwner | 0x400071, ""},
                 {kOwner | 0x700072, ""},
-                {kOwner | 0x100073, "Room_CardHost.kxs"},
-                {kOwner | 0x100074, "Room_CardReady.kxs"},
-                {kOwner | 0x100075, "Room_CardNoSong.kxs"},
-                {kOwner | 0x100076, "Room_CardGems.kxs"}};
+                {kOwner | 0x100073, "Waiting_CardHost.kxs"},
+                {kOwner | 0x100074, "Waiting_CardReady.kxs"},
+                {kOwner | 0x100075, "Waiting_CardNoSong.kxs"},
+                {kOwner | 0x100076, "Waiting_CardGems.kxs"}};
   r.groups.push_back(cards);
   return r;
 }
@@ -221,7 +221,7 @@ void AddDemoRoomFiles(ArchiveWriter& archive) {
   for (const Control& c : layout.controls) rects.Set(c.id, c.box);
   const Box children[7] = {kCardTeam, kCardName, kCardAvatar, kCardHost, kCardReady, kCardNoSong, kCardGems};
   for (uint32_t i = 0; i < 7; ++i) rects.Set(0x70 + i, children[i]);
-  archive.AddFile("Room_Rect.dat", WriteHitRects(rects.All()));
+  archive.AddFile("Waiting_Rect.dat", WriteHitRects(rects.All()));
 
   Canvas back(800, 600, 0);
   back.VerticalGradient(0, 0, 800, 600, Rgb555(16, 40, 56), Rgb555(40, 16, 72));
@@ -241,13 +241,13 @@ void AddDemoRoomFiles(ArchiveWriter& archive) {
       back.FrameRect(c.box.x, c.box.y, c.box.w, c.box.h, kWhite);
       back.TextCentred(c.box.x + c.box.w / 2, c.box.y + (c.box.h - 7) / 2, c.label, kWhite, 1);
     }
-  archive.AddFile("Room_Back.kxs", WriteImage({back.ToFrame()}));
+  archive.AddFile("Waiting_Back.kxs", WriteImage({back.ToFrame()}));
   for (const auto& [name, bytes] : layout.files) archive.AddFile(name, bytes);
-  archive.AddFile("Room_CardTeam.kxs", CardMark(kCardTeam, Numbered("T", 1, 8), kYellow));
-  archive.AddFile("Room_CardHost.kxs", CardMark(kCardHost, {"HOST"}, kOn));
-  archive.AddFile("Room_CardReady.kxs", CardMark(kCardReady, {"READY"}, Rgb555(80, 255, 120)));
-  archive.AddFile("Room_CardNoSong.kxs", CardMark(kCardNoSong, {"NO SONG"}, Rgb555(255, 80, 80)));
-  archive.AddFile("Room_CardGems.kxs", CardMark(kCardGems, {"GEMS"}, Rgb555(255, 80, 80)));
+  archive.AddFile("Waiting_CardTeam.kxs", CardMark(kCardTeam, Numbered("T", 1, 8), kYellow));
+  archive.AddFile("Waiting_CardHost.kxs", CardMark(kCardHost, {"HOST"}, kOn));
+  archive.AddFile("Waiting_CardReady.kxs", CardMark(kCardReady, {"READY"}, Rgb555(80, 255, 120)));
+  archive.AddFile("Waiting_CardNoSong.kxs", CardMark(kCardNoSong, {"NO SONG"}, Rgb555(255, 80, 80)));
+  archive.AddFile("Waiting_CardGems.kxs", CardMark(kCardGems, {"GEMS"}, Rgb555(255, 80, 80)));
 }
 
 }  // namespace assets

@@ -7,7 +7,7 @@
 namespace assets {
 
 LayoutRecord DemoRoomRecord();
-// "Room_Rect.dat" and the pictures the record names, into the interface archive.
+// "Waiting_Rect.dat" and the pictures the record names, into the interface archive.
 void AddDemoRoomFiles(ArchiveWriter& archive);
 
 }  // namespace assets
