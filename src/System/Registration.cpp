@@ -19,6 +19,7 @@
 #include "Screens/StateItemShop.h"
 #include "Screens/StateMusicShop.h"
 #include "Screens/StateMyItems.h"
+#include "Screens/StateWaiting.h"
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
@@ -55,6 +56,7 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_ITEM_SHOP, &MakeScreen<StateItemShop>);
   RegisterScreen(SCREEN_MY_ITEMS, &MakeScreen<StateMyItems>);
   RegisterScreen(SCREEN_MUSIC_SHOP, &MakeScreen<StateMusicShop>);
+  RegisterScreen(SCREEN_WAITING, &MakeScreen<StateWaiting>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
   RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);

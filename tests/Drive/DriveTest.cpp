@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -918,9 +919,6 @@ ShotCheck CheckOf(const std::string& script) {
 class DriveScriptRun : public DriveRunTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DriveScriptRun, RunsToItsEnd) {
-  // LATER: the room game starts only from a room whose screen recorded the play setting the server
-  // checks at the start; the script runs again once the waiting room does.
-  if (GetParam() == std::string("room-game.drive")) GTEST_SKIP() << "needs the waiting room";
   const std::string path = std::string(RIVVA_DRIVE_SCRIPTS) + "/" + GetParam();
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
@@ -965,6 +963,14 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   }
   if (ShotCheck check = CheckOf(GetParam())) check(events, Shots());
   if (GetParam() == "lobby-join.drive") CheckQuickJoinRoom(m_Server);
+  // RIVVA_DRIVE_KEEP_SHOTS=DIR keeps the shots of every run for a look.
+  if (const char* keep = std::getenv("RIVVA_DRIVE_KEEP_SHOTS")) {
+    std::error_code ec;
+    std::filesystem::create_directories(keep, ec);
+    for (const std::string& shot : shots)
+      std::filesystem::copy_file(Shots() + "/" + shot, std::filesystem::path(keep) / shot,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+  }
 }
 
 std::vector<std::string> ScriptNames() {

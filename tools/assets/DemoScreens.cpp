@@ -12,6 +12,7 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoLobby.h"
+#include "assets/DemoRoom.h"
 #include "assets/DemoPlay.h"
 #include "assets/DemoSelect.h"
 #include "assets/DemoShops.h"
@@ -550,6 +551,10 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
+  if (screen == SCREEN_WAITING) {
+    record = DemoRoomRecord();
+    return true;
+  }
   return DemoWebScreenRecord(screen, record);
 }
 
@@ -597,6 +602,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddNotice(archive);
   AddDemoWebScreenFiles(archive);
   AddDemoLobbyFiles(archive);
+  AddDemoRoomFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
   AddDemoSelectFiles(archive);

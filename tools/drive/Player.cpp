@@ -22,6 +22,8 @@
 #include "Platform/WindowSdl.h"
 #include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
+#include "Network/GameData.h"
+#include "Songs/SongList.h"
 #include "System/System.h"
 #include "Utility/Timer.h"
 #include "drive/KeyMap.h"
@@ -585,6 +587,11 @@ void Player::OnFrame() {
         break;
       case Step::Kind::Tutorial:
         StartTutorial();
+        Advance();
+        break;
+      case Step::Kind::Lobby:
+        g_GameData.m_nPlanet = step.value;
+        SongList::UpdatePermissions();
         Advance();
         break;
       case Step::Kind::Connect:

@@ -352,6 +352,12 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.value = static_cast<int32_t>(v);
     return true;
   }
+  if (word == "lobby") {
+    step.kind = K::Lobby;
+    if (!r.Arity(2, "lobby PLANET") || !r.Number(1, 0, 7, "the planet", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
   if (word == "tutorial") {
     step.kind = K::Tutorial;
     return r.Arity(1, "tutorial");
@@ -469,6 +475,8 @@ const char* ScriptHelp() {
          "  song MS                      wait until the song's time (after its lead-in) reaches MS\n"
          "  screen N                     ask for screen N as a screen does (the waiting room's countdown)\n"
          "  tutorial                     start the tutorial as the lobby's tutorial button does\n"
+         "  lobby PLANET                 the planet chosen and the songs' permissions, as the planet\n"
+         "                               screen and the lobby leave them for a room\n"
          "  connect PLANET               connect to a server of the planet as the login screen does\n"
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"

@@ -46,6 +46,7 @@ struct Step {
     Song,           // value: milliseconds of the song's time
     Screen,         // value: screen number, requested as a screen asks for it
     Tutorial,       // the lobby's tutorial start
+    Lobby,          // value: planet; what the planet screen and the lobby leave for a room
     Connect,        // value: planet; the connection the login screen makes
     Quit,
   };

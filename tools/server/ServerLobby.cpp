@@ -208,7 +208,7 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
         result = JOIN_PLAYING;
       else if (room->passwordFlag && room->password != request.password)
         result = JOIN_WRONG_PASSWORD;
-      else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8)
+      else if (FreeSlot(*room) >= 8)
         result = JOIN_FULL;
       else if (!LevelAllowed(*room, me.level))
         result = JOIN_FAILED;
@@ -216,7 +216,7 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
         Queue(client, EncodeServerMessage(3003, out.U32(static_cast<uint32_t>(result)).Data()));
         return true;
       }
-      const uint8_t slot = static_cast<uint8_t>(room->members.size());
+      const uint8_t slot = static_cast<uint8_t>(FreeSlot(*room));
       Queue(client, EncodeServerMessage(3003, RoomJoinPayload(*room, slot, 0)));
       RoomMember joiner;
       joiner.name = me.name;
@@ -224,8 +224,8 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
       joiner.model = m_Options.lobbyAccount.model;
       joiner.unavailable = request.unavailable;
       joiner.connection = client.id;
-      room->members.push_back(joiner);
-      room->players = static_cast<uint8_t>(room->members.size());
+      // The players already in the room hear of the newcomer (the waiting room shows the card).
+      AnnounceJoin(*room, PlaceMember(*room, joiner), NowMs());
       MessageWriter update;
       update.U32(room->number).U8(room->maxPlayers).U8(room->players).U16(room->rowWord);
       QueueToLobby(EncodeServerMessage(2009, update.Data()), &client);
@@ -239,21 +239,6 @@ bool TestServer::HandleLobbyRules(Client& client, const ClientMessage& message) 
       room->title = title;
       SendToRoom(*room, 3001, MessageWriter().Str(title).Data());
       QueueToLobby(EncodeServerMessage(2008, MessageWriter().U32(room->number).Str(title).Data()));
-      return true;
-    }
-    case 3008: {  // REQ_ROOM_KICK: slot; the host's only, never the host himself
-      const uint8_t target = in.U8();
-      size_t slot = 0;
-      Room* room = RoomOf(client.id, &slot);
-      if (!in.ok() || room == nullptr || room->members[slot].host == 0 || target == slot ||
-          target >= room->members.size())
-        return true;
-      const int kicked = room->members[target].connection;
-      room->members.erase(room->members.begin() + target);
-      room->players = static_cast<uint8_t>(room->members.size());
-      if (Client* other = FindClient(kicked); other != nullptr && kicked > 0)
-        Queue(*other, EncodeServerMessage(3010, {}));
-      SendToRoom(*room, 3009, MessageWriter().U8(target).U8(3).Data());
       return true;
     }
     case 2021:  // REQ_LOBBY_LEAVE

@@ -196,6 +196,17 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
       }
       if (step.args.empty()) return fail("lobby needs the gem balance");
       steps.push_back(step);
+    } else if (command == "player") {
+      std::istringstream args(rest);
+      std::string name, team;
+      args >> name >> team;
+      value = 0;
+      if (name.empty() || name.size() > 20 || (!team.empty() && !ParseNumber(team, 7, value)))
+        return fail("player needs a name (at most 20 characters) and a team 0 to 7");
+      steps.push_back(ScriptStep::JoinPlayer(name, static_cast<uint32_t>(value)));
+    } else if (command == "leave") {
+      if (!ParseNumber(first, 7, value)) return fail("leave needs a slot 0 to 7");
+      steps.push_back(ScriptStep::LeavePlayer(static_cast<uint32_t>(value)));
     } else if (command == "raw") {
       std::vector<uint8_t> bytes;
       if (!ParsePayload(rest, bytes) || bytes.empty()) return fail("bad bytes");

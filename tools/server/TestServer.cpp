@@ -143,6 +143,7 @@ void TestServer::ThreadMain() {
     }
     RunScript();
     RunGames(now);
+    RunRooms(now);
     if (m_Options.pingIntervalMs != 0 && now - lastPing >= m_Options.pingIntervalMs) {
       lastPing = now;
       for (auto& c : m_Clients) Queue(*c, EncodeServerMessage(6000, {}));
@@ -262,6 +263,7 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
 }
 
 void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) {
+  if (HandleRoomWorld(client.id, message)) return;
   constexpr size_t kMaxRooms = 120;
   const LobbyAccount& account = m_Options.lobbyAccount;
   MessageReader in(message.payload);
@@ -398,6 +400,21 @@ void TestServer::RunScript() {
           FlushClient(*client);
         }
         break;
+      case ScriptStep::Player:
+      case ScriptStep::Leave: {
+        Client* client = FindClient(0);
+        if (client == nullptr) {
+          AddError("script step " + std::to_string(m_nStep) + ": no connection with a room");
+          break;
+        }
+        if (step.kind == ScriptStep::Player)
+          ScriptedJoin(client->id, std::string(step.bytes.begin(), step.bytes.end()),
+                       static_cast<uint8_t>(step.args[0]));
+        else
+          ScriptedLeave(client->id, step.args[0]);
+        FlushClient(*client);
+        break;
+      }
       case ScriptStep::Sleep: {
         uint64_t now = NowMs();
         if (m_nStepStart == 0) m_nStepStart = now;

@@ -65,7 +65,7 @@ std::vector<MusicSong> ReadMusicFolder(const std::string& folder);
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start, Lobby } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start, Lobby, Player, Leave } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
@@ -109,6 +109,20 @@ struct ScriptStep {
   static ScriptStep StartGame(uint32_t seed) {
     ScriptStep s = Make(Start);
     s.args = {seed};
+    return s;
+  }
+  // A scripted player of that name (and team, counted from 0) joins the newest connection's room:
+  // EVT_PLAYER_JOINED to its players; it gets ready a little later.
+  static ScriptStep JoinPlayer(const std::string& name, uint32_t team = 0) {
+    ScriptStep s = Make(Player, 0, std::vector<uint8_t>(name.begin(), name.end()));
+    s.args = {team};
+    return s;
+  }
+  // The scripted player of that slot leaves the newest connection's room (a new host when it
+  // hosted): EVT_PLAYER_LEFT.
+  static ScriptStep LeavePlayer(uint32_t slot) {
+    ScriptStep s = Make(Leave);
+    s.args = {slot};
     return s;
   }
 };
@@ -207,6 +221,14 @@ class TestServer {
   // The room game (GameWorld.cpp): loading and start, the syncs, the results, the album stages and
   // the return to the room, with the rooms' scripted players.
   void HandleGameWorld(int connection, const ClientMessage& message);
+  // The waiting room (RoomWorld.cpp): a room's requests before the game, joining and leaving with
+  // the host's change, and the scripted players; true when the message was the room's.
+  bool HandleRoomWorld(int connection, const ClientMessage& message);
+  void AnnounceJoin(Room& room, size_t slot, uint64_t now);
+  void PlayerLeaves(Room& room, size_t slot);
+  void ScriptedJoin(int connection, const std::string& name, uint8_t team);
+  void ScriptedLeave(int connection, size_t slot);
+  void RunRooms(uint64_t now);
   void JoinScripted(int connection, const ScriptStep& step);
   void StartRoomGame(Room& room, uint32_t seed);
   void RunGames(uint64_t now);
