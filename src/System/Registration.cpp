@@ -5,12 +5,16 @@
 #include "Controls/ControlFactory.h"
 #include "Interface/ScreenFactory.h"
 #include "PlayScreens/PlayScreens.h"
+#include "Screens/ChatDialogs.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
+#include "Screens/RoomDialogs.h"
+#include "Screens/State.h"
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
+#include "Screens/ViewerDialogs.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -49,4 +53,14 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_KEY_CONFIG, &MakePopup<DialogKeyConfig>);
   RegisterPopup(POPUP_SOUND_OPTION, &MakePopup<DialogSoundOption>);
   RegisterPopup(POPUP_DISPLAY_OPTION, &MakePopup<DialogDisplayOption>);
+  RegisterPopup(POPUP_CREATE_ROOM, &MakePopup<DialogCreateRoom>);
+  RegisterPopup(POPUP_ROOM_PASSWORD, &MakePopup<DialogRoomPassword>);
+  RegisterPopup(POPUP_ROOM_NAME, &MakePopup<DialogRoomName>);
+  RegisterPopup(POPUP_NOTE_SPEED, &MakePopup<DialogNoteSpeed>);
+  RegisterPopup(POPUP_PAGE_VIEWER, &MakePopup<DialogPageViewer>);
+  RegisterPopup(POPUP_RECORD_LIST, &MakePopup<DialogRecordList>);
+  RegisterPopup(POPUP_INFO_PANEL, &MakePopup<DialogInfoPanel>);
+  RegisterPopup(POPUP_ITEM_INFO, &MakePopup<DialogItemInfo>);
+  RegisterPopup(POPUP_ANNOUNCER, &MakePopup<DialogAnnouncer>);
+  RegisterPopup(POPUP_WHISPER_TARGET, &MakePopup<DialogWhisperTarget>);
 }

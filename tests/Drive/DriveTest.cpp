@@ -88,10 +88,16 @@ TEST(DriveScriptTest, ReadsEveryWord) {
 TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   std::vector<Step> steps;
   std::string error;
-  ASSERT_TRUE(drive::ParseScript(
-      "popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n", steps, error))
+  ASSERT_TRUE(
+      drive::ParseScript("popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n"
+                         "popup 10 18 \"Input room password\"\n",
+                         steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 5u);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[5].kind, Step::Kind::Popup);
+  EXPECT_EQ(steps[5].value, 10);
+  EXPECT_EQ(steps[5].text, "Input room password");
+  EXPECT_TRUE(steps[0].text.empty());
   EXPECT_EQ(steps[0].kind, Step::Kind::Popup);
   EXPECT_EQ(steps[0].value, 7);
   EXPECT_EQ(steps[0].x, 10);
@@ -131,7 +137,8 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"notice \"x\" after 10\n", "line 1: expected: notice \"TEXT\" closing MS"},
       {"notice \"x\" closing -1\n", "line 1: the time must be 0 to 3600000, not -1"},
       {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
-      {"popup 7\n", "line 1: expected: popup KIND CODE"},
+      {"popup 7\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"popup 10 18 secret\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
       {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
       {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
       {"show registry \"EQ\"\n",

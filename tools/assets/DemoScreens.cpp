@@ -3,6 +3,8 @@
 // the placeholder font.
 #include "assets/DemoScreens.h"
 
+#include "assets/DemoDialogs.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -545,7 +547,14 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
   return false;
 }
 
+Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
+
+Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& label) {
+  return PushButtonFrames(x, y, w, h, label);
+}
+
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
+  if (DemoDialogRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -580,6 +589,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoResultFiles(archive);
+  AddDemoDialogFiles(archive);
 }
 
 }  // namespace assets
