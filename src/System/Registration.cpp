@@ -13,6 +13,7 @@
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLogin.h"
+#include "Screens/StatePlanet.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
 #include "System/System.h"
@@ -38,6 +39,7 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
+  RegisterScreen(SCREEN_PLANET, &MakeScreen<StatePlanet>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
