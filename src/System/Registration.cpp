@@ -16,6 +16,7 @@
 #include "Screens/StatePlanet.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
+#include "Screens/WebScreens.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -41,6 +42,10 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
   RegisterScreen(SCREEN_PLANET, &MakeScreen<StatePlanet>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
+  RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
+  RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
+  RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
+  RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
   RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/BrowserChromium.h"
 #include "TestSupport/TempDir.h"
 #include "drive/PngFile.h"
 #include "drive/Script.h"
@@ -289,6 +290,8 @@ class DriveRunTest : public ::testing::Test {
     ASSERT_EQ(demo.status, 0) << demo.err;
     ASSERT_TRUE(StartServer({}));
     ASSERT_TRUE(m_Web.Start(Install() + "/site"));
+    // The outside sites' pages come from the demo site too (the client inherits the setting).
+    setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
   }
   // The test server with the demo account and a script of its own (a drive script's companion).
   bool StartServer(std::vector<srv::ScriptStep> script) {
@@ -305,6 +308,7 @@ class DriveRunTest : public ::testing::Test {
     return m_Server.Start(options);
   }
   void TearDown() override {
+    unsetenv("RIVVA_OUTSIDE_WEB");
     m_Web.Stop();
     m_Server.Stop();
   }
@@ -603,6 +607,38 @@ void CheckEditBoxes(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(InkRuns(pasted, 454, 336, 500), (std::vector<int>{4, 4, 4, 4}));
 }
 
+// Whether a pixel is within 12 of the colour in each channel.
+bool Near(uint32_t pixel, uint32_t colour) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12)
+      return false;
+  return true;
+}
+
+constexpr uint32_t kDemoPageBody = 0x101830;  // the demo site's page background
+constexpr uint32_t kPageArea = 0xC6CEFF;      // the edge of the area where the page would be
+
+// With Chromium the community's page shows its own pixels over the page area (the frame of the
+// area is covered); without an engine the area shows.
+void CheckWebScreens(const std::vector<Event>&, const std::string& shots) {
+  const bool chromium = !plat::FindChromium().empty();
+  for (const char* shot : {"community.png", "payment.png", "webfeature.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_EQ(Near(At(frame, 400, 400), kDemoPageBody), chromium) << shot;
+    EXPECT_NE(Near(At(frame, 21, 300), kPageArea), chromium) << shot;
+  }
+}
+
+void CheckWebScreensNoBrowser(const std::vector<Event>&, const std::string& shots) {
+  for (const char* shot : {"community-no-browser.png", "payment-no-browser.png", "webfeature-no-browser.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_FALSE(Near(At(frame, 400, 400), kDemoPageBody)) << shot;
+    EXPECT_TRUE(Near(At(frame, 21, 300), kPageArea)) << shot;
+  }
+}
+
 bool Bright(uint32_t pixel) { return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
 
 // A digit of the demo's note-count sheet (seven segments, 8 x 9, white) with its top-left at
@@ -723,26 +759,28 @@ void CheckChannelRows(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(changed, 200);
 }
 
-// With the browser engine the notice page's own pixels stand over the notice area (its light
-// background and dark text), not the board the window-less path shows.
+// With the browser engine the notice page's own pixels stand over the notice area (the demo page's
+// dark blue background and its light text), not the board the window-less path shows.
 void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
   const std::vector<uint32_t> page = ReadPng(shots + "/patch-page.png");
   ASSERT_EQ(page.size(), 800u * 600u);
-  int light = 0, dark = 0, yellow = 0;
+  int background = 0, light = 0, yellow = 0;
   for (int y = 172; y < 498; ++y)
     for (int x = 22; x < 538; ++x) {
       const uint32_t p = At(page, x, y);
       const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      background += r < 0x20 && g >= 0x10 && g < 0x28 && b >= 0x28 && b < 0x40;  // #101830
       light += r > 200 && g > 200 && b > 200;
-      dark += r < 80 && g < 80 && b < 80;
       yellow += r > 200 && g > 180 && b < 120;
     }
-  EXPECT_GT(light, 100000);  // most of the 516 x 326 area
-  EXPECT_GT(dark, 50);       // its text
+  EXPECT_GT(background, 100000);  // most of the 516 x 326 area
+  EXPECT_GT(light, 50);           // its text
   EXPECT_EQ(yellow, 0);
 }
 
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "web-screens.drive") return CheckWebScreens;
+  if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
   if (script == "room-game.drive") return CheckRoomGame;

@@ -15,6 +15,7 @@
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/DemoWebScreens.h"
 
 namespace assets {
 
@@ -544,7 +545,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
-  return false;
+  return DemoWebScreenRecord(screen, record);
 }
 
 Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
@@ -588,6 +589,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoWebScreenFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
 }

@@ -126,6 +126,12 @@ std::vector<uint32_t> DemoSongIds() {
   return ids;
 }
 
+const char* DemoSongTitle(uint32_t id) {
+  for (const DemoSong& song : kSongs)
+    if (song.id == id) return song.title;
+  return nullptr;
+}
+
 bool WriteDemoSongs(const std::string& installFolder) {
   const std::filesystem::path root(installFolder);
   std::error_code ec;
