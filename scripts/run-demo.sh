@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the client, the assets command and the test server, writes the demo installation, starts
-# the loopback game server on a free port and then the client in the demo installation with an
-# example launcher line, saying what it does at each step:
+# the loopback game server on a free port with the demo web site (the installation's site folder,
+# served over HTTP on a free port of its own) and then the client in the demo installation with an
+# example launcher line whose web host is that site, saying what it does at each step:
 # - without a display the client runs under Xvfb (a virtual screen), and the script presses Print
 #   Screen now and then so that the client's own screenshots show what it shows;
 # - without a sound device the client plays to SDL's dummy audio driver;
@@ -10,7 +11,8 @@
 # closed the way the system closes it).
 #
 # Environment: RIVVA_DEMO_DIR (the installation, default demo/), RIVVA_SETTINGS_DIR (default
-# DEMO/settings), RIVVA_DEMO_PORT (default: a free port), RIVVA_DEMO_TIMEOUT (the server's time-out
+# DEMO/settings), RIVVA_DEMO_PORT (default: a free port), RIVVA_DEMO_WEB_PORT (the web site's port,
+# default: a free port), RIVVA_DEMO_TIMEOUT (the server's time-out
 # in seconds, default 3600), RIVVA_DEMO_SHOT_SECONDS (the time between screenshots under Xvfb,
 # default 60), RIVVA_DEMO_PREBUILT (a build folder whose programs are used instead of building).
 set -euo pipefail
@@ -23,7 +25,8 @@ else
   "$here/scripts/install-deps.sh"
   build=${RIVVA_BUILD_DIR:-$here/build}/release
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/rivva-ccache}
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIVVA_TESTS=OFF -DRIVVA_BENCH=OFF
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRIVVA_TESTS=OFF -DRIVVA_BENCH=OFF
   cmake --build "$build" -j "$(nproc)" --target Rivva rivva-assets rivva-server
 fi
 demo=${RIVVA_DEMO_DIR:-$here/demo}
@@ -58,7 +61,9 @@ fi
 timeout=${RIVVA_DEMO_TIMEOUT:-3600}
 port=${RIVVA_DEMO_PORT:-0}
 serverlog=$(mktemp "${TMPDIR:-/tmp}/rivva-demo-server.XXXXXX")
-"$build/tools/server/rivva-server" --port "$port" --timeout "$timeout" --account demo:demo >"$serverlog" 2>&1 &
+webport=${RIVVA_DEMO_WEB_PORT:-0}
+"$build/tools/server/rivva-server" --port "$port" --timeout "$timeout" --account demo:demo \
+  --web "$demo/site" --web-port "$webport" >"$serverlog" 2>&1 &
 server=$!
 listening=""
 for _ in $(seq 100); do
@@ -69,11 +74,14 @@ for _ in $(seq 100); do
 done
 if [ -z "$listening" ]; then
   say "the game server could not start: $(tr '\n' ' ' <"$serverlog")"
-  say "the client is not started (RIVVA_DEMO_PORT picks another port; unset, a free one is taken)"
+  say "the client is not started (RIVVA_DEMO_PORT and RIVVA_DEMO_WEB_PORT pick other ports; unset, free ones are taken)"
   exit 1
 fi
 port=${listening##*:}
+web=$(grep -o 'web on 127.0.0.1:[0-9]*' "$serverlog" || true)
+web=${web#web on }
 say "game server on 127.0.0.1:$port (account demo, password demo; it stops after $timeout s)"
+say "web site on http://$web/ from $demo/site (the notice text is Patch/b.txt; later pages go there too)"
 
 # The display: the user's own, or a virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -110,11 +118,11 @@ else
   say "display ${DISPLAY:-$WAYLAND_DISPLAY}: the client opens its window there"
 fi
 
-# The launcher's line: no leading words, the first word, the web host, eight planet server counts,
-# then one server (address and port) for planet 0.
+# The launcher's line: no leading words, the first word, the web host (the demo site), eight planet
+# server counts, then one server (address and port) for planet 0.
 say "starting the client"
 "$build/src/Rivva" --folder "$demo" --settings "$settings" \
-  0 demo 127.0.0.1:8080 1 0 0 0 0 0 0 0 127.0.0.1 "$port" &
+  0 demo "$web" 1 0 0 0 0 0 0 0 127.0.0.1 "$port" &
 client=$!
 
 # Whichever ends first ends the demo.

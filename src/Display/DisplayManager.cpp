@@ -15,6 +15,7 @@
 #include "Platform/Clock.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
+#include "Platform/Window.h"
 #include "Utility/AppServices.h"
 #include "Utility/ErrorBox.h"
 #include "Vocabulary/StateIds.h"
@@ -69,6 +70,7 @@ int DisplayManager::Init(uint32_t groupId, intptr_t arg) {
     plat::ShowMessageBox(plat::Lit("주의"), plat::Lit("3D 가속을 지원하지 않습니다."));
     m_pDisplay->Write3DMode(0);
   }
+  TellBackBuffer();  // the edit boxes draw onto it from now on
   OpenGammaControl();
   FindScreenShotNumber();
   return 1;
@@ -98,6 +100,7 @@ int DisplayManager::Release() {
   }
   m_vFonts.clear();
   if (m_pDisplay) {
+    if (m_BackBufferHook) m_BackBufferHook(nullptr);
     m_pDisplay->Release();
     delete m_pDisplay;
     m_pDisplay = nullptr;
@@ -144,7 +147,7 @@ int DisplayManager::RenderFrame() {
   if (PresentsAtOnce(screen)) {
     m_pDisplay->Present(0, 1);
   } else {
-    plat::SleepMilliseconds(5);
+    plat::WaitTakingEvents(5);  // keys pressed during the pause are stamped when they come
     m_pDisplay->Present(1, 1);
   }
   return 1;
@@ -345,6 +348,15 @@ void DisplayManager::Hooks::CopyDrawableToShadow(Control* control) {
   if (Drawable* drawable = m_Owner.m_ControlDrawable(control)) m_Owner.CopyDrawableToShadow(drawable, nullptr);
 }
 
+void DisplayManager::SetBackBufferHook(std::function<void(DXSurface*)> hook) {
+  m_BackBufferHook = std::move(hook);
+  TellBackBuffer();
+}
+
+void DisplayManager::TellBackBuffer() {
+  if (m_BackBufferHook) m_BackBufferHook(m_pDisplay ? m_pDisplay->GetBackBuffer() : nullptr);
+}
+
 void DisplayManager::AddDeviceClient(DisplayDeviceClient* client) {
   if (client && std::find(m_vDeviceClients.begin(), m_vDeviceClients.end(), client) == m_vDeviceClients.end())
     m_vDeviceClients.push_back(client);
@@ -396,6 +408,7 @@ int DisplayManager::ChangeScreenMode(uint32_t flags) {
     shadowPixels.resize(static_cast<size_t>(view.width) * static_cast<size_t>(std::max(view.height, 0)));
     shadow.pixels = shadowPixels.data();
     plat::CopyPixels(shadow, 0, 0, view, view.Bounds());
+    if (m_BackBufferHook) m_BackBufferHook(nullptr);
     m_pDisplay->Release();
     delete m_pDisplay;
     m_pDisplay = nullptr;
@@ -423,6 +436,7 @@ int DisplayManager::ChangeScreenMode(uint32_t flags) {
   if (shadow.pixels && m_pDisplay->GetShadowView().format == shadow.format)
     plat::CopyPixels(m_pDisplay->GetShadowView(), 0, 0, shadow, shadow.Bounds());
   if (m_pDisplay->Init3D(m_hWnd, 800, 600, 16) != 0) m_pDisplay->Write3DMode(0);
+  TellBackBuffer();
   OpenGammaControl();
   for (DisplayDeviceClient* client : m_vDeviceClients) client->RecreateDeviceSurfaces();
   return 1;

@@ -100,6 +100,10 @@ class DisplayManager : public ProcessObject {
   // target was the old back buffer or primary) or follows by itself (sprites, quads).
   int ChangeScreenMode(uint32_t flags);
   void AddDeviceClient(DisplayDeviceClient* client);
+  // Told of the back buffer whenever the manager brings a device up (at Init and after a
+  // screen-mode change, and at once when installed) and of its end (null) before a device goes:
+  // the edit boxes, which lie above the display, draw into it.
+  void SetBackBufferHook(std::function<void(DXSurface*)> hook);
   void RemoveDeviceClient(DisplayDeviceClient* client);
 
   // Screenshots (ScreenShot.cpp).
@@ -138,6 +142,7 @@ class DisplayManager : public ProcessObject {
   bool DeviceRendersWindowed() const;  // the driver's capability alone
   void Setup3DPass(bool multiply);
   void OpenGammaControl();
+  void TellBackBuffer();
 
   std::vector<Drawable*> m_vLayers[2];    // owned drawables: background, foreground
   std::vector<DXTexture*> m_vTextures;    // owned quads of the 3D pass
@@ -154,6 +159,7 @@ class DisplayManager : public ProcessObject {
   std::function<void(uint32_t)> m_OnFlagsChanged;
   std::function<void()> m_TrimHook;
   std::function<Drawable*(Control*)> m_ControlDrawable;
+  std::function<void(DXSurface*)> m_BackBufferHook;
   std::vector<DisplayDeviceClient*> m_vDeviceClients;  // not owned
   Hooks m_Hooks{*this};
 };

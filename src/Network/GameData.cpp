@@ -19,21 +19,32 @@ void GameData::Clear() {
   new (this) GameData();
 }
 
-int WhisperTargetList::Add(const char* name) {
-  const char* text = name ? name : "";
+namespace {
+
+// A name as the list keeps it.
+WhisperName KeptName(const char* name) {
   WhisperName entry;
-  const size_t n = plat::CutAtCharBoundary(text, sizeof entry.m_szName - 1);
-  std::memcpy(entry.m_szName, text, n);
-  entry.m_szName[n] = 0;
-  for (size_t i = 0; i < m_vNames.size(); ++i) {
-    if (std::strcmp(m_vNames[i].m_szName, entry.m_szName) == 0) {
-      m_wPos = static_cast<uint16_t>(i);
-      return static_cast<int>(i);
-    }
-  }
-  m_vNames.push_back(entry);
-  m_wPos = static_cast<uint16_t>(m_vNames.size() - 1);
-  return m_wPos;
+  const char* text = name != nullptr ? name : "";
+  std::memcpy(entry.m_szName, text, plat::CutAtCharBoundary(text, sizeof entry.m_szName - 1));
+  return entry;
 }
 
-const char* WhisperTargetList::Current() const { return m_wPos < m_vNames.size() ? m_vNames[m_wPos].m_szName : ""; }
+}  // namespace
+
+int WhisperTargetList::Find(const char* name) const {
+  const WhisperName entry = KeptName(name);
+  for (size_t i = 0; i < m_vNames.size(); ++i)
+    if (std::strcmp(m_vNames[i].m_szName, entry.m_szName) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+int WhisperTargetList::Add(const char* name, bool makeCurrent) {
+  int index = Find(name);
+  if (index < 0) {
+    if (m_vNames.size() >= kMaxNames) return -1;
+    m_vNames.push_back(KeptName(name));
+    index = static_cast<int>(m_vNames.size() - 1);
+  }
+  if (makeCurrent) m_wPos = static_cast<uint16_t>(index);
+  return index;
+}

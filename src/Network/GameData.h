@@ -165,14 +165,18 @@ struct WhisperName {
 
 // The names the player whispered to or heard from, and the position the dialog shows.
 struct WhisperTargetList {
+  static constexpr size_t kMaxNames = 0xFFFF;  // the position is 16-bit
+
   std::vector<WhisperName> m_vNames;
   uint16_t m_wPos = 0;
 
-  // Finds the name (compared whole) or appends it, cut at a character boundary to its field, and
-  // makes it the current entry; returns its index.
-  int Add(const char* name);
-  // The current entry's name; empty when the list is empty.
-  const char* Current() const;
+  // The index of the name (byte-wise, exact, as cut to its field), -1 when it is not in the list.
+  int Find(const char* name) const;
+  // Finds the name or appends it (cut to its field at a character boundary); with makeCurrent it
+  // becomes the current position. Its index, or -1 when the list is full and the name is not in it.
+  int Add(const char* name, bool makeCurrent);
+  // The name at the current position; null when the position names no entry.
+  const char* GetCurrent() const { return m_wPos < m_vNames.size() ? m_vNames[m_wPos].m_szName : nullptr; }
 };
 
 class GameData {

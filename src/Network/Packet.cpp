@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Platform/Crypto.h"
+#include "Platform/Text.h"
 
 Packet::~Packet() {
   if (m_bSecret) plat::WipeMemory(m_Buffer, std::max<size_t>(std::min<size_t>(GetLength(), PACKET_MAX), m_nWritePos));
@@ -56,7 +57,9 @@ bool Packet::ReadString(char* destination, size_t size) {
     return t;
   });
   if (destination != nullptr && size > 0) {
-    const size_t copy = std::min(text.size(), size - 1);
+    // A text longer than its field is cut at a character boundary, so no half of a double-byte
+    // character stays in front of the terminator.
+    const size_t copy = text.size() < size ? text.size() : plat::CutAtCharBoundary(text, size - 1);
     if (copy > 0) std::memcpy(destination, text.data(), copy);
     destination[copy] = 0;
   }

@@ -70,8 +70,8 @@ class Packet {
   // Copies n bytes from the read cursor. Bytes beyond the end of the message read as 0; such a
   // read returns false and marks the packet (IsReadShort).
   bool Read(void* destination, size_t n);
-  // Copies the text at the read cursor up to its zero into a destination of size bytes (cut to
-  // size - 1 bytes, always terminated) and moves past the zero. A text without a zero before the
+  // Copies the text at the read cursor up to its zero into a destination of size bytes (cut to at
+  // most size - 1 bytes at a character boundary, always terminated) and moves past the zero. A text without a zero before the
   // message's end is taken up to the end, and marks the packet short.
   bool ReadString(char* destination, size_t size);
   uint8_t ReadU8() {

@@ -15,6 +15,14 @@ constexpr uint32_t TUTORIAL_SONG_ID = 8888;
 constexpr uint32_t PASS_EXCLUDED_SONG_ID = 235;
 constexpr size_t CHART_HEADER_SIZE = 300;
 
+// Song ids travel in 12 bits (the player records' song lists, packed song values on the wire, room
+// songs), while the catalogue's ids are 32-bit. Wherever a song id is compared, both sides are
+// taken by their low 12 bits: a catalogue id and an id from a record or a message name the same
+// song exactly when their keys are equal.
+constexpr uint32_t SONG_KEY_MASK = 0xFFF;
+constexpr uint32_t SongKey(uint32_t id) { return id & SONG_KEY_MASK; }
+constexpr bool SameSong(uint32_t a, uint32_t b) { return SongKey(a) == SongKey(b); }
+
 // One song of the catalogue; a freshly loaded entry is all zero except the header.
 struct SongEntry {
   uint8_t m_Header[CHART_HEADER_SIZE] = {};                      // the chart header as in the song's chart file
@@ -34,9 +42,19 @@ struct SongEntry {
 // One song of an album: its id (0 none) and difficulty 0 to 2.
 struct AlbumSong {
   uint32_t m_nSongId = 0;
-  uint16_t m_wDifficulty = 0;
+  uint16_t m_wDifficulty = 0;  // 0 to 2; any other value is a difficulty nobody can play
   uint16_t m_wReserved = 0;
+
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& r) {
+    Field(s, r.m_nSongId);
+    Field(s, r.m_wDifficulty);
+    Field(s, r.m_wReserved);
+  }
 };
+
+inline void Field(ByteReader& in, AlbumSong& v) { AlbumSong::Layout(in, v); }
+inline void Field(ByteWriter& out, const AlbumSong& v) { AlbumSong::Layout(out, v); }
 
 // One 160-byte record of the album list.
 struct AlbumRecord {
@@ -51,5 +69,22 @@ struct AlbumRecord {
   uint16_t m_wPrice = 0;  // gems; 0 free
   uint16_t m_wReserved2 = 0;
   AlbumSong m_Songs[10] = {};  // play order
+
+  // The 160 stored bytes of the album list AlbumList.kxs (a 32-bit count, then the records).
+  template <typename Stream, typename Self>
+  static void Layout(Stream& s, Self& r) {
+    Field(s, r.m_wPlanet);
+    Field(s, r.m_wReserved);
+    Field(s, r.m_nAlbumId);
+    Field(s, r.m_szName);
+    Field(s, r.m_byClass);
+    Field(s, r.m_bySongCount);
+    Field(s, r.m_byLevel);
+    Field(s, r.m_byMark);
+    Field(s, r.m_wPrice);
+    Field(s, r.m_wReserved2);
+    Field(s, r.m_Songs);
+  }
 };
+constexpr size_t ALBUM_RECORD_SIZE = 160;
 static_assert(sizeof(AlbumRecord) == 160);

@@ -48,6 +48,7 @@ void SleepMilliseconds(uint32_t ms) {
   if (ManualClock* clock = g_manualClock.load(std::memory_order_acquire)) {
     clock->ms.fetch_add(ms);
     clock->count.fetch_add(static_cast<int64_t>(ms) * clock->frequency.load() / 1000);
+    if (clock->onSleep) clock->onSleep(clock->ms.load());
     return;
   }
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
@@ -56,5 +57,7 @@ void SleepMilliseconds(uint32_t ms) {
 }
 
 void InstallManualClock(ManualClock* clock) { g_manualClock.store(clock, std::memory_order_release); }
+
+bool IsManualClockInstalled() { return g_manualClock.load(std::memory_order_acquire) != nullptr; }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace plat {
 
@@ -23,7 +24,11 @@ struct ManualClock {
   std::atomic<int64_t> count = 0;
   std::atomic<int64_t> frequency = 1000000;
   std::atomic<bool> failFrequency = false;
+  // Called on the sleeping thread after each SleepMilliseconds has advanced the clock, with the new
+  // ms: what a test makes happen "during" a sleep. Set it while no other thread sleeps on the clock.
+  std::function<void(uint32_t ms)> onSleep;
 };
 void InstallManualClock(ManualClock* clock);  // null restores the real clock
+bool IsManualClockInstalled();
 
 }  // namespace plat

@@ -227,6 +227,14 @@ bool FolderExists(std::string_view gamePath) {
   return StatPath(gamePath, st) && S_ISDIR(st.st_mode);
 }
 
+bool IsPathAbsent(std::string_view gamePath) {
+  std::string path = ResolvePath(gamePath);
+  if (path.empty()) return false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
 std::vector<std::string> ListFolder(std::string_view gamePath) {
   std::string path = ResolvePath(gamePath);
   std::vector<std::string> names;

@@ -47,6 +47,9 @@ void SetTransferLimitForTests(uint64_t bytes);
 
 bool FileExists(std::string_view gamePath);    // a regular file
 bool FolderExists(std::string_view gamePath);  // a folder
+// True only when nothing at all is at the path (the name or one of its folders does not exist);
+// false for anything there, also one that cannot be opened or reached for another reason.
+bool IsPathAbsent(std::string_view gamePath);
 // Lists a folder: "." and ".." first (as the system's listing gives them), then the entries in
 // name order. Empty when the folder cannot be read.
 std::vector<std::string> ListFolder(std::string_view gamePath);

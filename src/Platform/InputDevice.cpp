@@ -275,4 +275,17 @@ void InjectFocusLost() {
   if (g_pMouse != nullptr) g_pMouse->LoseInput();
 }
 
+bool QueueKeyEvent(uint8_t scanCode, bool down) {
+  int scancode = SDL_SCANCODE_UNKNOWN;
+  for (int i = 1; i < SDL_NUM_SCANCODES && scancode == SDL_SCANCODE_UNKNOWN; ++i)
+    if (scanCode != 0 && DikFromSdlScancode(i) == scanCode) scancode = i;
+  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  SDL_Event ev;
+  SDL_zero(ev);
+  ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  ev.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);  // no keycode: the message reads the key
+  return SDL_PushEvent(&ev) == 1;
+}
+
 }  // namespace plat

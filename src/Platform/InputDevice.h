@@ -19,7 +19,8 @@ enum class DeviceResult {
 constexpr uint8_t KEY_DOWN_BIT = 0x80;  // in a key item's data byte and in the key state
 
 // One keyboard item: the set-1 scan code (0x80 added for extended keys), the data byte (0x80 down,
-// 0 up) and the millisecond time stamp (plat::GetMilliseconds when the event was pumped).
+// 0 up) and the millisecond time stamp (plat::GetMilliseconds when the event was pumped; the waits
+// of a frame keep pumping, so that is within a millisecond of the key reaching the process).
 struct KeyItem {
   uint8_t scanCode = 0;
   uint8_t data = 0;
@@ -111,5 +112,10 @@ void InjectMouseMove(int x, int y);
 void InjectMouseButton(int button, bool down);
 void InjectMouseWheel(int notches);
 void InjectFocusLost();
+// Tests and benchmarks queue a key change with SDL, from any thread, as the window system reports
+// one (set-1 scan code as in KeyItem): like a real key it reaches the devices, stamped, and the
+// message queue only when the main thread next takes the events. False when SDL refuses it or no
+// key has that scan code.
+bool QueueKeyEvent(uint8_t scanCode, bool down);
 
 }  // namespace plat

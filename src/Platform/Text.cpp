@@ -112,20 +112,54 @@ const char* Lit(const char* utf8) {
   return it->second.c_str();
 }
 
+size_t CharLengthAt(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 0;
+  size_t len = 1;
+  if (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) {
+    const unsigned char next = static_cast<unsigned char>(text[pos + 1]);
+    len = (next >= 0x30 && next <= 0x39) ? 4 : 2;
+  }
+  return std::min(len, text.size() - pos);  // a character cut off at the end of the text
+}
+
 size_t CutAtCharBoundary(std::string_view text, size_t maxBytes) {
-  size_t limit = std::min(maxBytes, text.size());
+  const size_t limit = std::min(maxBytes, text.size());
   size_t i = 0;
   while (i < limit) {
-    size_t len = 1;
-    if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-      unsigned char next = static_cast<unsigned char>(text[i + 1]);
-      len = (next >= 0x30 && next <= 0x39) ? 4 : 2;
-    }
-    if (i + len > text.size()) len = text.size() - i;  // a character cut off at the end of the text
+    const size_t len = CharLengthAt(text, i);
     if (i + len > limit) break;
     i += len;
   }
   return i;
+}
+
+size_t PrevCharBoundary(std::string_view text, size_t pos) {
+  pos = std::min(pos, text.size());
+  size_t i = 0, previous = 0;
+  while (i < pos) {
+    previous = i;
+    i += CharLengthAt(text, i);
+  }
+  return previous;
+}
+
+bool IsCharBoundary(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return pos == text.size();
+  size_t i = 0;
+  while (i < pos) i += CharLengthAt(text, i);
+  return i == pos;
+}
+
+std::string Utf8ToCp936Chars(std::string_view utf8) {
+  const std::string converted = Utf8ToCp936(utf8);
+  std::string out;
+  out.reserve(converted.size());
+  for (size_t i = 0; i < converted.size();) {
+    const size_t len = CharLengthAt(converted, i);
+    if (len <= 2) out.append(converted, i, len);
+    i += len;
+  }
+  return out;
 }
 
 }  // namespace plat

@@ -32,4 +32,18 @@ inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 // The length of the longest prefix of text, at most maxBytes long, that ends on a character boundary.
 size_t CutAtCharBoundary(std::string_view text, size_t maxBytes);
 
+// The bytes of the character that starts at pos: 1, 2 for a double-byte character, 4 for a
+// four-byte sequence of GB18030 (which only the program's own literals hold), or what is left of a
+// character cut off at the end of the text. 0 at or past the end.
+size_t CharLengthAt(std::string_view text, size_t pos);
+// The start of the character before pos (0 at the start), walking from the start of the text.
+size_t PrevCharBoundary(std::string_view text, size_t pos);
+// True when pos is 0, the end, or the start of a character of the text.
+bool IsCharBoundary(std::string_view text, size_t pos);
+
+// UTF-8 from outside (typed text, the clipboard) in the game's code page: a character that code
+// page 936 cannot hold in one or two bytes is refused (left out), never passed on as a four-byte
+// sequence.
+std::string Utf8ToCp936Chars(std::string_view utf8);
+
 }  // namespace plat

@@ -421,7 +421,8 @@ int32_t DeviceCore::WaitForVerticalBlank() const {
     rate = dm.refresh_rate;
   const uint64_t now = GetMilliseconds();
   const uint64_t next = ((now * rate) / 1000 + 1) * 1000 / rate;
-  if (next > now) SleepMilliseconds(static_cast<uint32_t>(next - now));
+  // The events that arrive meanwhile are taken (and keys stamped) as they come, not after it.
+  if (next > now) WaitTakingEvents(static_cast<uint32_t>(next - now));
   return DD_OK;
 }
 

@@ -15,10 +15,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Platform/Clock.h"
 #include "Platform/KeyCodes.h"
 #include "Platform/Text.h"
+#include "Platform/TextInput.h"
+#include "Platform/TextInputSdl.h"
 #include "Platform/WindowSdl.h"
 
 namespace plat {
@@ -41,6 +45,7 @@ struct Window {
   bool m_visible = false;
   bool m_destroying = false;       // WM_DESTROY is being sent
   std::vector<HookEntry> m_hooks;  // oldest first
+  ImeContext m_ime;                // the input context (TextInput.cpp)
 };
 
 namespace {
@@ -51,9 +56,11 @@ constexpr uint32_t kKeyAltHeld = 1u << 29;
 constexpr uint32_t kKeyWasDown = 1u << 30;
 constexpr uint32_t kKeyReleased = 1u << 31;
 
-constexpr int kWheelDelta = 120;      // one notch of the wheel
-constexpr size_t kMaxPosted = 10000;  // PostMessage refuses beyond this, as the system's queue did
-constexpr int kWaitSliceMs = 100;     // the longest GetMessage sleeps before it looks again
+constexpr int kWheelDelta = 120;                      // one notch of the wheel
+constexpr size_t kMaxPosted = 10000;                  // PostMessage refuses beyond this, as the system's queue did
+constexpr int kWaitSliceMs = 100;                     // the longest GetMessage sleeps before it looks again
+constexpr int kEventSliceMs = 1;                      // the longest a frame's wait sleeps in SDL before it looks again
+constexpr std::chrono::microseconds kPollSlice{500};  // where SDL cannot wait for events: the poll
 
 // Everything the window layer keeps. The queue and the list of live windows are shared with the
 // threads that post; the rest belongs to the main thread.
@@ -69,6 +76,7 @@ struct WindowSystem {
   std::atomic<uint32_t> m_wakeEvent{0};
   bool m_videoTried = false;
   bool m_realDisplay = false;
+  std::thread::id m_videoThread;  // the thread that started the video: the one that takes events
 
   Window* m_focus = nullptr;
   bool m_appActive = false;
@@ -130,7 +138,10 @@ bool TakeMessage(Message& msg, bool remove) {
     msg = s.m_queue.front();
     if (remove) s.m_queue.pop_front();
   }
-  if (remove) UpdateKeyState(msg);
+  if (remove) {
+    UpdateKeyState(msg);
+    NoteTextInputTaken(msg);
+  }
   return true;
 }
 
@@ -195,17 +206,6 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
 
   const uint32_t message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   Enqueue(window, message, vk, static_cast<LParam>(bits));
-}
-
-void TranslateText(const SDL_TextInputEvent& text) {
-  Window* window = TargetWindow(text.windowID);
-  if (window == nullptr) return;
-  const size_t length = strnlen(text.text, sizeof(text.text));
-  const std::string bytes = Utf8ToCp936(std::string_view(text.text, length));
-  for (char c : bytes) {
-    if (c == '\0') continue;
-    Enqueue(window, WM_CHAR, static_cast<unsigned char>(c), 1);
-  }
 }
 
 void TranslateMouseButton(const SDL_MouseButtonEvent& button) {
@@ -278,7 +278,16 @@ void TranslateEvent(const SDL_Event& ev) {
       TranslateKey(ev.key);
       break;
     case SDL_TEXTINPUT:
-      TranslateText(ev.text);
+      TranslateTextInput(TargetWindow(ev.text.windowID),
+                         std::string_view(ev.text.text, strnlen(ev.text.text, sizeof(ev.text.text))));
+      break;
+    case SDL_TEXTEDITING:
+      TranslateTextEditing(TargetWindow(ev.edit.windowID),
+                           std::string_view(ev.edit.text, strnlen(ev.edit.text, sizeof(ev.edit.text))));
+      break;
+    case SDL_TEXTEDITING_EXT:  // a composition too long for the event's own buffer
+      TranslateTextEditing(TargetWindow(ev.editExt.windowID), ev.editExt.text != nullptr ? ev.editExt.text : "");
+      SDL_free(ev.editExt.text);
       break;
     case SDL_MOUSEMOTION: {
       Window* window = TargetWindow(ev.motion.windowID);
@@ -332,6 +341,19 @@ void PumpEvents() {
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(ev);
 }
 
+// One slice of a frame's wait on the real clock, `left` before its end. On a real display SDL
+// waits on the window system's connection and wakes as an event arrives (or another thread queues
+// one), which is then taken; SDL's own wait would poll only each millisecond and a bit where the
+// driver cannot wait (the dummy driver), so there the slice is a short sleep of our own.
+void WaitSlice(WindowSystem& s, std::chrono::steady_clock::duration left) {
+  if (s.m_realDisplay && left >= std::chrono::milliseconds(kEventSliceMs)) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, kEventSliceMs) == 1) HandleEvent(ev);
+    return;
+  }
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPollSlice));
+}
+
 // Runs the hooks, newest first, then the procedure. The window may be destroyed by any of them.
 LResult CallWindow(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   if (!IsWindow(window)) return 0;
@@ -378,6 +400,8 @@ bool InitVideo() {
   // SDL installs no signal handlers: the program entry catches interrupt and terminate itself
   // (Signals.h) and ends through its closing path; the window's close box asks the player first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Compositions longer than a text event holds come whole (SDL_TEXTEDITING_EXT).
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "video: %s; running without a window\n", SDL_GetError());
@@ -392,6 +416,7 @@ bool InitVideo() {
   // A player who did not ask for it is told once that no window will appear.
   if (headless && std::getenv("RIVVA_TEST") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr)
     std::fprintf(stderr, "video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); running without a window\n");
+  s.m_videoThread = std::this_thread::get_id();
   const uint32_t wake = SDL_RegisterEvents(1);
   s.m_wakeEvent = wake != static_cast<uint32_t>(-1) ? wake : SDL_USEREVENT;
   SDL_StartTextInput();
@@ -536,6 +561,31 @@ bool GetMessage(Message& msg) {
   }
 }
 
+void WaitTakingEvents(uint32_t ms) {
+  WindowSystem& s = Sys();
+  if (!s.m_videoReady || std::this_thread::get_id() != s.m_videoThread) {
+    SleepMilliseconds(ms);
+    return;
+  }
+  if (IsManualClockInstalled()) {
+    // The test clock moves a millisecond at a time, with the events taken between its steps.
+    for (uint32_t i = 0; i < ms; ++i) {
+      PumpEvents();
+      SleepMilliseconds(kEventSliceMs);
+    }
+    PumpEvents();
+    return;
+  }
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point end = Steady::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    PumpEvents();
+    const Steady::duration left = end - Steady::now();
+    if (left <= Steady::duration::zero()) return;
+    WaitSlice(s, left);
+  }
+}
+
 void TranslateMessage(const Message& msg) {
   if (msg.message != WM_KEYDOWN || IsKeyDown(VK_CONTROL)) return;
   WParam character = 0;
@@ -605,6 +655,8 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(window, WM_CLOSE, 0, 0);
       return 0;
+    case WM_IME_COMPOSITION:
+      return DefImeComposition(window, lParam);
     default:
       return 0;
   }
@@ -652,6 +704,8 @@ void GetCursorPos(int& x, int& y) {
 void SetRawEventSink(RawEventSink sink) {
   Sys().m_sink = sink ? std::make_shared<RawEventSink>(std::move(sink)) : nullptr;
 }
+
+ImeContext* GetImeContext(WindowHandle window) { return IsWindow(window) ? &window->m_ime : nullptr; }
 
 SDL_Window* GetSdlWindow(WindowHandle window) { return IsWindow(window) ? window->m_sdl : nullptr; }
 

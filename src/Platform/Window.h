@@ -104,10 +104,22 @@ bool HasFocus(WindowHandle window);
 bool PeekMessage(Message& msg, bool remove);
 // Waits for a message; false when it is WM_QUIT (msg then holds it).
 bool GetMessage(Message& msg);
+// Waits ms milliseconds (the manual clock advances by them) and keeps taking the window events
+// meanwhile, as PeekMessage takes them: on the thread that started the video, every SDL event that
+// arrives during the wait is taken within a millisecond (the wait goes in slices of at most 1 ms,
+// half a millisecond where the video driver cannot wait for events; where it can, a slice ends as
+// an event arrives), so a key pressed while a frame waits is stamped when it arrives, not when the
+// wait ends. The messages are queued in order; the wait itself never ends early. Every wait of a
+// frame (the pause before presenting, the vertical blank, the inactive loop's sleep) goes through
+// here. On any other thread, or before the video is started, it only sleeps.
+void WaitTakingEvents(uint32_t ms);
 // The characters of printable keys come from SDL's text input: each typed character is queued as
-// WM_CHAR messages in code page 936 (a double-byte character as two, lead byte first) when the
-// events are pumped. Text input carries no control characters, so this adds the WM_CHAR that a
-// WM_KEYDOWN of Backspace (8), Tab (9), Enter (13) or Escape (27) produces, unless Ctrl is held.
+// one WM_CHAR in code page 936 when the events are pumped: a single byte, or a double-byte
+// character whole, with its lead byte in bits 8 to 15 and its trail byte in bits 0 to 7 (as
+// WM_IME_CHAR carries it). Characters the code page cannot hold in two bytes are refused; text
+// an input method composed comes as its IME messages (TextInput.h). Text input carries no control
+// characters, so this adds the WM_CHAR that a WM_KEYDOWN of Backspace (8), Tab (9), Enter (13) or
+// Escape (27) produces, unless Ctrl is held.
 void TranslateMessage(const Message& msg);
 // Runs the hook chain and the window procedure of msg.window; messages without a window are dropped.
 LResult DispatchMessage(const Message& msg);
@@ -128,7 +140,8 @@ bool IsNumLockOn();
 void SetNumLock(bool on);
 
 // What a procedure does with a message it does not handle: WM_CLOSE destroys the window,
-// WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE, everything else returns 0.
+// WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE, WM_IME_COMPOSITION with a result queues the
+// result's characters as WM_CHAR messages, everything else returns 0.
 LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 
 // Hooks see a window's messages before its procedure, newest hook first. A hook that returns true

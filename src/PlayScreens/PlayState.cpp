@@ -154,7 +154,8 @@ std::vector<uint8_t> ReadChartPicture(const char* path, ChartPicture which) {
   if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header)) return {};
   const kxn::HeaderView view(header);
   if (which == ChartPicture::Cover && !view.TagIsKxn()) return {};
-  const uint64_t offset = which == ChartPicture::Cover ? view.CoverOffset() : uint64_t(view.CoverOffset()) + view.CoverSize();
+  const uint64_t offset =
+      which == ChartPicture::Cover ? view.CoverOffset() : uint64_t(view.CoverOffset()) + view.CoverSize();
   const uint64_t length = which == ChartPicture::Cover ? view.CoverSize() : view.PreviewSize();
   // The picture must lie inside the file before anything is allocated for it.
   if (length == 0 || offset > 0x7FFFFFFF || offset > size || length > size - offset) return {};
@@ -676,11 +677,12 @@ void PlayState::SubmitChat(const char* text) {
   if (n > 20) return;
   if (std::strncmp(rest.c_str(), g_MyInfo.m_szName, n) == 0) return;  // to oneself: the box is emptied
   const std::string target = rest.substr(0, n);
-  g_GameData.WhisperTargets.Add(target.c_str());
+  g_GameData.WhisperTargets.Add(target.c_str(), true);
   rest.erase(0, n + 1);
   if (!TakesChat()) return;
   if (g_pAbuseFilter && g_pAbuseFilter->Contains(rest.c_str())) return;
   Packet packet;
-  MakeWhisper(packet, g_GameData.WhisperTargets.Current(), rest.c_str());
+  const char* current = g_GameData.WhisperTargets.GetCurrent();
+  MakeWhisper(packet, current != nullptr ? current : "", rest.c_str());
   ::SendRequest(packet);
 }

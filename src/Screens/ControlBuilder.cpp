@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "Avatar/AvatarView.h"
 #include "Controls/ControlFactory.h"
 #include "Input/InputManager.h"
+#include "Screens/GameWidget.h"
 
 namespace {
 
@@ -66,9 +68,8 @@ Control* Build(const ControlBuild& build, const ControlDef& definition, Control*
 
 Control* NewLayoutControl(uint32_t id, bool dialog) {
   const uint32_t kind = ControlKind(id);
-  // LATER: the game's row and card widgets (kind 0x10000, by sub-kind) and the avatar view
-  // (0x700000) are made here once they exist.
-  if (kind == KIND_WIDGET || kind == KIND_AVATAR) return nullptr;
+  if (kind == KIND_WIDGET) return NewGameWidget(id);
+  if (kind == KIND_AVATAR) return new AvatarView();
   if (dialog && (kind == KIND_CHATLOG || kind == KIND_BALLOONS)) return nullptr;
   return NewControl(id);
 }

@@ -4,6 +4,7 @@
 
 #include "Controls/Button.h"
 #include "Controls/Control.h"
+#include "Controls/EditBox.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
@@ -172,6 +173,11 @@ int Dialog::ClearRadio(uint32_t selected, uint32_t first, int count) {
     if (button && button->IsOn()) button->SetState(0);
   }
   return static_cast<int>(first - selected);
+}
+
+int Dialog::DrawEditBoxesHook() {
+  EditBox::DrawAll();
+  return 1;
 }
 
 void Dialog::SetButtonOn(uint32_t id) {

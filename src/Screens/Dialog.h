@@ -57,7 +57,9 @@ class Dialog : public DialogBase {
   // Switches off the buttons first .. first + count - 1 other than selected; returns first - selected.
   int ClearRadio(uint32_t selected, uint32_t first, int count);
   void SetButtonOn(uint32_t id);
-  // LATER: the draw hook of the dialogs with edit boxes (DrawEditBoxesHook), with the edit box.
+  // The draw routine that dialogs with edit boxes give a drawable of their own in display layer 0
+  // (Drawable::SetDrawCallback): every enabled edit box, at the drawable's place in the layer.
+  static int DrawEditBoxesHook();
   int GetLayoutNumber() const { return m_nLayout; }
 
   // EventListener: notifications of the dialog's controls.

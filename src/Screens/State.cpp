@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Avatar/AvatarView.h"
 #include "Controls/Button.h"
 #include "Controls/Control.h"
 #include "Display/Display.h"
@@ -119,6 +120,16 @@ int State::SelectRadio(uint32_t selected, uint32_t first, int count) {
 
 void State::SetButtonState(uint32_t id, int on) {
   if (auto* button = dynamic_cast<Button*>(FindControl(id))) button->SetState(on);
+}
+
+AvatarView* State::SetupAvatarView(uint32_t id, ControlDef& record) {
+  auto* view = dynamic_cast<AvatarView*>(FindControl(id));
+  if (view == nullptr) return nullptr;
+  record.id = view->GetGroupId();
+  record.text[0] = '\0';
+  view->Init(record.id, reinterpret_cast<intptr_t>(&record));
+  view->SetOriginFromRect();
+  return view;
 }
 
 void State::ShowSurface(Drawable** slot, DXSurface* surface, int x, int y, uint16_t drawMode, DXSurface* target) {

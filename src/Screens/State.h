@@ -12,6 +12,7 @@
 #include "Utility/HitRectFile.h"
 #include "Utility/UiNode.h"
 
+class AvatarView;
 class Control;
 class Drawable;
 class DXSurface;
@@ -56,7 +57,10 @@ class State : public StateBase {
   // that differ; returns selected - first.
   int SelectRadio(uint32_t selected, uint32_t first, int count);
   void SetButtonState(uint32_t id, int on);
-  // LATER: SetupAvatarView (the avatar view's record and layer offset), with the avatar view.
+  // Shows a player record in the screen's avatar view of that id: the caller's record (whose
+  // player the caller has set) gets the view's id and an empty text, the view is initialised again
+  // with it and its origin goes to its left - 90 and top - 60. Null when the id names no avatar view.
+  AvatarView* SetupAvatarView(uint32_t id, ControlDef& record);
   // Makes the drawable in the caller's slot on first use and shows the image at (x, y) in display
   // layer 0.
   void ShowSurface(Drawable** slot, DXSurface* surface, int x, int y, uint16_t drawMode, DXSurface* target);

@@ -48,7 +48,7 @@ int KxmFile::ReadHeader() {
     uint8_t h[kxm::kM30HeaderSize - kxm::kTagSize];
     if (!ReadBytes(h, sizeof(h))) return 0;
     ByteReader in(h, sizeof h);
-    const kxm::M30Header header = ReadRecord<kxm::M30Header>(in);
+    const kxm::M30Header header = ::ReadRecord<kxm::M30Header>(in);
     if (header.version < KXM_VERSION_M30) return 0;
     m_uFlags = header.flags;
     m_uSampleCount = header.sampleCount;
@@ -58,7 +58,7 @@ int KxmFile::ReadHeader() {
   uint8_t h[kxm::kOldHeaderSize - kxm::kTagSize];
   if (!ReadBytes(h, sizeof(h))) return 0;
   ByteReader in(h, sizeof h);
-  const kxm::OldHeader header = ReadRecord<kxm::OldHeader>(in);
+  const kxm::OldHeader header = ::ReadRecord<kxm::OldHeader>(in);
   m_uWavCount = header.wavCount;
   m_uOggCount = header.oggCount;
   m_uWavOffset = header.wavOffset;
@@ -154,7 +154,7 @@ const KxmSampleInfo* KxmFile::ReadRecord() {
   in.Read(s.szName, kxm::kNameSize);
   s.szName[kxm::kNameSize] = 0;
   if (m_iSection == SECTION_M30) {
-    const kxm::M30Record record = ReadRecord<kxm::M30Record>(in);
+    const kxm::M30Record record = ::ReadRecord<kxm::M30Record>(in);
     s.uStoredSize = record.storedSize;
     s.uCodec = record.codec;
     s.uBank = record.bank;

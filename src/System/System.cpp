@@ -4,8 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "Controls/Control.h"
+#include "Avatar/ItemMgr.h"
+#include "Avatar/ShopCart.h"
+#include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
+#include "Controls/TextPopup.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/SurfaceManager.h"
@@ -18,6 +24,8 @@
 #include "Network/Packet.h"
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
+#include "Game/ChartHost.h"
+#include "Handlers/Handlers.h"
 #include "Platform/Clock.h"
 #include "Platform/Memory.h"
 #include "Platform/MessageBox.h"
@@ -25,10 +33,11 @@
 #include "Platform/Signals.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Platform/Window.h"
+#include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 #include "Startup/UpdateFiles.h"
 #include "System/MainWindow.h"
-#include "System/StandIns.h"
 #include "Utility/AbuseFilter.h"
 #include "Utility/ClientObserver.h"
 #include "Utility/ErrorBox.h"
@@ -37,6 +46,8 @@
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
+#include "Web/DownloadStatus.h"
+#include "Web/NoticeText.h"
 
 System* g_pSystem = nullptr;
 
@@ -70,6 +81,7 @@ struct QuitSignals {
 
 System::System() {
   g_pSystem = this;
+  m_HandlerContext.host = &m_HandlerServices;
   SetAppServices(this);
   SetScreenApp(this);
   SetScreenServiceHooks(&m_StateServices);
@@ -142,6 +154,8 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
     });
     // The state manager's shadow copy of a screen's first control finds its drawable here.
     g_pDisplayManager->SetControlDrawableGetter([](Control* control) { return control->GetDrawable(); });
+    // The edit boxes draw into every back buffer the display manager makes.
+    g_pDisplayManager->SetBackBufferHook(&EditBox::SetTargetSurface);
     if (!g_pDisplayManager->Init(DISPLAY_MANAGER_GROUP, reinterpret_cast<intptr_t>(m_hWnd))) return 0;
   }
 
@@ -155,20 +169,36 @@ int System::Init(void* instance, int showCommand, uint32_t displayFlags) {
   m_bNoticesShown = true;
   // The play screen's digit renderer (its Init result does not stop start-up).
   if (!g_pDigitRenderer) (new DigitRenderer())->Init(DIGIT_RENDERER_GROUP, 0);
+  // The tooltip, the message toast and the notice popup (their Init results do not stop start-up);
+  // a screen-mode change releases their surfaces and makes them again.
+  if (!g_pTooltip) {
+    (new Tooltip())->Init(TOOLTIP_GROUP, 0);
+    g_pDisplayManager->AddDeviceClient(g_pTooltip);
+  }
 
+  if (!g_pDownloadStatus) g_pDownloadStatus = new DownloadStatus();
+  if (!g_pShopCart) g_pShopCart = new ShopCart();
   if (!g_pAbuseFilter) new AbuseFilter();
+  if (!g_pNoticeTextLoader) {
+    g_pNoticeTextLoader = new NoticeTextLoader(g_GameData.m_szWebHost);
+    g_pNoticeTextLoader->Start();
+  }
+
+  // The item manager answers the player records' item questions and gives up the surfaces of its
+  // idle sprites when video memory runs short.
+  SetItemCatalogue(&g_ItemMgr);
+  if (g_pDisplayManager) g_pDisplayManager->SetVideoMemoryTrimHook([] { g_ItemMgr.ReleaseIdleSurfaces(); });
+
+  g_MessageToast.Init(MESSAGE_TOAST_GROUP, 0);
+  g_NoticePopup.Init(NOTICE_POPUP_GROUP, 0);
+  g_pDisplayManager->AddDeviceClient(&g_MessageToast);
+  g_pDisplayManager->AddDeviceClient(&g_NoticePopup);
 
   SetWindowsCursorMode(ReadMouseCursorSetting() != 0);
   CreateGameClient();
-  // LATER: the server-message handlers are installed on the game client, the song catalogue and
-  // the album list are loaded, and the chart loader's host is installed, once those exist. Until
-  // then the catalogue comes from the music folder's charts and a room game's messages have
-  // stand-in handlers (StandIns.h), which go with them.
-  LoadFolderCatalogueStandIn();
-  if (m_pGameClient) InstallRoomGameStandIns(*m_pGameClient);
-  // LATER: the tooltip, the notice popup and the message toast are initialised after the managers.
-  // LATER: the item manager installs the display manager's trimming check and the player records'
-  // item catalogue.
+  SongList::Load();
+  if (!SongList::LoadAlbumList()) ReportError(1, plat::Lit("경고"), plat::Lit("没有读取到专辑信息."));
+  SetChartHost(&SongList::GetChartHost());
   g_GameData.m_nPlanet = PLANET_NONE;
   return 1;
 }
@@ -197,7 +227,7 @@ int System::Run() {
         if (g_pInput) g_pInput->Unacquire();
         m_nReacquire = -1;
       }
-      plat::SleepMilliseconds(100);
+      plat::WaitTakingEvents(100);
       Frame();
     }
   }
@@ -211,7 +241,8 @@ void System::Frame() {
   if (m_pGameClient && g_pGameClient) g_pGameClient->Process();
   ApplyPendingNotice();
   if (g_pStateManager) g_pStateManager->Process();
-  // LATER: the notice popup's and the message toast's per-frame work, once they exist.
+  g_NoticePopup.Process();
+  g_MessageToast.Process();
   if (m_bActive && g_pDisplayManager) g_pDisplayManager->Process();
   ObserveFrame();
 }
@@ -339,19 +370,7 @@ void System::ReturnFromAbandonedGame() {
     g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("出错了,游戏进行时请不要切换回桌面哦!!"), 0);
     return;
   }
-  g_MyInfo.SetSlot(0);
-  g_MyInfo.SetMaster(0);
-  g_MyInfo.SetTeam(0);
-  g_MyInfo.SetReady(0);
-  g_MyInfo.SetSongUnavailable(0);
-  if (g_MyInfo.m_byPlayState != 0) {
-    g_MyInfo.SetPlayState(0);
-    g_MyInfo.ResetScore(true);
-  }
-  for (int slot = 0; slot < 8; ++slot)
-    if (room.m_bySlotState[slot] == 1) g_RoomPlayers[slot].Clear();
-  room.m_vRings.clear();
-  room.Zero();
+  LeaveRoom(m_HandlerContext);
   g_pStateManager->RequestScreen(SCREEN_LOBBY);
   g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Lit("由于游戏的同期化问题被退到游戏大厅."), 0);
 }
@@ -410,6 +429,7 @@ int System::CreateGameClient() {
   if (!m_pGameClient) {
     m_pGameClient = new GameClient();
     m_pGameClient->SetEvents(this);
+    InstallHandlers(*m_pGameClient, m_HandlerContext);
   }
   return 1;
 }
@@ -458,6 +478,22 @@ bool System::RequestNotice(int code, const char* text) {
   return true;
 }
 
+void System::HandlerServices::LeaveLoginServer() {
+  if (g_pSystem) g_pSystem->Disconnect();
+}
+
+void System::HandlerServices::ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) {
+  g_NoticePopup.Show(text, colour, static_cast<uint16_t>(value));
+}
+
+int System::StateServices::CheckAvatarData(const char* path) { return g_ItemMgr.CheckData(path); }
+
+bool System::StateServices::IsDownloadBusy() { return g_pDownloadStatus && g_pDownloadStatus->IsBusy(); }
+
+void System::StateServices::RequestDownloadCancel() {
+  if (g_pDownloadStatus) g_pDownloadStatus->RequestCancel();
+}
+
 void System::StateServices::ClearWhisperTargets() {
   g_GameData.WhisperTargets.m_vNames.clear();
   g_GameData.WhisperTargets.m_wPos = 0;
@@ -477,10 +513,7 @@ void System::ApplyPendingNotice() {
 }
 
 int System::CheckLowMemory(int flag) {
-  if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) {
-    // LATER: the item manager frees its idle item sprites here and its answer is returned.
-    return flag;
-  }
+  if (flag && plat::GetAvailablePhysicalMemory() < kLowMemoryBytes) return g_ItemMgr.FreeIdleSprites();
   return flag;
 }
 
@@ -527,13 +560,27 @@ void System::Shutdown() {
   Disconnect();
 
   delete g_pDigitRenderer;
+  // The notice download stops first (its thread is joined); the items give up their sprites while
+  // the display is still there.
+  delete std::exchange(g_pNoticeTextLoader, nullptr);
+  delete g_pTooltip;
   delete g_pAbuseFilter;
+  delete std::exchange(g_pShopCart, nullptr);
+  delete std::exchange(g_pDownloadStatus, nullptr);
+  if (GetChartHost() == &SongList::GetChartHost()) SetChartHost(nullptr);
+  if (GetItemCatalogue() == &g_ItemMgr) SetItemCatalogue(nullptr);
+  if (g_pDisplayManager) g_pDisplayManager->SetVideoMemoryTrimHook(nullptr);
+  g_ItemMgr.ClearSprites();
   m_bNoticesShown = false;
   if (g_pStateManager) {
     g_pStateManager->Release();
     delete g_pStateManager;
   }
   delete g_pSoundManager;
+  for (TextPopup* popup : {static_cast<TextPopup*>(&g_MessageToast), static_cast<TextPopup*>(&g_NoticePopup)}) {
+    if (g_pDisplayManager) g_pDisplayManager->RemoveDeviceClient(popup);
+    popup->Release();
+  }
   WebCtrlModule::Shutdown();  // the browser windows the screens left open, and the browser
 
   if (m_pMainWindow) {
@@ -560,7 +607,6 @@ void System::Shutdown() {
   delete g_pTickTimer;
   delete g_pInterfaceScript;
 
-  RemoveFolderCatalogueStandIn();
   if (m_pGameClient) {
     m_pGameClient->ClearPending();
     m_pGameClient->SetEvents(nullptr);

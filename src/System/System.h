@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Handlers/GameHandlerHost.h"
+#include "Handlers/HandlerContext.h"
 #include "Network/NetEvents.h"
 #include "Platform/Instance.h"
 #include "Platform/Window.h"
@@ -75,6 +77,7 @@ class System : public AppServices, public NetEvents, public ScreenApp {
   bool IsActive() const override { return m_bActive != 0; }
   void CloseMainWindow() override;
   bool HasMainWindow() const override;
+  plat::WindowHandle GetMainWindowHandle() const override { return m_hWnd; }
 
   plat::WindowHandle GetWindowHandle() const { return m_hWnd; }
   MainWindow* GetMainWindow() const { return m_pMainWindow; }
@@ -103,14 +106,24 @@ class System : public AppServices, public NetEvents, public ScreenApp {
   // data block, the avatar check and the download status.
   class StateServices : public ScreenServiceHooks {
    public:
-    // LATER: the item manager's check of the avatar archive answers here.
-    int CheckAvatarData(const char* path) override { return 0; }
-    // LATER: the download status answers these two.
-    bool IsDownloadBusy() override { return false; }
-    void RequestDownloadCancel() override {}
+    // The item manager's check of the avatar archive.
+    int CheckAvatarData(const char* path) override;
+    // The download status.
+    bool IsDownloadBusy() override;
+    void RequestDownloadCancel() override;
     void ClearWhisperTargets() override;
   };
   StateServices m_StateServices;
+
+  // The server-message handlers' host: the game's managers, leaving the login server and the
+  // notice popup; and the context the installed handlers work over.
+  class HandlerServices : public GameHandlerHost {
+   public:
+    void LeaveLoginServer() override;
+    void ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) override;
+  };
+  HandlerServices m_HandlerServices;
+  HandlerContext m_HandlerContext;
 
   // The latest notice asked for, applied on the main thread in the next frame.
   struct PendingNotice {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Platform/Window.h"
 #include "Vocabulary/StateIds.h"
 
 class AppServices {
@@ -28,6 +29,8 @@ class AppServices {
   virtual void CloseMainWindow() = 0;
   // True while the main window exists.
   virtual bool HasMainWindow() const { return false; }
+  // The main window (the edit boxes' window, whose messages they take); null without one.
+  virtual plat::WindowHandle GetMainWindowHandle() const { return nullptr; }
   // The cursor type: 1 normal, 2 pressed.
   virtual void SetCursorType(int type) = 0;
   // Moves the game's sprite cursor to the position (window coordinates); nothing by default.

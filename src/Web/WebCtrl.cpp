@@ -9,6 +9,7 @@
 
 #include "Platform/Browser.h"
 #include "Platform/Text.h"
+#include "Platform/TextInput.h"
 #include "Web/WebCtrlHost.h"
 #include "Web/WebPage.h"
 
@@ -58,7 +59,6 @@ struct Host {
   // the click count of the last press.
   WebCtrlHandle capture = 0, hover = 0;
   int clickCount = 1;
-  unsigned char leadByte = 0;  // the first byte of a double-byte character typed
 };
 
 Host& H() {
@@ -187,7 +187,8 @@ void RouteMouse(uint32_t message, plat::WParam wParam, plat::LParam lParam) {
 }
 
 // Keys and typed characters while a window has the focus: to its page, and not to the game.
-bool RouteKey(uint32_t message, plat::WParam wParam) {
+bool RouteKey(plat::WindowHandle window, uint32_t message, plat::WParam wParam, plat::LParam lParam,
+              plat::LResult& result) {
   Host& h = H();
   HostWindow* w = Find(h.focus);
   if (!w || !w->visible) return false;
@@ -197,18 +198,22 @@ bool RouteKey(uint32_t message, plat::WParam wParam) {
     engine.SendKey(w->browser, {message == plat::WM_KEYDOWN, static_cast<uint32_t>(wParam), Modifiers()});
     return true;
   }
-  // WM_CHAR: code page 936 bytes, a double-byte character as two. Control characters came as keys.
-  const unsigned char c = static_cast<unsigned char>(wParam);
-  if (h.leadByte) {
-    const char pair[3] = {static_cast<char>(h.leadByte), static_cast<char>(c), 0};
-    h.leadByte = 0;
-    engine.SendText(w->browser, ToBstr(pair));
-  } else if (plat::IsLeadByte(c)) {
-    h.leadByte = c;
-  } else if (c >= 0x20 && c != 0x7F) {
-    const char one[2] = {static_cast<char>(c), 0};
-    engine.SendText(w->browser, ToBstr(one));
+  // WM_CHAR: a code page 936 character, a double-byte one whole (lead byte in bits 8 to 15).
+  // Control characters came as keys.
+  if (message == plat::WM_CHAR) {
+    char text[3] = {};
+    if (wParam > 0xFF) {
+      text[0] = static_cast<char>((wParam >> 8) & 0xFF);
+      text[1] = static_cast<char>(wParam & 0xFF);
+    } else if (wParam >= 0x20 && wParam != 0x7F) {
+      text[0] = static_cast<char>(wParam);
+    }
+    if (text[0] != 0) engine.SendText(w->browser, ToBstr(text));
+    return true;
   }
+  // The input method's messages: what it commits is typed as characters by the default handling,
+  // which come back here; the game's edit boxes see none of it.
+  result = plat::DefWindowProc(window, message, wParam, lParam);
   return true;
 }
 
@@ -236,11 +241,20 @@ bool MainHook(plat::WindowHandle, uint32_t message, plat::WParam& wParam, plat::
 
 // The keyboard hook, the newest of the main window's while a page has the focus, so that keys
 // reach the page before anything of the game.
-bool KeyHook(plat::WindowHandle, uint32_t message, plat::WParam& wParam, plat::LParam, plat::LResult& result) {
-  if (message != plat::WM_KEYDOWN && message != plat::WM_KEYUP && message != plat::WM_CHAR) return false;
-  if (!RouteKey(message, wParam)) return false;
-  result = 0;
-  return true;
+bool KeyHook(plat::WindowHandle window, uint32_t message, plat::WParam& wParam, plat::LParam lParam,
+             plat::LResult& result) {
+  switch (message) {
+    case plat::WM_KEYDOWN:
+    case plat::WM_KEYUP:
+    case plat::WM_CHAR:
+    case plat::WM_IME_STARTCOMPOSITION:
+    case plat::WM_IME_ENDCOMPOSITION:
+    case plat::WM_IME_COMPOSITION:
+      result = 0;
+      return RouteKey(window, message, wParam, lParam, result);
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -344,7 +358,6 @@ void FocusWebCtrl(WebCtrlHandle window) {
   Host& h = H();
   if (window && !Find(window)) return;
   h.focus = window;
-  h.leadByte = 0;
   if (!h.main) return;
   if (h.keyHook) plat::RemoveWindowHook(h.main, h.keyHook);
   h.keyHook = window ? plat::AddWindowHook(h.main, KeyHook) : 0;

@@ -66,7 +66,9 @@ class ControlsTest : public ::testing::TestWithParam<plat::PixelFormat> {
     m_pCore->StartStates(assets::LayoutScript{}, {{"Three.kxs", Picture(3, 10, 10)},
                                                   {"One.kxs", Picture(1, 10, 10)},
                                                   {"Placed.kxs", Picture(3, 10, 10, 5, 6)},
-                                                  {"Sprite.kxi", PictureSprite()}});
+                                                  {"Sprite.kxi", PictureSprite()},
+                                                  {"Notice_Base.kxs", Picture(1, 176, 144)},
+                                                  {"Notice_Ani.kxs", Picture(2, 8, 8, 150, 10)}});
     // Controls load from the archive the state manager opened last.
     m_pCore->states->OpenArchive(1);
   }

@@ -8,7 +8,9 @@
 #include "Display/Drawable.h"
 #include "TestSupport/DisplayCoreFixture.h"
 #include "Platform/FontEngine.h"
+#include "Platform/InputDevice.h"
 #include "Platform/Picture.h"
+#include "Platform/Window.h"
 #include "TestSupport/RecordingApp.h"
 #include "Vocabulary/StateIds.h"
 
@@ -152,6 +154,11 @@ TEST_P(DisplayCoreTest, ScreenModeChangeRecreatesTheDeviceAndLetsGoOfTheOldOne) 
   DisplayManager& manager = StartManager();
   RecordingClient client;
   manager.AddDeviceClient(&client);
+  // The back buffer's follower is told of it at once, of its end and of the new one.
+  std::vector<DXSurface*> backBuffers;
+  manager.SetBackBufferHook([&](DXSurface* back) { backBuffers.push_back(back); });
+  ASSERT_EQ(backBuffers.size(), 1u);
+  EXPECT_EQ(backBuffers[0], Device()->GetBackBuffer());
   uint32_t reported = 0;
   manager.SetFlagsCallback([&](uint32_t flags) { reported = flags; });
   EXPECT_EQ(manager.ChangeScreenMode(0), 0);  // the current flags: nothing
@@ -170,7 +177,12 @@ TEST_P(DisplayCoreTest, ScreenModeChangeRecreatesTheDeviceAndLetsGoOfTheOldOne) 
   (void)old;
   EXPECT_EQ(kept->GetDDS(), nullptr);  // dropped with the old device
   EXPECT_EQ(manager.RenderFrame(), 1);
+  ASSERT_EQ(backBuffers.size(), 3u);
+  EXPECT_EQ(backBuffers[1], nullptr);
+  EXPECT_EQ(backBuffers[2], Device()->GetBackBuffer());
   manager.RemoveDeviceClient(&client);
+  manager.Release();
+  EXPECT_EQ(backBuffers.back(), nullptr);
 }
 
 TEST(DisplayScreenShots, NumbersFromTheSaveFolderNames) {
@@ -256,4 +268,35 @@ TEST_P(DisplayCoreTest, PlayScreensPresentAtOnceAndOthersAfterThePause) {
     const bool atOnce = screen == SCREEN_PLAY || screen == SCREEN_PLAY_ALBUM || screen == SCREEN_PLAY_COUPLE;
     EXPECT_EQ(m_clock.ms - before, atOnce ? 0u : 5u) << screen;
   }
+}
+
+// The waits of a frame take the events as they come: a key pressed during the pause before
+// presenting, and one released while the frame waits for the vertical blank, carry the millisecond
+// they arrived in, not the moment the frame was done waiting.
+TEST_P(DisplayCoreTest, KeysArrivingWhileTheFrameWaitsAreStampedAsTheyCome) {
+  ASSERT_TRUE(plat::InitVideo());
+  Configure([](plat::VideoConfig& config) { config.waitForVerticalBlank = true; });
+  testsupport::RecordingApp app;
+  app.currentScreen = SCREEN_TUTORIAL;
+  DisplayManager& manager = StartManager();
+  std::unique_ptr<plat::KeyboardDevice> keyboard = plat::KeyboardDevice::Create();
+  ASSERT_TRUE(keyboard && keyboard->Acquire());
+  m_clock.ms = 1000;
+  // The pause ends at 1005; the next refresh of 60 Hz after it comes at 1016.
+  m_clock.onSleep = [](uint32_t ms) {
+    if (ms == 1002) EXPECT_TRUE(plat::QueueKeyEvent(31, true));
+    if (ms == 1011) EXPECT_TRUE(plat::QueueKeyEvent(31, false));
+  };
+  EXPECT_EQ(manager.RenderFrame(), 1);
+  m_clock.onSleep = nullptr;
+  EXPECT_EQ(m_clock.ms, 1016u);
+
+  plat::KeyItem items[4];
+  int count = 0;
+  ASSERT_EQ(keyboard->GetData(items, 4, count), plat::DeviceResult::Ok);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(items[0].data, plat::KEY_DOWN_BIT);
+  EXPECT_EQ(items[0].time, 1002u);
+  EXPECT_EQ(items[1].data, 0);
+  EXPECT_EQ(items[1].time, 1011u);
 }

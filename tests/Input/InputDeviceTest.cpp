@@ -1,9 +1,12 @@
 // The platform's keyboard and mouse devices: pumped SDL events become items with set-1 scan codes
-// and pump-time stamps, repeats are filtered, the buffer is bounded, acquisition and lost input.
+// and pump-time stamps (also while a frame waits), repeats are filtered, the buffer is bounded,
+// acquisition and lost input.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Clock.h"
@@ -80,6 +83,60 @@ TEST_F(DeviceTest, PumpedKeysBecomeItemsStampedWhenPumpedWithoutRepeats) {
   ASSERT_EQ(keyboard->GetState(state), DeviceResult::Ok);
   EXPECT_EQ(state[31], plat::KEY_DOWN_BIT);
   EXPECT_EQ(state[0x9C], 0);
+}
+
+// A frame's wait keeps taking the events: a key that arrives while the main thread waits gets the
+// millisecond of the slice it came in (not the end of the wait) and its messages queue in arrival
+// order. A wait on another thread only sleeps: SDL's events are taken on the video thread alone.
+TEST_F(DeviceTest, KeysArrivingDuringAWaitAreStampedInTheSliceTheyCameIn) {
+  std::unique_ptr<KeyboardDevice> keyboard = KeyboardDevice::Create();
+  ASSERT_TRUE(keyboard->Acquire());
+  plat::WindowDesc desc;
+  desc.visible = false;
+  desc.proc = plat::DefWindowProc;
+  plat::WindowHandle window = plat::CreateMainWindow(desc);
+  ASSERT_NE(window, nullptr);
+  Pump();
+
+  struct Arrival {
+    uint32_t ms;
+    uint8_t scan;
+    bool down;
+  };
+  // S and D pressed inside the wait, S released in its last millisecond and D as it ends.
+  const std::vector<Arrival> arrivals = {{7002, 31, true}, {7006, 32, true}, {7009, 31, false}, {7010, 32, false}};
+  m_Clock.onSleep = [&](uint32_t ms) {
+    for (const Arrival& a : arrivals)
+      if (a.ms == ms) EXPECT_TRUE(plat::QueueKeyEvent(a.scan, a.down));
+  };
+  plat::WaitTakingEvents(10);
+  EXPECT_EQ(m_Clock.ms, 7010u);
+
+  const std::vector<KeyItem> items = Drain(*keyboard);
+  ASSERT_EQ(items.size(), arrivals.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].scanCode, arrivals[i].scan) << i;
+    EXPECT_EQ(items[i].data, arrivals[i].down ? plat::KEY_DOWN_BIT : 0) << i;
+    EXPECT_EQ(items[i].time, arrivals[i].ms) << i;
+  }
+  std::vector<std::pair<uint32_t, plat::WParam>> keys;
+  plat::Message msg;
+  while (plat::PeekMessage(msg, true))
+    if (msg.message == plat::WM_KEYDOWN || msg.message == plat::WM_KEYUP) keys.emplace_back(msg.message, msg.wParam);
+  const std::vector<std::pair<uint32_t, plat::WParam>> expected = {
+      {plat::WM_KEYDOWN, 'S'}, {plat::WM_KEYDOWN, 'D'}, {plat::WM_KEYUP, 'S'}, {plat::WM_KEYUP, 'D'}};
+  EXPECT_EQ(keys, expected);
+
+  m_Clock.onSleep = [](uint32_t) { EXPECT_TRUE(plat::QueueKeyEvent(33, true)); };
+  std::thread other([] { plat::WaitTakingEvents(3); });
+  other.join();
+  m_Clock.onSleep = nullptr;
+  EXPECT_TRUE(Drain(*keyboard).empty());
+  Pump();
+  const std::vector<KeyItem> late = Drain(*keyboard);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].scanCode, 33);
+  plat::DestroyWindow(window);
 }
 
 TEST_F(DeviceTest, OneKeyboardAndOneMouseAtATime) {

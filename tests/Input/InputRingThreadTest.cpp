@@ -51,6 +51,37 @@ TEST_F(RingThreadTest, EveryPressAndReleaseArrivesOnceInOrderWithItsTime) {
   }
 }
 
+// Keys queued with SDL from another thread while the main thread waits in its frames' waits: each
+// is taken by a wait, in order, stamped no earlier than it was queued.
+TEST_F(RingThreadTest, KeysQueuedWhileTheMainThreadWaitsArriveInOrderStampedAfterTheyCame) {
+  constexpr int kChanges = 1000;
+  Probe probe;
+  Manager().SetMode(kPlayMode);
+  std::vector<uint32_t> queuedAt(kChanges);
+  std::atomic<int> received{0};
+  std::thread producer([&] {
+    for (int i = 0; i < kChanges; ++i) {
+      while (i - received.load(std::memory_order_acquire) > 16) std::this_thread::yield();
+      queuedAt[i] = plat::GetMilliseconds();
+      ASSERT_TRUE(plat::QueueKeyEvent(i % 4 < 2 ? 31 : 38, i % 2 == 0));  // lanes 1 and 7, down and up
+    }
+  });
+  for (int frame = 0; received.load() < kChanges && frame < 200000; ++frame) {
+    plat::WaitTakingEvents(2);
+    m_pManager->Process();
+    received.store(static_cast<int>(probe.m_vKeys.size()), std::memory_order_release);
+  }
+  producer.join();
+  ASSERT_EQ(probe.m_vKeys.size(), static_cast<size_t>(kChanges));
+  for (int i = 0; i < kChanges; ++i) {
+    const InputEvent& e = probe.m_vKeys[i];
+    ASSERT_EQ(e.GetKey(), i % 4 < 2 ? IK_LANE1 : IK_LANE7) << i;
+    ASSERT_EQ(e.GetKind(), i % 2 == 0 ? EVK_DOWN : EVK_UP) << i;
+    ASSERT_GE(e.GetTime(), static_cast<double>(queuedAt[i])) << i;
+    if (i > 0) ASSERT_GE(e.GetTime(), probe.m_vKeys[i - 1].GetTime()) << i;
+  }
+}
+
 TEST_F(RingThreadTest, ModeAndAcquisitionChangesRaceSafelyWithDeliveries) {
   Probe probe;
   std::atomic<bool> stop{false};

@@ -82,6 +82,14 @@ TEST(Packet, ReadStringIsCutToItsDestinationAndSkipsTheRest) {
   EXPECT_STREQ(name, "a-ver");
   EXPECT_EQ(p.ReadU8(), 9);  // the cursor went past the whole text
 
+  // A double-byte character that would be split by the cut is left out whole.
+  Packet wide;
+  wide.Setup(2013);
+  wide.WriteString("abcd\xC4\xE3xy");
+  wide.InitPointers();
+  EXPECT_TRUE(wide.ReadString(name, sizeof name));
+  EXPECT_STREQ(name, "abcd");
+
   // A text without its zero is taken to the message's end.
   Packet q;
   q.Setup(2013);

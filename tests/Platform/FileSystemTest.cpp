@@ -171,4 +171,15 @@ TEST(FileNameTest, PlainFileNames) {
   for (const Case& c : cases) EXPECT_EQ(plat::IsPlainFileName(c.name), c.plain) << c.name;
 }
 
+TEST_F(FileSystemTest, OnlyANameWithNothingThereIsAbsent) {
+  m_dir.WriteFile("music/a.kxm", "x");
+  m_dir.MakeFolder("music/folder.kxm");
+  const std::string root = m_dir.Str();
+  EXPECT_FALSE(plat::IsPathAbsent(root + "/MUSIC/A.kxm"));
+  EXPECT_FALSE(plat::IsPathAbsent(root + "/music/folder.kxm"));  // there, though no file opens
+  EXPECT_TRUE(plat::IsPathAbsent(root + "/music/b.kxm"));
+  EXPECT_TRUE(plat::IsPathAbsent(root + "/nothing/b.kxm"));
+  EXPECT_TRUE(plat::IsPathAbsent(root + "/music/a.kxm/inside"));  // a file is no folder
+}
+
 }  // namespace

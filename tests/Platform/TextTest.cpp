@@ -76,6 +76,23 @@ TEST(TextTest, CutsNeverSplitACharacter) {
   EXPECT_EQ(plat::CutAtCharBoundary("\x81\x40\x81\x40", 3), 2u);
   // A lead byte cut off at the end of the text counts as one byte.
   EXPECT_EQ(plat::CutAtCharBoundary("ab\xD2", 3), 3u);
+
+  // Walking back and testing boundaries agree with the cuts.
+  const size_t previous[] = {0, 0, 1, 1, 3, 3, 3, 3, 7};
+  for (size_t pos = 0; pos < std::size(previous); ++pos) {
+    EXPECT_EQ(plat::PrevCharBoundary(text, pos), previous[pos]) << pos;
+    EXPECT_EQ(plat::IsCharBoundary(text, pos), pos == 0 || pos == 1 || pos == 3 || pos == 7 || pos == 8) << pos;
+  }
+  EXPECT_EQ(plat::CharLengthAt(text, 3), 4u);
+  EXPECT_EQ(plat::CharLengthAt(text, 8), 0u);
+}
+
+TEST(TextTest, TextFromOutsideKeepsOnlyWhatTheCodePageHolds) {
+  // Korean and an emoji need GB18030's four-byte sequences: they are refused, never passed on.
+  EXPECT_EQ(plat::Utf8ToCp936Chars("a\xED\x95\x9C中\U0001F600b"),
+            "a\xD6\xD0"
+            "b");
+  EXPECT_EQ(plat::Utf8ToCp936Chars(""), "");
 }
 
 }  // namespace

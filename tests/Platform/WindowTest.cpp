@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/Clipboard.h"
+#include "Platform/Text.h"
+#include "Platform/TextInput.h"
 #include "Platform/WindowSdl.h"
 
 namespace plat {
@@ -111,6 +114,26 @@ class WindowTest : public ::testing::Test {
     ev.text.windowID = m_sdlId;
     std::strncpy(ev.text.text, utf8, sizeof(ev.text.text) - 1);
     ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  }
+
+  // A composition of the input method, with the cursor at its end.
+  void PushEditing(const char* utf8) {
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_TEXTEDITING;
+    ev.edit.windowID = m_sdlId;
+    std::strncpy(ev.edit.text, utf8, sizeof(ev.edit.text) - 1);
+    ev.edit.start = static_cast<Sint32>(std::strlen(ev.edit.text));
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+  }
+
+  // The strings of the window's input context now, in UTF-8.
+  std::string Composition() const { return ImeString(GCS_COMPSTR); }
+  std::string Result() const { return ImeString(GCS_RESULTSTR); }
+  std::string ImeString(LParam which) const {
+    std::string text;
+    EXPECT_TRUE(GetImeString(m_window, which, text));
+    return Cp936ToUtf8(text);
   }
 
   WindowHandle m_window = nullptr;
@@ -449,17 +472,125 @@ TEST_F(WindowTest, MouseEventsBecomeMouseMessages) {
   EXPECT_EQ(y, 2);
 }
 
-TEST_F(WindowTest, TypedTextBecomesCodePageCharacters) {
-  PushText("a中");
+TEST_F(WindowTest, TypedTextBecomesWholeCodePageCharacters) {
+  // A double-byte character is one message, lead byte high; what code page 936 cannot hold in two
+  // bytes (an emoji, which GB18030 writes in four) and control characters are refused.
+  PushText("a中\U0001F600\x01\xC3\xA9");
   const std::vector<Message> got = TakeAll();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].wParam, static_cast<WParam>('a'));
-  EXPECT_EQ(got[1].wParam, 0xD6u);  // lead byte first
-  EXPECT_EQ(got[2].wParam, 0xD0u);
+  EXPECT_EQ(got[1].wParam, 0xD6D0u);
+  EXPECT_EQ(got[2].wParam, 0xA8A6u);  // é
   for (const Message& m : got) {
     EXPECT_EQ(m.message, WM_CHAR);
     EXPECT_EQ(m.window, m_window);
   }
+}
+
+TEST_F(WindowTest, CompositionsBecomeImeMessagesWhoseStringsFollowTheMessageTaken) {
+  // Every event is pumped before the first message is taken: each message still reports its own
+  // strings, in order.
+  PushEditing("w");
+  PushEditing("wen");
+  PushText("文");
+  PushText("x");  // typed after the composition ended: a plain character
+  PushEditing("zi");
+  PushEditing("");  // given up
+  Message msg;
+  std::vector<std::string> seen;
+  while (PeekMessage(msg, true)) {
+    std::string line = std::to_string(msg.message);
+    if (msg.message == WM_IME_COMPOSITION)
+      line += " " + std::to_string(msg.lParam) + " [" + Composition() + "] [" + Result() + "]";
+    if (msg.message == WM_CHAR) line += " " + std::to_string(msg.wParam);
+    seen.push_back(line);
+  }
+  const std::string comp = std::to_string(WM_IME_COMPOSITION) + " ";
+  const std::string typing = std::to_string(GCS_COMPSTR | GCS_CURSORPOS) + " ";
+  const std::string commit = std::to_string(GCS_COMPSTR | GCS_RESULTSTR) + " ";
+  const std::vector<std::string> expected = {
+      std::to_string(WM_IME_STARTCOMPOSITION),
+      comp + typing + "[w] []",
+      comp + typing + "[wen] []",
+      comp + commit + "[] [文]",
+      std::to_string(WM_IME_ENDCOMPOSITION),
+      std::to_string(WM_CHAR) + " 120",
+      std::to_string(WM_IME_STARTCOMPOSITION),
+      comp + typing + "[zi] [文]",
+      comp + typing + "[] [文]",
+      std::to_string(WM_IME_ENDCOMPOSITION),
+  };
+  EXPECT_EQ(seen, expected);
+  // An empty composition while none runs (as input methods send after committing) is nothing.
+  PushEditing("");
+  EXPECT_TRUE(TakeAll().empty());
+}
+
+TEST_F(WindowTest, ACancelledCompositionReportsNothingOfWhatWasQueued) {
+  PushEditing("ni");
+  PushText("你");
+  Message msg;
+  ASSERT_TRUE(PeekMessage(msg, true));
+  EXPECT_EQ(msg.message, WM_IME_STARTCOMPOSITION);
+  CancelImeComposition(m_window);
+  std::vector<uint32_t> kinds;
+  while (PeekMessage(msg, true)) {
+    kinds.push_back(msg.message);
+    EXPECT_EQ(Composition(), "");
+    EXPECT_EQ(Result(), "");
+  }
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{WM_IME_COMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  // Without a window there is no input context.
+  std::string text;
+  EXPECT_FALSE(GetImeString(nullptr, GCS_COMPSTR, text));
+  EXPECT_FALSE(HasImeContext(nullptr));
+}
+
+TEST_F(WindowTest, AResultNobodyHandledIsTypedByTheDefaultProcedure) {
+  PushEditing("hao");
+  PushText("好a");
+  Message msg;
+  while (PeekMessage(msg, true)) DispatchMessage(msg);  // the recording procedure calls the default
+  std::vector<WParam> chars;
+  for (const Message& m : g_seen)
+    if (m.message == WM_CHAR) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<WParam>{0xBAC3, 'a'}));
+}
+
+TEST_F(WindowTest, ConversionModeAndCompositionRectangleAreKeptPerWindow) {
+  EXPECT_TRUE(IsImeConversionNative(m_window));
+  SetImeConversionNative(m_window, false);
+  EXPECT_FALSE(IsImeConversionNative(m_window));
+  EXPECT_FALSE(IsImeConversionNative(nullptr));
+  const Rect none = GetImeCompositionRect(m_window);
+  EXPECT_EQ(none.right - none.left, 0);
+  SetImeCompositionRect(m_window, Rect{100, 200, 101, 216});
+  const Rect r = GetImeCompositionRect(m_window);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 216);
+}
+
+TEST_F(WindowTest, TheClipboardSpeaksTheCodePageAndTheTestClipboardRecordsWhatIsSet) {
+  // SDL's own clipboard (the dummy driver keeps it in the process).
+  ASSERT_TRUE(SetClipboardText(Lit("剪贴 text")));
+  std::string text;
+  ASSERT_TRUE(GetClipboardText(text));
+  EXPECT_EQ(Cp936ToUtf8(text), "剪贴 text");
+
+  TestClipboard test;
+  std::vector<std::string> set;
+  test.onSet = [&set](const std::string& utf8) { set.push_back(utf8); };
+  InstallTestClipboard(&test);
+  EXPECT_FALSE(GetClipboardText(text));  // nothing on it yet
+  EXPECT_TRUE(text.empty());
+  ASSERT_TRUE(SetClipboardText(Lit("中a")));
+  EXPECT_EQ(set, std::vector<std::string>{"中a"});
+  test.utf8 = "b\U0001F600中";  // what code page 936 cannot hold is left out
+  ASSERT_TRUE(GetClipboardText(text));
+  EXPECT_EQ(Cp936ToUtf8(text), "b中");
+  InstallTestClipboard(nullptr);
+  ASSERT_TRUE(GetClipboardText(text));
+  EXPECT_EQ(Cp936ToUtf8(text), "剪贴 text");  // the system's is untouched
 }
 
 TEST_F(WindowTest, TranslateAddsControlCharactersRightAfterTheirKey) {

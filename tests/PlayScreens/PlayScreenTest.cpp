@@ -340,7 +340,7 @@ TEST_F(PlayScreenTest, RequestsCarryTheirPayloads) {
   Fields whisper(Received(REQ_WHISPER)[0].payload);
   EXPECT_EQ(whisper.in.Str(), "Friend");
   EXPECT_EQ(whisper.in.Str(), "psst");
-  EXPECT_STREQ(g_GameData.WhisperTargets.Current(), "Friend");
+  EXPECT_STREQ(g_GameData.WhisperTargets.GetCurrent(), "Friend");
   EXPECT_EQ(Received(REQ_ROOM_CHAT, 2, 300).size(), 1u);
   EXPECT_EQ(Received(REQ_WHISPER, 2, 300).size(), 1u);
 }

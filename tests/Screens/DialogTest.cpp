@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Controls/EditBox.h"
 #include "Controls/Label.h"
 #include "Display/Drawable.h"
 #include "Platform/Text.h"
@@ -270,6 +271,36 @@ TEST_F(DialogTest, ALayoutThatCannotMakeADialogIsRefused) {
     Core().Frame();
     EXPECT_EQ(Popup(), nullptr);
   }
+}
+
+TEST_F(DialogTest, TheEditBoxHookDrawsTheBoxesAtItsDrawablesPlaceInLayerZero) {
+  StartDialogs();
+  Show(SCREEN_LOBBY);
+  Core().display->SetBackBufferHook(&EditBox::SetTargetSurface);
+  // A box of a dialog: drawn by its drawable's callback, after what comes before it in layer 0 and
+  // before what comes after.
+  EditBox box;
+  box.Create(nullptr, {100, 100, 300, 120}, 0, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400);
+  box.SetMaxLength(20);
+  box.SetText("A");
+  g_pFocusedEdit = nullptr;
+  auto* under = new Drawable();
+  ASSERT_EQ(under->CreateOwnSurface(40, 40, MEMORY_SYSTEM, 0), 1);
+  under->GetSurface()->Fill(0x001F, nullptr);
+  under->SetPos(100, 100);
+  under->SetFrame(1, 0);
+  Core().display->AddDrawable(under, 0);
+  auto* boxes = new Drawable();
+  boxes->SetDrawCallback(&Dialog::DrawEditBoxesHook);
+  Core().display->AddDrawable(boxes, 0);
+  Core().Back()->Fill(0, nullptr);
+  Core().display->RenderFrame();
+  EXPECT_EQ(Core().BackPixel(107, 110), Core().ScreenColor(0xFFFFFF));  // the "A" over the block
+  EXPECT_EQ(Core().BackPixel(105, 110), 0x001F);
+  box.SetEnabled(0);  // only enabled boxes are drawn
+  Core().display->RenderFrame();
+  EXPECT_EQ(Core().BackPixel(107, 110), 0x001F);
+  EditBox::SetTargetSurface(nullptr);
 }
 
 }  // namespace

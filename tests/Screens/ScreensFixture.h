@@ -91,7 +91,7 @@ class ScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_Calls.clear();
-    m_pCore = std::make_unique<testsupport::ClientCore>();
+    m_pCore = std::make_unique<testsupport::ClientCore>(Format());
     RegisterPopup(POPUP_MESSAGE, [] { return static_cast<DialogBase*>(new DialogMessage()); });
     RegisterPopup(POPUP_CONFIRM, [] { return static_cast<DialogBase*>(new DialogConfirm()); });
     RegisterPopup(POPUP_CONFIRM_ALT, [] { return static_cast<DialogBase*>(new DialogConfirmAlt()); });
@@ -165,6 +165,9 @@ class ScreensTest : public ::testing::Test {
     Core().states->RequestPopup(static_cast<uint32_t>(kind), code, text, ms);
     Core().Frame();
   }
+
+  // The pixel format of the test's display.
+  virtual plat::PixelFormat Format() const { return plat::PixelFormat::Rgb565; }
 
   testsupport::ClientCore& Core() { return *m_pCore; }
   std::unique_ptr<testsupport::ClientCore> m_pCore;

@@ -101,8 +101,25 @@ TEST(ServerScript, ReadsEveryStepAndRefusesBadLines) {
   EXPECT_EQ(steps[4].kind, srv::ScriptStep::SendRaw);
   EXPECT_EQ(steps[5].ms, 10u);
 
-  for (const char* bad : {"send", "send 70000", "expect 1009 0", "raw", "dance", "sleep x", "join 1", "join 4 1001",
-                          "join 1 1001 0 1 9", "start", "start x"}) {
+  // Messages by name with typed values, texts and repeats, and a step at a chosen time.
+  steps.clear();
+  ASSERT_TRUE(
+      srv::ParseScript("send EVT_ROOM_CHAT \"Bob\" \"say \\\"hi\\\"\\x41\" u8:7\n"
+                       "send ACK_ROOM_JOIN i32:-3 u16:0x1234 u32:1*2 ff\nat 250\n",
+                       steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].opcode, 3012);
+  const std::string chat(steps[0].bytes.begin(), steps[0].bytes.end());
+  EXPECT_EQ(chat, std::string("Bob\0say \"hi\"A\0\x07", 15));
+  EXPECT_EQ(steps[1].opcode, 3003);
+  EXPECT_EQ(steps[1].bytes, (std::vector<uint8_t>{0xFD, 0xFF, 0xFF, 0xFF, 0x34, 0x12, 1, 0, 0, 0, 1, 0, 0, 0, 0xFF}));
+  EXPECT_EQ(steps[2].kind, srv::ScriptStep::At);
+  EXPECT_EQ(steps[2].ms, 250u);
+
+  for (const char* bad : {"send", "send 70000", "expect 1009 0", "raw", "dance", "sleep x", "send NO_SUCH_MESSAGE",
+                          "send 1013 u8:256", "send 1013 u16:-1", "send 1013 \"open", "send 1013 u32:1*0", "at",
+                          "join 1", "join 4 1001", "join 1 1001 0 1 9", "start", "start x"}) {
     steps.clear();
     EXPECT_FALSE(srv::ParseScript(bad, steps, error)) << bad;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
+#include "Controls/TextPopup.h"
+#include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Play/DigitRenderer.h"
 #include "Interface/ScreenFactory.h"
@@ -24,6 +29,7 @@
 #include "Network/Protocol.h"
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
+#include "Platform/Http.h"
 #include "Platform/Instance.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
@@ -36,6 +42,13 @@
 #include "Utility/ErrorBox.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
+#include "Avatar/ItemMgr.h"
+#include "Avatar/ShopCart.h"
+#include "Game/ChartHost.h"
+#include "Web/DownloadStatus.h"
+#include "Web/NoticeText.h"
+#include "assets/ArchiveWriter.h"
+#include "assets/DemoSongs.h"
 #include "assets/Installation.h"
 #include "server/TestServer.h"
 
@@ -110,9 +123,11 @@ class SystemTest : public ::testing::Test {
       g_Boxes.emplace_back(plat::Cp936ToUtf8(caption), plat::Cp936ToUtf8(text));
     });
     ASSERT_TRUE(plat::SetInstallFolder(m_Install.Str()));
+    plat::SetHttpService(&m_Http);  // the notice download asks the fake, never the network
   }
 
   void TearDown() override {
+    plat::SetHttpService(nullptr);
     for (int screen = 1; screen <= 18; ++screen) RegisterScreen(screen, nullptr);
     plat::SetInstallFolder(m_OldFolder);
     plat::SetMessageBoxHook(nullptr);
@@ -135,6 +150,7 @@ class SystemTest : public ::testing::Test {
   testsupport::TempDir m_Settings;
   std::string m_OldFolder;
   plat::ManualClock m_Clock;
+  plat::FakeHttpService m_Http;
 };
 
 constexpr const char* kLauncherLine = "0 first 127.0.0.1:80 1 0 0 0 0 0 0 0 127.0.0.1 9000";
@@ -206,6 +222,14 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   EXPECT_EQ(g_pStateManager->GetScreenLayout(SCREEN_PLAY)->m_nKey, 11u);
   ASSERT_NE(g_pDigitRenderer, nullptr);
   EXPECT_EQ(g_pDigitRenderer->GetGroupId(), DIGIT_RENDERER_GROUP);
+  // The text popups after the managers; the edit boxes draw into the back buffer, on the window.
+  ASSERT_NE(g_pTooltip, nullptr);
+  EXPECT_EQ(g_pTooltip->GetGroupId(), TOOLTIP_GROUP);
+  EXPECT_EQ(g_MessageToast.GetGroupId(), MESSAGE_TOAST_GROUP);
+  EXPECT_EQ(g_NoticePopup.GetGroupId(), NOTICE_POPUP_GROUP);
+  EXPECT_NE(g_NoticePopup.GetAnimation(), nullptr);  // its pictures came from the interface archive
+  EXPECT_EQ(EditBox::GetTargetSurface(), g_pDisplay->GetBackBuffer());
+  EXPECT_EQ(EditBox::MainWindow(), system.GetWindowHandle());
 
   // The window activates the application; the intro screen is created in the next frame and sees
   // the clock as the frame began.
@@ -220,14 +244,91 @@ TEST_F(SystemTest, StartsInItsInstallationAndRunsTheFrameOrder) {
   EXPECT_EQ(system.IsDeactivated(), 1);
   g_Log.clear();
   m_Clock.ms = 1600;
+  g_NoticePopup.Show("notice", 0, 0);
+  g_MessageToast.Show("toast", 0, 0xFFFF);
   system.Frame();
   EXPECT_EQ(g_Log, (std::vector<std::string>{"process 1600"}));
+  // The notice popup and the toast run every frame, also while inactive: their time-outs pass.
+  m_Clock.ms = 1600 + 15001;
+  system.Frame();
+  EXPECT_FALSE(g_NoticePopup.IsVisible());
+  EXPECT_FALSE(g_MessageToast.IsVisible());
 
   system.Shutdown();
   EXPECT_EQ(g_pStateManager, nullptr);
   EXPECT_EQ(g_pDigitRenderer, nullptr);
+  EXPECT_EQ(g_pTooltip, nullptr);
+  EXPECT_EQ(EditBox::GetTargetSurface(), nullptr);
+  EXPECT_EQ(g_NoticePopup.GetDrawable(), nullptr);
   EXPECT_EQ(g_pTickTimer, nullptr);
   EXPECT_TRUE(g_Boxes.empty());
+}
+
+TEST_F(SystemTest, StartUpLoadsTheTablesAndInstallsTheirServices) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  ASSERT_TRUE(assets::WriteDemoSongs(m_Install.Str()));
+  m_Http.SetReply("/Patch/b.txt", 200, "//Lightboard\nhello\n");
+  System system;
+  ASSERT_TRUE(system.ParseCommandLine(kLauncherLine));
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+
+  // No notice: the avatar archive, the catalogue and the album list were all read.
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), 0u);
+  EXPECT_EQ(g_GameData.m_vSongs.size(), 3u);
+  EXPECT_EQ(g_MyInfo.m_nSongCount, 3);
+  EXPECT_EQ(g_GameData.m_vAlbums[0].size(), 1u);
+  EXPECT_TRUE(g_ItemMgr.IsKnownItem(100));
+  EXPECT_EQ(GetItemCatalogue(), &g_ItemMgr);
+  ASSERT_NE(GetChartHost(), nullptr);
+  EXPECT_NE(GetChartHost()->FindSongHeader(1001), nullptr);
+  ASSERT_NE(g_pShopCart, nullptr);
+  ASSERT_NE(g_pDownloadStatus, nullptr);
+  ASSERT_NE(g_pNoticeTextLoader, nullptr);
+  for (int i = 0; i < 400 && g_pNoticeTextLoader->Poll() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::vector<std::string> lines;
+  EXPECT_EQ(g_pNoticeTextLoader->GetLines(NOTICE_SECTION_LIGHTBOARD, lines), 1);
+  EXPECT_EQ(m_Http.GetRequests().at(0).host, "127.0.0.1");
+  EXPECT_EQ(m_Http.GetRequests().at(0).port, 80);
+
+  // A download that runs makes the close question warn, and quitting asks it to stop.
+  g_pDownloadStatus->SetBusy(true);
+  system.ConfirmClose();
+  char text[256];
+  system.LoadString(5, text);
+  EXPECT_STREQ(g_pStateManager->GetPopupText(), text);
+  g_pStateManager->RequestScreen(SCREEN_QUIT);
+  Pump(system);
+  EXPECT_TRUE(g_pDownloadStatus->IsCancelRequested());
+
+  system.Shutdown();
+  EXPECT_EQ(g_pShopCart, nullptr);
+  EXPECT_EQ(g_pDownloadStatus, nullptr);
+  EXPECT_EQ(g_pNoticeTextLoader, nullptr);
+  EXPECT_EQ(GetItemCatalogue(), nullptr);
+  EXPECT_EQ(GetChartHost(), nullptr);
+  EXPECT_EQ(g_ItemMgr.GetCachedSpriteCount(), 0u);
+}
+
+TEST_F(SystemTest, AnAlbumListWithoutAlbumsEndsTheProgramWithItsNotice) {
+  ASSERT_TRUE(assets::WriteInstallation(m_Install.Str()));
+  // The interface archive again, without its album list.
+  const auto bytes = assets::ReadHostFile(m_Install.Join("Image/Interface1.vqi"));
+  ASSERT_TRUE(bytes);
+  const auto image = assets::ReadArchive(*bytes);
+  ASSERT_TRUE(image);
+  assets::ArchiveWriter writer;
+  for (size_t i = 0; i + 1 < image->entries.size(); ++i)
+    if (image->entries[i].name != "AlbumList.kxs") writer.AddEntry(image->entries[i]);
+  writer.SetTable(image->entries.back().name, image->entries.back().data);
+  ASSERT_TRUE(writer.WriteTo(m_Install.Join("Image/Interface1.vqi")));
+
+  System system;
+  ASSERT_TRUE(system.Init(nullptr, 1, 6));
+  Pump(system);
+  EXPECT_EQ(g_pStateManager->GetNextPopupId(), uint32_t(POPUP_MESSAGE) << 16 | POPUP_CODE_QUIT);
+  EXPECT_EQ(plat::Cp936ToUtf8(g_pStateManager->GetPopupText()), "没有读取到专辑信息.");
+  system.Shutdown();
 }
 
 TEST_F(SystemTest, FunctionKeysToggleTheirSettingsOnlyWhereAllowed) {

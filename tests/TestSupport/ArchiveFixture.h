@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ByteStream/ByteStream.h"
+#include "TestSupport/CurrentFolder.h"
 #include "Utility/PackFormat.h"
 #include "Utility/PackingFile.h"
 #include "assets/ArchiveWriter.h"
@@ -111,21 +112,6 @@ class FileSizeLimit {
   void (*m_savedHandler)(int) = SIG_DFL;
 };
 
-// Makes a folder the current folder while it lives, as the program's installation folder is.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : m_saved(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(m_saved, ec);
-  }
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-
- private:
-  std::filesystem::path m_saved;
-};
+using CurrentFolder = testsupport::CurrentFolder;
 
 }  // namespace startup_test

@@ -11,6 +11,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/Text.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/TestArchives.h"
 #include "Utility/AppServices.h"
 #include "Utility/ArchiveAccess.h"
 #include "Utility/PackingFile.h"
@@ -58,17 +59,6 @@ class FileTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> boxes;
 };
 
-// The three archives as the state manager offers them.
-struct TestArchives : ArchiveAccess {
-  PackingFile archives[3];
-  int OpenArchive(int n) override { return n >= 0 && n < 3 ? archives[n].Open() : 0; }
-  int CloseArchive(int n) override { return n >= 0 && n < 3 ? archives[n].Close() : 0; }
-  int FindArchiveEntry(int n, const char* name, PackEntry* entry) override {
-    return n >= 0 && n < 3 ? archives[n].FindEntry(name, entry) : 0;
-  }
-  int SeekArchiveEntry(int n, File& file, uint32_t offset) override {
-    return n >= 0 && n < 3 ? archives[n].SeekEntry(file, offset) : 0;
-  }
-};
+using TestArchives = testsupport::TestArchives;
 
 }  // namespace filetest

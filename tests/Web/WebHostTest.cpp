@@ -12,6 +12,7 @@
 #include "Vocabulary/StateIds.h"
 #include "Interface/StateManager.h"
 #include "Platform/BrowserFake.h"
+#include "Platform/TextInput.h"
 #include "Platform/Window.h"
 #include "Web/WebCtrl.h"
 #include "Web/WebPage.h"
@@ -386,15 +387,19 @@ TEST_F(WebInputTest, ClicksFocusThePageAndKeysThenGoToItAlone) {
 
   Send(plat::WM_KEYDOWN, 'A');
   Send(plat::WM_CHAR, 'a');
-  Send(plat::WM_CHAR, 0xD6);  // "中" in two bytes
-  Send(plat::WM_CHAR, 0xD0);
-  Send(plat::WM_CHAR, 8);  // control characters came as keys
+  Send(plat::WM_CHAR, 0xD6D0);  // "中", whole
+  Send(plat::WM_CHAR, 8);       // control characters came as keys
   Send(plat::WM_KEYUP, 'A');
+  // What an input method commits reaches the page as its characters.
+  plat::InjectTextEditing(m_Main, "wen");
+  plat::InjectTextInput(m_Main, "文");
+  plat::Message msg;
+  while (plat::PeekMessage(msg, true)) plat::DispatchMessage(msg);
   EXPECT_TRUE(s_GameKeys.empty());
   ASSERT_EQ(m_Fake->GetKeyEvents().size(), 2u);
   EXPECT_EQ(m_Fake->GetKeyEvents()[0].vk, static_cast<uint32_t>('A'));
   EXPECT_TRUE(m_Fake->GetKeyEvents()[0].down);
-  EXPECT_EQ(m_Fake->GetTexts(), (std::vector<std::string>{"a", "\xE4\xB8\xAD"}));
+  EXPECT_EQ(m_Fake->GetTexts(), (std::vector<std::string>{"a", "\xE4\xB8\xAD", "\xE6\x96\x87"}));
 
   // A click on the game gives the keyboard back.
   Send(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, 10, 10);

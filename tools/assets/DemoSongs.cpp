@@ -110,6 +110,12 @@ KxnSpec TutorialSpec() {
 
 }  // namespace
 
+std::vector<uint32_t> DemoSongIds() {
+  std::vector<uint32_t> ids;
+  for (const DemoSong& song : kSongs) ids.push_back(song.id);
+  return ids;
+}
+
 bool WriteDemoSongs(const std::string& installFolder) {
   const std::filesystem::path root(installFolder);
   std::error_code ec;

@@ -2,11 +2,15 @@
 // catalogue that lists them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace assets {
 
 // Writes MUSIC\song<id>.kxn and .kxm for each demo song and Image\KXNList.dat; false on a failed write.
 bool WriteDemoSongs(const std::string& installFolder);
+// The demo songs' ids, in catalogue order.
+std::vector<uint32_t> DemoSongIds();
 
 }  // namespace assets

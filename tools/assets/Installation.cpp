@@ -6,6 +6,7 @@
 #include "assets/ArchiveWriter.h"
 #include "assets/DemoPlay.h"
 #include "assets/DemoScreens.h"
+#include "assets/DemoItems.h"
 #include "assets/LayoutWriter.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/PlaySheets.h"
@@ -76,6 +77,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     ArchiveWriter archive;
     archive.AddFile("abusedata.kxs", WriteWordList(options.abuseWords));
     AddDemoInterfaceFiles(archive);
+    archive.AddFile("AlbumList.kxs", DemoAlbumList());
     archive.SetTable("Interface.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Interface1.vqi")) return false;
   }
@@ -97,12 +99,8 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     if (!archive.WriteTo(image + "/Playing1.vqi")) return false;
   }
 
-  if (options.avatarArchive) {
-    ArchiveWriter archive;
-    archive.SetTable("Itemdata_China.dat", Bytes{});
-    if (!archive.WriteTo(image + "/Avatar.vqa")) return false;
-  }
-  return true;
+  if (options.avatarArchive && !WriteAvatarArchive(image + "/Avatar.vqa")) return false;
+  return WriteEmptySongCatalogue(image);
 }
 
 }  // namespace assets

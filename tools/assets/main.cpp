@@ -7,6 +7,7 @@
 
 #include "assets/ArchiveWriter.h"
 #include "assets/HitRectWriter.h"
+#include "assets/DemoSite.h"
 #include "assets/DemoSongs.h"
 #include "assets/HostFile.h"
 #include "assets/Installation.h"
@@ -21,7 +22,7 @@ int Usage() {
                "  rivva-assets archive OUT --table NAME=FILE [--file NAME=FILE]... [--free RESERVED]...\n"
                "  rivva-assets hitrects OUT LEFT,TOP,RIGHT,BOTTOM...\n"
                "  rivva-assets wordlist OUT WORD...   (words in UTF-8)\n"
-               "  rivva-assets demo FOLDER            (the demo installation)\n");
+               "  rivva-assets demo FOLDER            (the demo installation, its web site in FOLDER/site)\n");
   return 2;
 }
 
@@ -90,11 +91,12 @@ int WordList(int argc, char** argv) {
   return assets::WriteHostFile(argv[0], assets::WriteWordList(words)) ? 0 : 1;
 }
 
-// The demo installation: archives with every layout, the effect and music files.
+// The demo installation: archives with every layout, the effect and music files, the songs and
+// the web site that the loopback server serves.
 int Demo(int argc, char** argv) {
   if (argc != 1) return Usage();
   if (!assets::WriteInstallation(argv[0]) || !assets::WriteDemoSoundFiles(argv[0]) ||
-      !assets::WriteDemoSongs(argv[0])) {
+      !assets::WriteDemoSongs(argv[0]) || !assets::WriteDemoSite(std::string(argv[0]) + "/site")) {
     std::fprintf(stderr, "rivva-assets: cannot write the installation in %s\n", argv[0]);
     return 1;
   }

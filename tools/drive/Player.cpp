@@ -3,13 +3,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "Display/Display.h"
+#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Platform/Clock.h"
+#include "Platform/Settings.h"
 #include "Platform/Text.h"
 #include "Platform/Video.h"
 #include "Platform/Window.h"
@@ -118,7 +122,11 @@ std::vector<std::string> Characters(const std::string& text) {
 Player::Player(std::vector<Step> steps, std::string shotsFolder, std::FILE* out)
     : m_Steps(std::move(steps)), m_ShotsFolder(std::move(shotsFolder)), m_Out(out) {}
 
-void Player::Begin() { m_nStart = plat::GetMilliseconds(); }
+void Player::Begin() {
+  m_nStart = plat::GetMilliseconds();
+  m_Clipboard.onSet = [this](const std::string& utf8) { Print("clipboard " + Quote(utf8)); };
+  plat::InstallTestClipboard(&m_Clipboard);
+}
 
 uint32_t Player::Now() const {
   const uint32_t clock = g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
@@ -179,6 +187,30 @@ void Player::QueueAtoms(const Step& step) {
         m_Atoms.push_back(std::move(a));
       }
       break;
+    case K::Compose: {
+      m_Composition = step.text;
+      Atom a;
+      a.kind = Atom::Kind::Editing;
+      a.text = step.text;
+      m_Atoms.push_back(std::move(a));
+      break;
+    }
+    case K::Commit: {
+      // Committed text comes in pieces that fit a text event, as SDL splits it.
+      const std::string text = step.text.empty() ? m_Composition : step.text;
+      m_Composition.clear();
+      Atom a;
+      a.kind = Atom::Kind::Text;
+      for (std::string& c : Characters(text)) {
+        if (a.text.size() + c.size() >= sizeof(SDL_TextInputEvent::text)) {
+          m_Atoms.push_back(a);
+          a.text.clear();
+        }
+        a.text += c;
+      }
+      m_Atoms.push_back(std::move(a));
+      break;
+    }
     case K::Move:
       QueuePointerTo(step.x, step.y);
       if (m_Atoms.empty()) {  // already there: the mouse still reports a move
@@ -246,6 +278,23 @@ void Player::Push(const Atom& atom) {
       ev.text.windowID = window;
       std::snprintf(ev.text.text, sizeof ev.text.text, "%s", atom.text.c_str());
       break;
+    case Atom::Kind::Editing:
+      // The cursor at the composition's end; a composition too long for the event's own text goes
+      // as the extended event, whose text SDL's reader frees.
+      if (atom.text.size() < sizeof(ev.edit.text)) {
+        ev.type = SDL_TEXTEDITING;
+        ev.edit.timestamp = now;
+        ev.edit.windowID = window;
+        std::snprintf(ev.edit.text, sizeof ev.edit.text, "%s", atom.text.c_str());
+        ev.edit.start = static_cast<Sint32>(Characters(atom.text).size());
+      } else {
+        ev.type = SDL_TEXTEDITING_EXT;
+        ev.editExt.timestamp = now;
+        ev.editExt.windowID = window;
+        ev.editExt.text = SDL_strdup(atom.text.c_str());
+        ev.editExt.start = static_cast<Sint32>(Characters(atom.text).size());
+      }
+      break;
     case Atom::Kind::Motion:
       ev.type = SDL_MOUSEMOTION;
       ev.motion.timestamp = now;
@@ -292,7 +341,9 @@ void Player::Push(const Atom& atom) {
       ev.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
   }
-  if (SDL_PushEvent(&ev) < 0) std::fprintf(stderr, "rivva-drive: cannot queue an event: %s\n", SDL_GetError());
+  const int pushed = SDL_PushEvent(&ev);
+  if (pushed != 1 && ev.type == SDL_TEXTEDITING_EXT) SDL_free(ev.editExt.text);  // nobody will read it
+  if (pushed < 0) std::fprintf(stderr, "rivva-drive: cannot queue an event: %s\n", SDL_GetError());
 }
 
 bool Player::IsExpect(const Step& step) {
@@ -360,7 +411,65 @@ void Player::Quit() {
   }
 }
 
+// The offline device plays what the client's clock says has passed, as a sound card would.
+void Player::PullAudio() {
+  if (!m_pAudio) return;
+  constexpr uint64_t kSecond = plat::kMixRate;
+  const uint64_t due = static_cast<uint64_t>(Now()) * kSecond / 1000;
+  if (due <= m_nPulledFrames) return;
+  // A client that stood still for longer than a second has only its last second heard.
+  const uint64_t frames = std::min<uint64_t>(due - m_nPulledFrames, kSecond);
+  m_nPulledFrames = due;
+  const std::vector<int16_t> samples = m_pAudio->Pull(static_cast<uint32_t>(frames));
+  if (m_Played.empty()) m_Played.assign(kSecond * plat::kMixChannels, 0);
+  for (int16_t v : samples) {
+    m_Played[m_nPlayedPos] = v;
+    m_nPlayedPos = (m_nPlayedPos + 1) % m_Played.size();
+  }
+}
+
+void Player::Show(const Step& step) {
+  switch (step.kind) {
+    case Step::Kind::ShowLanes: {
+      // For each lane the lowest scan code whose lane-mode entry is that lane (0: none).
+      Input* input = g_pInputManager != nullptr ? g_pInputManager->GetInput() : nullptr;
+      std::string line = "lanes";
+      for (int lane = 1; lane <= INPUT_LANE_COUNT; ++lane) {
+        int code = 0;
+        for (int s = 1; s < 256 && input != nullptr && code == 0; ++s)
+          if (input->GetScanCodeEntry(s) == lane) code = s;
+        line += " " + std::to_string(code);
+      }
+      Print(line);
+      break;
+    }
+    case Step::Kind::ShowOption: {
+      char value[256] = {};
+      const char* kAbsent = "\x01";
+      plat::GetProfileString(step.text.c_str(), step.key.c_str(), kAbsent, value, sizeof value, "option.ini");
+      Print("option " + step.text + " " + step.key + " " + (std::string(value) == kAbsent ? "-" : value));
+      break;
+    }
+    case Step::Kind::ShowRegistry: {
+      uint32_t value = 0;
+      const bool present = plat::RegReadDword("", step.key.c_str(), value);
+      Print("registry " + step.key + " " + (present ? std::to_string(value) : "-"));
+      break;
+    }
+    case Step::Kind::ShowSound: {
+      double sum = 0;
+      for (int16_t v : m_Played) sum += static_cast<double>(v) * v;
+      const double rms = m_Played.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(m_Played.size()));
+      Print("sound " + std::to_string(std::lround(rms)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void Player::OnFrame() {
+  PullAudio();
   while (!m_bFinished) {
     if (!m_Atoms.empty()) {
       Push(m_Atoms.front());
@@ -423,6 +532,23 @@ void Player::OnFrame() {
       case Step::Kind::Notice:
         if (g_pStateManager)
           g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Utf8ToCp936(step.text).c_str(), step.value);
+        Advance();
+        break;
+      case Step::Kind::Popup:
+        if (g_pStateManager)
+          g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x), nullptr, 0);
+        Advance();
+        break;
+      case Step::Kind::ShowLanes:
+      case Step::Kind::ShowOption:
+      case Step::Kind::ShowRegistry:
+      case Step::Kind::ShowSound:
+        Show(step);
+        Advance();
+        break;
+      case Step::Kind::Clipboard:
+        m_Clipboard.hasText = true;
+        m_Clipboard.utf8 = step.text;
         Advance();
         break;
       case Step::Kind::Song: {
@@ -518,6 +644,7 @@ void Player::OnExit(int reason) {
 }
 
 int Player::End() {
+  plat::InstallTestClipboard(nullptr);
   if (!m_bExitPrinted) OnExit(0);
   return m_bFailed ? 1 : 0;
 }

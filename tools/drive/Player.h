@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Platform/Audio.h"
+#include "Platform/Clipboard.h"
 #include "Utility/ClientObserver.h"
 #include "drive/Script.h"
 
@@ -20,13 +23,17 @@ class Player : public ClientObserver {
   // Lines go to out; shots to the folder shotsFolder (a host path).
   Player(std::vector<Step> steps, std::string shotsFolder, std::FILE* out);
 
-  // Right before the client starts: its clock's reading now is t=0 of every line.
+  // Right before the client starts: its clock's reading now is t=0 of every line; the client's
+  // clipboard becomes the player's.
   void Begin();
   // Right after the client has ended: prints the exit line if shutdown was never reached and
   // returns the exit status (0 the script ran to its end, 1 it failed or the client ended first).
   int End();
   // A message box the client shows (code page 936 texts).
   void OnBox(const char* caption, const char* text);
+  // The audio device the client plays on: the player pulls it at the pace of the client's clock
+  // and keeps the last second it played.
+  void SetAudio(std::shared_ptr<plat::OfflineAudioDevice> device) { m_pAudio = std::move(device); }
 
   void OnFrame() override;
   void OnScreenChanged(int32_t screen) override;
@@ -40,7 +47,7 @@ class Player : public ClientObserver {
  private:
   // One event for SDL's queue; input steps are made of these, pushed one per frame.
   struct Atom {
-    enum class Kind { Key, Text, Motion, Button, Wheel, Close } kind = Kind::Key;
+    enum class Kind { Key, Text, Editing, Motion, Button, Wheel, Close } kind = Kind::Key;
     bool down = false;
     int code = 0;  // Key: SDL scancode; Button: clicks; Wheel: notches
     int x = 0, y = 0;
@@ -60,6 +67,8 @@ class Player : public ClientObserver {
   // Takes the shot; false while no frame has been presented yet.
   bool TakeShot(const Step& step, std::string& error);
   void Quit();
+  void PullAudio();
+  void Show(const Step& step);
 
   std::vector<Step> m_Steps;
   std::string m_ShotsFolder;
@@ -78,6 +87,12 @@ class Player : public ClientObserver {
   bool m_bButtonDown = false;
   uint16_t m_nModifiers = 0;  // SDL_Keymod of the modifier keys the script holds
 
+  std::shared_ptr<plat::OfflineAudioDevice> m_pAudio;
+  uint64_t m_nPulledFrames = 0;   // mixed so far, counted from t=0
+  std::vector<int16_t> m_Played;  // the last second the mixer played (stereo), a ring
+  size_t m_nPlayedPos = 0;        // where the next sample goes in it
+  std::string m_Composition;        // UTF-8: the input method's composition as the script left it
+  plat::TestClipboard m_Clipboard;  // the client's clipboard while it runs
   std::map<uint16_t, int> m_Received;  // messages received and not yet taken by an expect recv
   int m_nSongsStarted = 0;             // songs started and not yet taken by an expect song
   bool m_bSongStarted = false;

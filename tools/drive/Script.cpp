@@ -215,6 +215,23 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.text = tokens[1].text;
     return true;
   }
+  if (word == "compose" || word == "clipboard") {
+    step.kind = word == "compose" ? K::Compose : K::Clipboard;
+    const std::string usage = word + " \"TEXT\"";
+    if (tokens.size() != 2 || !tokens[1].quoted) return error = "expected: " + usage, false;
+    if (!IsUtf8(tokens[1].text)) return error = "the text is not UTF-8", false;
+    step.text = tokens[1].text;
+    return true;
+  }
+  if (word == "commit") {
+    step.kind = K::Commit;
+    if (tokens.size() == 1) return true;
+    if (tokens.size() != 2 || !tokens[1].quoted || tokens[1].text.empty())
+      return error = "expected: commit or commit \"TEXT\"", false;
+    if (!IsUtf8(tokens[1].text)) return error = "the text is not UTF-8", false;
+    step.text = tokens[1].text;
+    return true;
+  }
   static const struct {
     const char* word;
     K kind;
@@ -260,6 +277,45 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.text = tokens[1].text;
     step.value = static_cast<int32_t>(v);
     return true;
+  }
+  if (word == "popup") {
+    // A popup asked for as the game's code asks for it, for the screens that open it but do not
+    // exist yet (the option dialogs from the lobby).
+    step.kind = K::Popup;
+    if (!r.Arity(3, "popup KIND CODE") || !r.Number(1, 1, 22, "the popup kind", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    if (!r.Number(2, 0, 0xFFFF, "the code", v)) return false;
+    step.x = static_cast<int>(v);
+    return true;
+  }
+  if (word == "show") {
+    const char* usage = "show lanes, show option SECTION KEY, show registry NAME or show sound";
+    if (r.IsWord(1, "lanes") && tokens.size() == 2) {
+      step.kind = K::ShowLanes;
+      return true;
+    }
+    if (r.IsWord(1, "sound") && tokens.size() == 2) {
+      step.kind = K::ShowSound;
+      return true;
+    }
+    const auto plain = [&tokens](size_t i) {
+      if (tokens[i].quoted || tokens[i].text.empty()) return false;
+      for (char c : tokens[i].text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+      return true;
+    };
+    if (r.IsWord(1, "option") && tokens.size() == 4 && plain(2) && plain(3)) {
+      step.kind = K::ShowOption;
+      step.text = tokens[2].text;
+      step.key = tokens[3].text;
+      return true;
+    }
+    if (r.IsWord(1, "registry") && tokens.size() == 3 && plain(2)) {
+      step.kind = K::ShowRegistry;
+      step.key = tokens[2].text;
+      return true;
+    }
+    return error = std::string("expected: ") + usage, false;
   }
   if (word == "screen") {
     step.kind = K::Screen;
@@ -332,6 +388,7 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  bool composing = false;  // a composition is open for a commit
   while (std::getline(in, line)) {
     ++number;
     std::vector<Token> tokens;
@@ -339,6 +396,14 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
     Step step;
     if (Tokenize(line, tokens, source, problem) && (tokens.empty() || ParseStep(tokens, step, problem))) {
       if (tokens.empty()) continue;
+      if (step.kind == Step::Kind::Commit && !composing) {
+        problem = "commit needs a composition: compose \"TEXT\" before it";
+        error = "line " + std::to_string(number) + ": " + problem;
+        steps.clear();
+        return false;
+      }
+      if (step.kind == Step::Kind::Compose) composing = !step.text.empty();
+      if (step.kind == Step::Kind::Commit) composing = false;
       step.line = number;
       step.source = source;
       steps.push_back(std::move(step));
@@ -356,6 +421,9 @@ const char* ScriptHelp() {
          "  wait MS                      let MS milliseconds of client time pass\n"
          "  key down|up|tap SCANCODE     a key by its set-1 scan code (0x1C Enter, 0x9C numeric-pad Enter)\n"
          "  type \"TEXT\"                  text input, UTF-8 here, code page 936 in the client (\\\" and \\\\ escape)\n"
+         "  compose \"TEXT\"               the input method's composition (\"\": given up)\n"
+         "  commit [\"TEXT\"]              the input method commits the text (default: the composition)\n"
+         "  clipboard \"TEXT\"             the text is put on the clipboard (the client's is a test clipboard)\n"
          "  move X Y                     the pointer moves to X Y (0 to 799, 0 to 599)\n"
          "  press X Y | release X Y      the left button goes down or up there\n"
          "  click X Y | dblclick X Y     a click, or two clicks of which the second is a double click\n"
@@ -363,6 +431,11 @@ const char* ScriptHelp() {
          "  close                        the window's close box\n"
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
+         "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  show lanes                   print the scan code of each lane as the input layer maps it\n"
+         "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
+         "  show registry NAME           print the registry value (- when absent)\n"
+         "  show sound                   print the level (RMS) of the last second the mixer played\n"
          "  expect screen N within MS    the current screen is N now or within MS milliseconds\n"
          "  expect popup N within MS     a popup of kind N is open now or within MS milliseconds\n"
          "  expect no popup              no popup is open\n"
@@ -375,8 +448,9 @@ const char* ScriptHelp() {
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"
          "Printed: t=MS screen N | popup K [\"TEXT\"] [code C] | popup closed | send OP | recv OP |\n"
-         "         sound effect N | song start | shot NAME | box \"CAPTION\" \"TEXT\" | exit REASON, and failed\n"
-         "         expects.\n"
+         "         sound effect N | song start | shot NAME | box \"CAPTION\" \"TEXT\" | clipboard \"TEXT\" |\n"
+         "         exit REASON, and failed expects;\n"
+         "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS.\n"
          "Exit status: 0 the script ran to its end; 1 an expect failed or the client ended first;\n"
          "             2 the command line or the script is wrong.\n";
 }

@@ -19,6 +19,9 @@ struct Step {
     KeyUp,         //
     KeyTap,        // down, then up in the next frame
     Type,          // text: UTF-8, delivered as text input
+    Compose,       // text: UTF-8, the input method's composition (empty: given up)
+    Commit,        // text: UTF-8, what the input method commits (empty: the composition as it is)
+    Clipboard,     // text: UTF-8, put on the clipboard
     Move,          // x, y
     Press,         // x, y: the left button goes down there
     Release,       // x, y: the left button comes up there
@@ -28,6 +31,11 @@ struct Step {
     Close,         // the window's close box
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
+    Popup,         // value: popup kind; x: its code
+    ShowLanes,     // prints the scan code of each lane as the input layer maps it
+    ShowOption,    // text: section; key: key; prints the option.ini value
+    ShowRegistry,  // key: the registry value's name; prints it
+    ShowSound,     // prints the level of the last second the mixer played
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
@@ -45,6 +53,7 @@ struct Step {
   int x = 0, y = 0;
   uint32_t within = 0;
   std::string text;
+  std::string key;     // ShowOption, ShowRegistry
   std::string source;  // the step as written, without its comment
 };
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Platform/Audio.h"
 #include "Platform/FileSystem.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Settings.h"
@@ -31,7 +32,9 @@ constexpr const char* kUsage =
     "  --shots DIR      where shots go (default: the current folder); created when needed\n"
     "  --window         a real window (default: headless, on SDL's dummy video driver)\n"
     "  -- WORDS...      the launcher's line, as the client's command line\n"
-    "Audio uses SDL's dummy driver unless SDL_AUDIODRIVER is set with --window.\n";
+    "Headless, the client plays on an offline audio device that rivva-drive pulls at the pace of\n"
+    "the client's clock (show sound measures it); with --window on SDL audio (SDL_AUDIODRIVER, else\n"
+    "the dummy driver).\n";
 
 int UsageError(const char* why) {
   std::fprintf(stderr, "rivva-drive: %s\n%s", why, kUsage);
@@ -120,6 +123,11 @@ int main(int argc, char** argv) {
   }
 
   drive::Player player(std::move(steps), shotsFolder.string(), stdout);
+  if (!window) {
+    auto audio = std::make_shared<plat::OfflineAudioDevice>();
+    plat::InstallAudioDevice(audio);
+    player.SetAudio(audio);
+  }
   plat::SetMessageBoxHook([&player](const char* caption, const char* message) { player.OnBox(caption, message); });
   SetClientObserver(&player);
   player.Begin();
@@ -127,5 +135,6 @@ int main(int argc, char** argv) {
   WinMain(nullptr, nullptr, commandLine.c_str(), 1);
   SetClientObserver(nullptr);
   plat::SetMessageBoxHook(nullptr);
+  plat::InstallAudioDevice(nullptr);
   return player.End();
 }

@@ -145,6 +145,12 @@ const MessageInfo* FindMessage(uint16_t opcode) {
   return nullptr;
 }
 
+const MessageInfo* FindMessageByName(const std::string& name) {
+  for (const MessageInfo& m : kMessages)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
 std::string MessageName(uint16_t opcode) {
   const MessageInfo* m = FindMessage(opcode);
   return m ? m->name : "opcode " + std::to_string(opcode);

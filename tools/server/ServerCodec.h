@@ -19,6 +19,8 @@ struct MessageInfo {
 };
 // Null for an opcode the table does not hold.
 const MessageInfo* FindMessage(uint16_t opcode);
+// The row of a message by its name (REQ_GAME_LOGIN, ACK_ROOM_JOIN, ...); null for no such name.
+const MessageInfo* FindMessageByName(const std::string& name);
 std::string MessageName(uint16_t opcode);
 
 // A server message payload under construction (little-endian integers, zero-ended strings).

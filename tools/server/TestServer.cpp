@@ -49,6 +49,7 @@ struct TestServer::Client {
   bool closed = false;
   uint8_t loginKey[32] = {};  // byte 0: the login mask byte this connection was given
   uint8_t secondKey[16] = {};
+  std::string inGame;  // the account logged in to the game on this connection
 };
 
 TestServer::TestServer() = default;
@@ -84,6 +85,7 @@ bool TestServer::Start(const ServerOptions& options) {
   m_nStep = m_nExpectCursor = 0;
   m_nConnectsSeen = 0;
   m_nStepStart = 0;
+  m_nConnectTime = NowMs();
   m_Received.clear();
   m_Errors.clear();
   m_Rooms = m_Options.rooms;
@@ -223,16 +225,13 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
       break;
     case 1007: {  // REQ_ACCOUNT_LOGIN: id, password
       std::string id = in.Str(), password = in.Str();
-      bool ok = in.ok();
-      bool known = false;
-      for (const Account& a : m_Options.accounts) known = known || (a.id == id && a.password == password);
-      if (ok && known) {
+      const int32_t answer = in.ok() ? AccountLoginAnswer(id, password) : LOGIN_NO_SUCH_ACCOUNT;
+      out.U32(static_cast<uint32_t>(answer));
+      if (answer == LOGIN_OK) {
         uint32_t ticket;
         RandomBytes(reinterpret_cast<uint8_t*>(&ticket), sizeof ticket);
         m_Tickets[ticket] = id;
-        out.U32(0).U32(ticket);
-      } else {
-        out.U32(static_cast<uint32_t>(-1));
+        out.U32(ticket);
       }
       Queue(client, EncodeServerMessage(1008, out.Data()));
       break;
@@ -240,11 +239,9 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
     case 1000: {  // REQ_GAME_LOGIN: id, password, ticket
       std::string id = in.Str(), password = in.Str();
       uint32_t ticket = in.U32();
-      bool known = false;
-      for (const Account& a : m_Options.accounts) known = known || (a.id == id && a.password == password);
-      auto t = m_Tickets.find(ticket);
-      bool ok = in.ok() && known && t != m_Tickets.end() && t->second == id;
-      out.U32(ok ? 0 : static_cast<uint32_t>(-1));
+      const int32_t answer = in.ok() ? GameLoginAnswer(client, id, password, ticket) : LOGIN_NO_SUCH_ACCOUNT;
+      if (answer == LOGIN_OK) client.inGame = id;
+      out.U32(static_cast<uint32_t>(answer));
       Queue(client, EncodeServerMessage(1001, out.Data()));
       break;
     }
@@ -377,6 +374,26 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
   }
 }
 
+int32_t TestServer::AccountLoginAnswer(const std::string& id, const std::string& password) const {
+  for (const Account& a : m_Options.accounts) {
+    if (a.id != id) continue;
+    if (a.answer != LOGIN_OK) return a.answer;
+    return a.password == password ? LOGIN_OK : LOGIN_NO_SUCH_ACCOUNT;
+  }
+  return LOGIN_NO_SUCH_ACCOUNT;
+}
+
+int32_t TestServer::GameLoginAnswer(const Client& client, const std::string& id, const std::string& password,
+                                    uint32_t ticket) const {
+  const int32_t answer = AccountLoginAnswer(id, password);
+  if (answer != LOGIN_OK) return answer;
+  auto t = m_Tickets.find(ticket);
+  if (t == m_Tickets.end() || t->second != id) return LOGIN_NO_SUCH_ACCOUNT;
+  for (const auto& other : m_Clients)
+    if (other.get() != &client && !other->closed && other->inGame == id) return LOGIN_ALREADY_IN_GAME;
+  return LOGIN_OK;
+}
+
 void TestServer::RunScript() {
   const auto& script = m_Options.script;
   while (m_nStep < script.size()) {
@@ -385,6 +402,7 @@ void TestServer::RunScript() {
       case ScriptStep::WaitConnect:
         if (m_nAccepted.load() <= m_nConnectsSeen) return;
         ++m_nConnectsSeen;
+        m_nConnectTime = NowMs();
         break;
       case ScriptStep::Expect: {
         size_t i = m_nExpectCursor;
@@ -417,6 +435,9 @@ void TestServer::RunScript() {
           FlushClient(*client);
           CloseClient(*client);
         }
+        break;
+      case ScriptStep::At:
+        if (NowMs() - m_nConnectTime < step.ms) return;
         break;
       case ScriptStep::Join:
       case ScriptStep::Start: {

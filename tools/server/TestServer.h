@@ -18,13 +18,23 @@
 
 namespace srv {
 
+// An account of the world. Both logins answer -1 for an unknown id or a wrong password; the game
+// login answers -2 while the account is logged in on another connection. A non-zero answer is
+// what both logins answer for the account whatever is typed (-101: the administrator's error).
 // The server's clock in milliseconds (steady).
 uint64_t NowMs();
 
 struct Account {
   std::string id;
   std::string password;
+  int32_t answer = 0;
 };
+
+// Login answers (ACK_ACCOUNT_LOGIN, ACK_GAME_LOGIN).
+constexpr int32_t LOGIN_OK = 0;
+constexpr int32_t LOGIN_NO_SUCH_ACCOUNT = -1;  // unknown id or wrong password
+constexpr int32_t LOGIN_ALREADY_IN_GAME = -2;
+constexpr int32_t LOGIN_ADMINISTRATOR = -101;
 
 struct ChannelInfo {
   uint16_t server = 0;
@@ -36,7 +46,7 @@ struct ChannelInfo {
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, Join, Start } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
@@ -67,6 +77,8 @@ struct ScriptStep {
   static ScriptStep Raw(std::vector<uint8_t> bytes) { return Make(SendRaw, 0, std::move(bytes)); }
   static ScriptStep CloseConnection() { return Make(Close); }
   static ScriptStep Wait(uint32_t ms) { return Make(Sleep, 0, {}, ms); }
+  // Waits until ms have passed since the last WaitConnect step was met (or the script started).
+  static ScriptStep AtTime(uint32_t ms) { return Make(At, 0, {}, ms); }
   // The newest connection is put into a new room of that mode and song with one scripted player of
   // the server (none in a single-player room), as if it had joined: ACK_ROOM_JOIN.
   static ScriptStep JoinRoom(uint32_t mode, uint32_t song, uint32_t difficulty = 0, uint32_t albumSongs = 1) {
@@ -150,6 +162,10 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The answer of a login of id and password (and, for the game login, its ticket).
+  int32_t AccountLoginAnswer(const std::string& id, const std::string& password) const;
+  int32_t GameLoginAnswer(const Client& client, const std::string& id, const std::string& password,
+                          uint32_t ticket) const;
   // The room game (GameWorld.cpp): loading and start, the syncs, the results, the album stages and
   // the return to the room, with the rooms' scripted players.
   void HandleGameWorld(int connection, const ClientMessage& message);
@@ -189,6 +205,7 @@ class TestServer {
   size_t m_nExpectCursor = 0;                 // received log index where the next Expect looks
   int m_nConnectsSeen = 0;                    // connections consumed by WaitConnect steps
   uint64_t m_nStepStart = 0;                  // ms when the current Sleep began
+  uint64_t m_nConnectTime = 0;                // ms when the last WaitConnect step was met
   std::vector<Room> m_Rooms;                  // the world's rooms
   uint32_t m_nNextRoom = 1;                   // number of the next room created
 };

@@ -10,14 +10,18 @@
 
 #include "server/ServerScript.h"
 #include "server/TestServer.h"
+#include "server/WebSite.h"
 
 namespace {
 
 void Usage() {
   std::fprintf(stderr,
                "usage: rivva-server [--port N] [--timeout SECONDS] [--script FILE] [--no-world]\n"
-               "                    [--ping MS] [--account ID:PASSWORD] [--channels N]\n"
-               "Listens on 127.0.0.1 only; stops when its script ends or its time-out passes.\n");
+               "                    [--ping MS] [--account ID:PASSWORD[:ANSWER]] [--channels N]\n"
+               "                    [--web FOLDER] [--web-port N]\n"
+               "Listens on 127.0.0.1 only; stops when its script ends or its time-out passes.\n"
+               "--web serves the folder over HTTP (the notice text, the pages) on a port of its own.\n"
+               "An account's ANSWER (-101, -2, ...) is what both logins answer for it.\n");
 }
 
 }  // namespace
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
   options.timeoutMs = 600000;
   bool accountsGiven = false;
   int channels = 20;
+  std::string webFolder;
+  uint16_t webPort = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -35,8 +41,10 @@ int main(int argc, char** argv) {
     if (arg == "--no-world") {
       options.world = false;
     } else if ((arg == "--port" || arg == "--timeout" || arg == "--ping" || arg == "--channels" || arg == "--script" ||
-                arg == "--account") &&
+                arg == "--account" || arg == "--web" || arg == "--web-port") &&
                (value = next()) != nullptr) {
+      if (arg == "--web") webFolder = value;
+      if (arg == "--web-port") webPort = static_cast<uint16_t>(std::atoi(value));
       if (arg == "--port") options.port = static_cast<uint16_t>(std::atoi(value));
       if (arg == "--timeout") options.timeoutMs = static_cast<uint32_t>(std::atoi(value)) * 1000u;
       if (arg == "--ping") options.pingIntervalMs = static_cast<uint32_t>(std::atoi(value));
@@ -45,9 +53,18 @@ int main(int argc, char** argv) {
         std::string pair = value;
         size_t colon = pair.find(':');
         if (colon == std::string::npos) return Usage(), 2;
+        srv::Account account{pair.substr(0, colon), pair.substr(colon + 1)};
+        // A last part that is a number is the account's answer.
+        size_t second = account.password.rfind(':');
+        char* end = nullptr;
+        long answer = second != std::string::npos ? std::strtol(account.password.c_str() + second + 1, &end, 10) : 0;
+        if (second != std::string::npos && second + 1 < account.password.size() && *end == 0) {
+          account.answer = static_cast<int32_t>(answer);
+          account.password.resize(second);
+        }
         if (!accountsGiven) options.accounts.clear();
         accountsGiven = true;
-        options.accounts.push_back({pair.substr(0, colon), pair.substr(colon + 1)});
+        options.accounts.push_back(account);
       }
       if (arg == "--script") {
         std::ifstream file(value);
@@ -72,6 +89,14 @@ int main(int argc, char** argv) {
   if (!server.Start(options)) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);
     return 1;
+  }
+  srv::WebSite web;
+  if (!webFolder.empty()) {
+    if (!web.Start(webFolder, webPort)) {
+      std::fprintf(stderr, "cannot serve %s on 127.0.0.1:%u\n", webFolder.c_str(), webPort);
+      return 1;
+    }
+    std::printf("web on %s\n", web.GetHostWord().c_str());
   }
   std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
   std::fflush(stdout);
