@@ -44,8 +44,10 @@ Bytes DemoSampleFile(double root) {
 }
 
 // A pattern over 16 measures: the easier difficulties keep every second or fourth note; the music
-// loop starts with the song and again every two measures.
-KxnDifficulty DemoDifficulty(int step, uint16_t level) {
+// loop starts with the song and again every two measures. A song with long notes holds one in
+// every even measure, in the lane whose only plain note comes at beat 6, from tick 12 to 120; a
+// song that changes its tempo plays its second half at a quarter more.
+KxnDifficulty DemoDifficulty(int step, uint16_t level, bool longNotes = false, float secondHalfBpm = 0.0f) {
   std::vector<KxnEvent> events;
   for (uint32_t measure = 1; measure <= 16; ++measure) {
     if (measure % 2 == 1) events.push_back({measure, 9, 0, KxnNote(1, 1)});
@@ -54,7 +56,13 @@ KxnDifficulty DemoDifficulty(int step, uint16_t level) {
       const uint32_t lane = (measure + beat) % 7;
       events.push_back({measure, static_cast<uint16_t>(lane + 2), beat * 24, KxnNote(lane + 1)});
     }
+    if (longNotes && measure % 2 == 0) {
+      const uint32_t lane = (measure + 6) % 7;
+      events.push_back({measure, static_cast<uint16_t>(lane + 2), 12, KxnNote(lane + 1, 0, 2)});
+      events.push_back({measure, static_cast<uint16_t>(lane + 2), 120, KxnNote(lane + 1, 0, 3)});
+    }
   }
+  if (secondHalfBpm > 0.0f) events.push_back({9, 1, 0, KxnFloat(secondHalfBpm)});
   KxnDifficulty difficulty;
   difficulty.packages = PackEvents(events);
   difficulty.noteCount = CountLaneNotes(difficulty.packages);
@@ -69,12 +77,14 @@ struct DemoSong {
   const char* title;
   double root;
   float bpm;
+  bool longNotes = false;
+  float secondHalfBpm = 0.0f;  // 0: one tempo all through
 };
 
 const DemoSong kSongs[] = {
     {1001, "Morning Lanes", 440.0, 120.0f},
     {1002, "Seven Steps", 392.0, 140.0f},
-    {1003, "Night Signal", 330.0, 160.0f},
+    {1003, "Night Signal", 330.0, 160.0f, true, 200.0f},
 };
 
 // The tutorial: song 8888 at 80 BPM (a tick is 15.625 ms), four notes a measure on the beats of
@@ -133,7 +143,9 @@ bool WriteDemoSongs(const std::string& installFolder) {
     spec.artist = "Demo";
     spec.maker = "Demo";
     spec.sampleFile = name + ".kxm";
-    spec.difficulties = {DemoDifficulty(4, 2), DemoDifficulty(2, 5), DemoDifficulty(1, 9)};
+    spec.difficulties = {DemoDifficulty(4, 2, song.longNotes, song.secondHalfBpm),
+                         DemoDifficulty(2, 5, song.longNotes, song.secondHalfBpm),
+                         DemoDifficulty(1, 9, song.longNotes, song.secondHalfBpm)};
     const Bytes chart = BuildKxn(spec);
     if (!WriteHostFile((root / "Music" / (name + ".kxn")).string(), chart)) return false;
     if (!WriteHostFile((root / "Music" / spec.sampleFile).string(), DemoSampleFile(song.root))) return false;
