@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Controls/EditBox.h"
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
@@ -360,7 +361,8 @@ void PlayState::DrawSlots() {
     if (!view.shown) continue;
     const PlayerInfo& record = g_RoomPlayers[slot];
     if (slot != g_MyInfo.m_bySlot && record.m_byPlayState <= 3) continue;
-    // LATER: the slot's avatar animations (a fall once its life reaches 0), with the avatar view.
+    // LATER: the avatar's falling animation once its life reaches 0, when the avatar view has one.
+    DrawAvatar(slot);
     if (Drawable* bar = view.lifeBar) {
       const plat::Rect full{0, 0, 46, 8};
       bar->DrawFrame(1, bar->GetX(), bar->GetY(), &full, nullptr);
@@ -396,14 +398,14 @@ void PlayState::DrawLaneEffects() {
     if (m_bMode3d) StepPicture(m_pHoldEffects[lane]);
   }
   StepPicture(m_pFirstEffect);
-  // LATER: the chat edit box is drawn here in chat mode (EditBox::DrawAll), with the edit box.
+  if (m_bChatMode && m_pChatEdit) EditBox::DrawAll();
 }
 
 void PlayState::DrawRings() {
   if ((g_GameData.m_Room.m_nSong & 0x0FFFFFFF) == TUTORIAL_SONG_ID) return;
   if (m_eVariant != VARIANT_COUPLE)
     for (Drawable* d : m_pSkillWindows) DrawStill(d);
-  // LATER: one ring icon per room ring entry, with the item manager's sprites.
+  DrawRingIcons();
 }
 
 // Step 13: the popup stays on top of the play screen.
