@@ -15,6 +15,7 @@
 #include "Screens/StateIntro.h"
 #include "Screens/StateResult.h"
 #include "System/System.h"
+#include "System/WaitingRoomStandIn.h"
 #include "Vocabulary/StateIds.h"
 
 namespace {
@@ -79,6 +80,7 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<LoginLayoutScreen>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
+  RegisterScreen(SCREEN_WAITING, &MakeScreen<WaitingRoomStandIn>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
   RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
   RegisterScreen(SCREEN_PLAY_ALBUM, &MakeScreen<StatePlayAlbum>);

@@ -696,9 +696,6 @@ ShotCheck CheckOf(const std::string& script) {
 class DriveScriptRun : public DriveRunTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DriveScriptRun, RunsToItsEnd) {
-  // LATER: the room game starts only from a room whose screen recorded the play setting the server
-  // checks at the start; the script runs again once the waiting room does.
-  if (GetParam() == std::string("room-game.drive")) GTEST_SKIP() << "needs the waiting room";
   const std::string path = std::string(RIVVA_DRIVE_SCRIPTS) + "/" + GetParam();
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
