@@ -3,19 +3,12 @@
 #include <memory>
 
 #include "Avatar/AvatarView.h"
-#include "Display/Display.h"
-#include "Display/DisplayManager.h"
 #include "Network/GameData.h"
 #include "PlayScreens/PlayState.h"
 
 namespace {
 
 constexpr uint32_t kAvatarKind = 0x700000;
-
-DXSurface* BackBuffer() {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  return display ? display->GetBackBuffer() : nullptr;
-}
 
 }  // namespace
 

@@ -28,11 +28,6 @@ constexpr int kCoupleRightShift = 602;  // the right player's combo and JAM numb
 constexpr int kRowStart = 265, kRowInPlace = 236;
 constexpr uint32_t kNoticeMs = 2000;
 
-DXSurface* BackBuffer() {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  return display ? display->GetBackBuffer() : nullptr;
-}
-
 bool PopupOpen() { return g_pStateManager && g_pStateManager->GetPopup() != nullptr; }
 
 // One frame of a picture that animates: drawn while it plays; a finished textured quad is hidden
@@ -61,6 +56,11 @@ void DrawAnimated(Drawable* d) {
 }
 
 }  // namespace
+
+DXSurface* PlayState::BackBuffer() {
+  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
+  return display ? display->GetBackBuffer() : nullptr;
+}
 
 void PlayState::DrawHook() {
   DXSurface* back = BackBuffer();

@@ -7,8 +7,6 @@
 #include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Display/DXSurface.h"
-#include "Display/Display.h"
-#include "Display/DisplayManager.h"
 #include "Network/GameData.h"
 #include "PlayScreens/PlayState.h"
 
@@ -45,8 +43,7 @@ void PlayState::LoadRingIcons() {
 }
 
 void PlayState::DrawRingIcons() {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  DXSurface* back = display ? display->GetBackBuffer() : nullptr;
+  DXSurface* back = BackBuffer();
   if (!back) return;
   for (const RingIcon& icon : m_vRingIcons)
     if (DXSurface* sprite = g_ItemMgr.GetItemSprite(icon.id, kRingPose)) sprite->Draw(back, icon.x, icon.y);

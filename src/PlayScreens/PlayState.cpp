@@ -510,9 +510,8 @@ int PlayState::Draw() {
   AppServices* app = GetAppServices();
   if (app && !app->IsActive()) return 1;
   // Until the layout is built the loading picture stands on black.
-  if (!m_bLoadedOnce && g_pDisplayManager && g_pDisplayManager->GetDisplay()) {
-    if (DXSurface* back = g_pDisplayManager->GetDisplay()->GetBackBuffer()) back->Fill(0, nullptr);
-  }
+  if (!m_bLoadedOnce)
+    if (DXSurface* back = BackBuffer()) back->Fill(0, nullptr);
   State::Draw();
   // Until the start the avatars stand over the loading picture.
   if (g_MyInfo.m_byPlayState < PLAY_STATE_PLAYING)

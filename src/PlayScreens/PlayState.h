@@ -212,6 +212,9 @@ class PlayState : public State, public PlayPacketSender {
     int fallenLife = -1;  // the life its falling animation last saw
   };
 
+  // The display's back buffer, which the draw hook draws into; null without a display.
+  static DXSurface* BackBuffer();
+
   // Resources and the HUD (PlayState.cpp).
   void LoadPlayResources();
   void BuildPlayUi();
