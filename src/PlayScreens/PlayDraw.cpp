@@ -73,6 +73,8 @@ void PlayState::DrawHook() {
   DrawLanes();
   DrawStill(m_pBgAnimation);
   StepPicture(m_pBg19Animation);
+  DrawStill(m_pExitPicture);
+  DrawStill(m_pChatWindow);
   DrawJudgements();
   DrawNewJam();
   DrawGauges();

@@ -77,7 +77,8 @@ void PlayState::HandleKey(int key) {
     case IK_RETURN:
       if (!m_bChatMode) {
         EnterChatMode(true);
-        if (g_pTooltip) g_pTooltip->Show(0);
+        // The tooltip shows its last box again; one that never showed a box stays hidden.
+        if (g_pTooltip && g_pTooltip->GetBoxWidth() > 0) g_pTooltip->Show(0);
       } else {
         SubmitChat(m_pChatEdit ? std::string(m_pChatEdit->GetText()).c_str() : "");
       }

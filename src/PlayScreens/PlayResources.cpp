@@ -162,11 +162,11 @@ void PlayState::BuildPlayUi() {
     m_nLifeGaugeHeight =
         m_pLifeGauge->GetImage()->GetFirstFrameRect().bottom - m_pLifeGauge->GetImage()->GetFirstFrameRect().top;
   }
-  if (Drawable* exit = MakeNamedPicture(couple ? "CouplePlaying_Exit.kxs" : "Playing_Exit.kxs", kPlayArchive, 0, 0))
-    exit->SetFrame(1, 0);
-  Drawable* chat = MakeNamedPicture("Playing_ChatWindow.kxi", kPlayArchive, 0, 0);
-  if (chat) chat->SetFrame(1, 0);
-  BuildChat(chat);
+  m_pExitPicture = MakeNamedPicture(couple ? "CouplePlaying_Exit.kxs" : "Playing_Exit.kxs", kPlayArchive, 0, 0);
+  if (m_pExitPicture) m_pExitPicture->SetFrame(1, 0);
+  m_pChatWindow = MakeNamedPicture("Playing_ChatWindow.kxi", kPlayArchive, 0, 0);
+  if (m_pChatWindow) m_pChatWindow->SetFrame(1, 0);
+  BuildChat(m_pChatWindow);
   m_pBgAnimation = MakeNamedPicture("BG_Ani01.kxs", kPlayArchive, 0, 0);
   if (m_pBgAnimation) {
     m_pBgAnimation->SetPlayMode(PLAY_STILL_FIRST);
@@ -402,7 +402,7 @@ void PlayState::ReleasePlay() {
   for (SlotView& view : m_Slots) view = SlotView{};
   std::fill(std::begin(m_pJudge), std::end(m_pJudge), nullptr);
   m_pCombo = m_pComboRight = m_pJam = m_pJamGauge = m_pProgress = m_pLevel = m_pLifeGauge = nullptr;
-  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = nullptr;
+  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = m_pExitPicture = m_pChatWindow = nullptr;
   for (Drawable** group : {m_pComboDigits, m_pComboRightDigits, m_pKeyPress, m_pSkillWindows})
     std::fill(group, group + (group == m_pKeyPress ? 2 : 4), nullptr);
   for (Drawable** lanes : {m_pKeyEffects, m_pHitEffects, m_pHoldEffects}) std::fill(lanes, lanes + 7, nullptr);
