@@ -1,9 +1,10 @@
-// Chat during play (the edit box, Enter and Escape, the word filter, the balloon of chat lines) and
-// the room's rings (their pictures held while shown, the bag's counts when they are used up).
+// Chat during play (the edit box, Enter and Escape, the word filter, the balloon of chat lines), the
+// room's rings used up from the bag, and the slots' avatars.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Avatar/AvatarView.h"
 #include "Avatar/Inventory.h"
 #include "Controls/EditBox.h"
 #include "Controls/TextPopup.h"
@@ -126,6 +127,24 @@ TEST_F(PlayScreenTest, RingsUsedUpTakeTheirCountFromTheBag) {
   EXPECT_TRUE(g_GameData.m_vItemLists[3].empty());       // the last one of the bag
   g_Inventory.ClearSlot(0);
   g_Inventory.ClearSlot(1);
+}
+
+TEST_F(PlayScreenTest, EverySlotInTheGameHasItsAvatarUntilItLeaves) {
+  SetRoom(1, 1001, 0, {1, 4});
+  PlayState* screen = Enter(SCREEN_PLAY);
+  ASSERT_NE(screen, nullptr);
+  for (int slot : {0, 1, 4}) EXPECT_NE(screen->GetAvatar(slot), nullptr) << slot;
+  for (int slot : {2, 3, 5, 6, 7}) EXPECT_EQ(screen->GetAvatar(slot), nullptr) << slot;
+  // The avatar stands at its place of the avatar rectangles (the sprites' space 90 left, 60 up).
+  AvatarView* mine = screen->GetAvatar(0);
+  EXPECT_NE(mine->GetOriginX(), screen->GetAvatar(1)->GetOriginX());
+  // A player who leaves the game takes the avatar along; drawing goes on for the others.
+  Post(3007, 4);
+  Frame();
+  EXPECT_EQ(screen->GetAvatar(4), nullptr);
+  AllLoaded(0);
+  Run(50);
+  EXPECT_NE(screen->GetAvatar(1), nullptr);
 }
 
 }  // namespace
