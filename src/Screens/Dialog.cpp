@@ -5,6 +5,7 @@
 #include "Controls/Button.h"
 #include "Controls/Control.h"
 #include "Controls/EditBox.h"
+#include "Controls/NoticePopup.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
@@ -12,6 +13,7 @@
 #include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
+#include "Platform/StringTable.h"
 #include "Platform/Text.h"
 #include "Screens/ControlBuilder.h"
 #include "Sound/SoundManager.h"
@@ -217,6 +219,17 @@ int Dialog::AnswerKeys(uint32_t okId, uint32_t cancelId) {
       OnCommand(cancelId);
   }
   return 1;
+}
+
+void Dialog::Toast(const char* text) {
+  m_LastToast = text ? text : "";
+  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
+}
+
+void Dialog::ToastEntry(uint32_t entry) {
+  char text[256] = {};
+  plat::LoadStringResource(entry, text, sizeof(text));
+  Toast(text);
 }
 
 void Dialog::MoveControl(uint32_t id, int dx, int dy, bool drawable, bool hitRect, bool rect) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Interface/DialogBase.h"
@@ -61,6 +62,8 @@ class Dialog : public DialogBase {
   // (Drawable::SetDrawCallback): every enabled edit box, at the drawable's place in the layer.
   static int DrawEditBoxesHook();
   int GetLayoutNumber() const { return m_nLayout; }
+  // The last toast the dialog showed (code page 936), empty before the first.
+  const std::string& GetLastToast() const { return m_LastToast; }
 
   // EventListener: notifications of the dialog's controls.
   int OnNotify(int32_t type, uint32_t controlId, intptr_t a, intptr_t b) override;
@@ -73,6 +76,10 @@ class Dialog : public DialogBase {
   // The keyboard convention: each key-down of the ring, Enter as OK and Escape as cancel, by
   // calling OnCommand with the button's id. Returns 1.
   int AnswerKeys(uint32_t okId, uint32_t cancelId);
+  // The message toast, black on white, for the dialogs' short complaints and confirmations; the
+  // text in code page 936, or a string-table entry.
+  void Toast(const char* text);
+  void ToastEntry(uint32_t entry);
   // Moves a control (its drawable, its hit rectangle, its rectangle as asked) on the music shop.
   void MoveControl(uint32_t id, int dx, int dy, bool drawable, bool hitRect, bool rect);
 
@@ -96,4 +103,5 @@ class Dialog : public DialogBase {
   uint32_t m_nSavedMode = 0;
   Rect* m_pSavedRects = nullptr;
   uint16_t m_nSavedRectCount = 0;
+  std::string m_LastToast;
 };

@@ -8,7 +8,6 @@
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
-#include "Platform/StringTable.h"
 #include "Platform/Window.h"
 
 OptionDialog::OptionDialog(int kind, const CommonButtons& buttons) : m_nKind(kind), m_Buttons(buttons) {
@@ -49,18 +48,6 @@ bool OptionDialog::OnCommonCommand(uint32_t controlId) {
 
 void OptionDialog::OnKeyDown(uint32_t vk) {
   if (m_Buttons.escapeCloses && vk == plat::VK_ESCAPE) Close();
-}
-
-void OptionDialog::Toast(const char* text) {
-  m_LastToast = text ? text : "";
-  // Black on white, as the game's other toasts are.
-  g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
-}
-
-void OptionDialog::ToastEntry(uint32_t entry) {
-  char text[256] = {};
-  plat::LoadStringResource(entry, text, sizeof(text));
-  Toast(text);
 }
 
 Drawable* OptionDialog::DrawableOf(uint32_t id) const {

@@ -26,8 +26,6 @@ class OptionDialog : public Dialog {
   void OnPress(uint32_t controlId) override {}
   // Escape acts as Close in the dialogs that take it.
   void OnKeyDown(uint32_t vk) override;
-  // The last toast the dialog showed (code page 936), empty before the first.
-  const std::string& GetLastToast() const { return m_LastToast; }
 
  protected:
   // The buttons every option dialog has: Close and the tabs to the other two.
@@ -50,8 +48,6 @@ class OptionDialog : public Dialog {
   void SwitchTo(int kind);
   // Close or a tab: acted on, true; any other control: false.
   bool OnCommonCommand(uint32_t controlId);
-  void Toast(const char* text);
-  void ToastEntry(uint32_t entry);  // a string-table entry
 
   Drawable* DrawableOf(uint32_t id) const;
   Rect HitRect(uint32_t id) const;
@@ -64,7 +60,6 @@ class OptionDialog : public Dialog {
 
  private:
   CommonButtons m_Buttons;
-  std::string m_LastToast;
 };
 
 // Kind 7: the keyboard keys of the seven lanes. Keys pressed while the dialog is open are assigned

@@ -84,3 +84,7 @@ enum : int32_t {
 // The screenshot allowance is used up. Not 103: the play screens leave the game on their exit
 // codes 100 to 103, and a used-up allowance must only tell the player, never end the game.
 constexpr int32_t EVT_SCREENSHOT_LIMIT = 110;
+
+// The received-gift list tells the screen under it what happens as MSG_PACKET with this event (b:
+// the control id: 0x83200004 a gift is shown, c its gift id; 0x83200003 use; 0x83200002 closed).
+constexpr int32_t EVT_RECORD_LIST = 18;

@@ -88,10 +88,16 @@ TEST(DriveScriptTest, ReadsEveryWord) {
 TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   std::vector<Step> steps;
   std::string error;
-  ASSERT_TRUE(drive::ParseScript(
-      "popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n", steps, error))
+  ASSERT_TRUE(
+      drive::ParseScript("popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n"
+                         "popup 10 18 \"Input room password\"\n",
+                         steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 5u);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[5].kind, Step::Kind::Popup);
+  EXPECT_EQ(steps[5].value, 10);
+  EXPECT_EQ(steps[5].text, "Input room password");
+  EXPECT_TRUE(steps[0].text.empty());
   EXPECT_EQ(steps[0].kind, Step::Kind::Popup);
   EXPECT_EQ(steps[0].value, 7);
   EXPECT_EQ(steps[0].x, 10);
@@ -131,7 +137,8 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"notice \"x\" after 10\n", "line 1: expected: notice \"TEXT\" closing MS"},
       {"notice \"x\" closing -1\n", "line 1: the time must be 0 to 3600000, not -1"},
       {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
-      {"popup 7\n", "line 1: expected: popup KIND CODE"},
+      {"popup 7\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"popup 10 18 secret\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
       {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
       {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
       {"show registry \"EQ\"\n",
@@ -288,6 +295,11 @@ class DriveRunTest : public ::testing::Test {
     m_Server.Stop();
     srv::ServerOptions options;
     options.accounts = {{"demo", "demo"}};
+    // Eight planets on ports of their own, 60 channels each (three pages on planet 0, which the
+    // launcher line gives three servers), and the demo's songs as the channels' music list.
+    options.planets = 8;
+    for (int k = 0; k < 8; ++k) options.planetChannels.push_back(srv::PlanetChannels(k, 60));
+    options.music = srv::ReadMusicFolder(Install() + "/Music");
     options.timeoutMs = 300000;
     options.script = std::move(script);
     return m_Server.Start(options);
@@ -310,9 +322,11 @@ class DriveRunTest : public ::testing::Test {
     args.push_back("--");
     if (launcherLine) {
       args.insert(args.end(), {"0", "demo", m_Web.GetHostWord()});
-      for (const char* word : {"1", "0", "0", "0", "0", "0", "0", "0", "127.0.0.1"}) args.emplace_back(word);
+      for (const char* word : {"3", "1", "1", "1", "1", "1", "1", "1"}) args.emplace_back(word);
+      for (int k = 0; k < 8; ++k)
+        for (int server = 0; server < (k == 0 ? 3 : 1); ++server)
+          args.insert(args.end(), {"127.0.0.1", std::to_string(m_Server.GetPlanetPort(k))});
     }
-    if (launcherLine) args.push_back(std::to_string(m_Server.GetPort()));
     return RunProgram(args, input, m_Dir, unset);
   }
 
@@ -676,6 +690,58 @@ void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, second);  // two teams, two colours
 }
 
+// Pixels in the box in the colour of the channel rows' lit lamps.
+int LampPixels(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t p = At(frame, x, y);
+      n += ((p >> 8) & 0xFF) > 200 && (p >> 16) < 100 && (p & 0xFF) < 130;
+    }
+  return n;
+}
+
+// Before a planet is chosen no rows show and the notice board stands where the page would (no
+// browser engine runs); once the list has come the rows light their lamps by their users; the next
+// page shows other rows.
+void CheckChannelRows(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> planets = ReadPng(shots + "/channel-planets.png");
+  const std::vector<uint32_t> rows = ReadPng(shots + "/channel-rows.png");
+  const std::vector<uint32_t> page2 = ReadPng(shots + "/channel-page2.png");
+  ASSERT_EQ(planets.size(), 800u * 600u);
+  ASSERT_EQ(rows.size(), 800u * 600u);
+  ASSERT_EQ(page2.size(), 800u * 600u);
+  EXPECT_EQ(LampPixels(planets, 560, 40, 780, 564), 0);
+  int yellow = 0;  // the notice board's title
+  for (int y = 180; y < 230; ++y)
+    for (int x = 200; x < 360; ++x) yellow += (At(planets, x, y) >> 16) > 200 && (At(planets, x, y) & 0xFF) < 120;
+  EXPECT_GT(yellow, 100);
+  EXPECT_GT(LampPixels(rows, 570, 76, 770, 496), 500);
+  int changed = 0;
+  for (int y = 76; y < 496; ++y)
+    for (int x = 570; x < 600; ++x) changed += At(rows, x, y) != At(page2, x, y);
+  EXPECT_GT(changed, 200);
+}
+
+// With the browser engine the notice page's own pixels stand over the notice area (its light
+// background and dark text), not the board the window-less path shows.
+void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> page = ReadPng(shots + "/patch-page.png");
+  ASSERT_EQ(page.size(), 800u * 600u);
+  int light = 0, dark = 0, yellow = 0;
+  for (int y = 172; y < 498; ++y)
+    for (int x = 22; x < 538; ++x) {
+      const uint32_t p = At(page, x, y);
+      const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      light += r > 200 && g > 200 && b > 200;
+      dark += r < 80 && g < 80 && b < 80;
+      yellow += r > 200 && g > 180 && b < 120;
+    }
+  EXPECT_GT(light, 100000);  // most of the 516 x 326 area
+  EXPECT_GT(dark, 50);       // its text
+  EXPECT_EQ(yellow, 0);
+}
+
 ShotCheck CheckOf(const std::string& script) {
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
@@ -687,6 +753,8 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "key-config.drive") return CheckKeyConfig;
   if (script == "sound-options.drive") return CheckSoundOptions;
   if (script == "display-options.drive") return CheckDisplayOptions;
+  if (script == "login-channel.drive") return CheckChannelRows;
+  if (script == "patch-page.drive") return CheckPatchPage;
   return nullptr;
 }
 
@@ -702,10 +770,14 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   std::vector<std::string> wanted, shots;
   std::vector<Step> steps;
   std::string line, text, error;
+  bool noBrowser = false;
   while (std::getline(file, line)) {
     if (line.rfind("#= ", 0) == 0) wanted.push_back(line.substr(3));
+    // "#browser none": the client runs without a browser engine, as where none is installed.
+    if (line == "#browser none") noBrowser = true;
     text += line + "\n";
   }
+  if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
   ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;
   for (const Step& s : steps)
     if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
@@ -721,6 +793,7 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   }
 
   const Outcome run = Drive(path);
+  if (noBrowser) unsetenv("RIVVA_BROWSER");
   EXPECT_TRUE(m_Server.GetErrors().empty()) << m_Server.GetErrors().front();
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::vector<Event> events = ParseEvents(run.out);

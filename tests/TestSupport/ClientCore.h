@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,6 +80,7 @@ class ClientCore {
   void StartStates(const assets::LayoutScript& script, const ArchiveFiles& files) {
     assets::ArchiveWriter archive;
     for (const auto& [name, bytes] : files) archive.AddFile(name, bytes);
+    if (extraFiles) extraFiles(archive);
     archive.SetTable("Interface.txt", assets::WriteLayout(script));
     ASSERT_TRUE(archive.WriteTo(m_Dir.Join("install/Image/Interface1.vqi")));
     assets::ArchiveWriter play;
@@ -131,6 +133,8 @@ class ClientCore {
   std::unique_ptr<SurfaceManager> surfaces;
   std::unique_ptr<DisplayManager> display;
   std::unique_ptr<InputManager> input;
+  // Files the test adds to the interface archive beside its own (the demo's pictures, say).
+  std::function<void(assets::ArchiveWriter&)> extraFiles;
   std::unique_ptr<StateManager> states;
 
  private:

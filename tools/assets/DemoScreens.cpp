@@ -3,6 +3,8 @@
 // the placeholder font.
 #include "assets/DemoScreens.h"
 
+#include "assets/DemoDialogs.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,7 +118,8 @@ void AddLogin(ArchiveWriter& archive) {
   std::vector<ImageFrame> dots;
   for (int n = 0; n < 4; ++n) {
     Canvas f(kConnecting.w, kConnecting.h, kPanel);
-    f.TextCentred(kConnecting.w / 2, 1, "CONNECTING" + std::string(static_cast<size_t>(n), '.'), kYellow, 2);
+    // The first frame is blank: the screen leaves the animation standing on it when an attempt ends.
+    if (n > 0) f.TextCentred(kConnecting.w / 2, 1, "CONNECTING" + std::string(static_cast<size_t>(n), '.'), kYellow, 2);
     dots.push_back(f.ToFrame(static_cast<int16_t>(kConnecting.x), static_cast<int16_t>(kConnecting.y)));
   }
   archive.AddFile("Login_Connect.kxs", WriteImage(dots));
@@ -544,7 +547,14 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
   return false;
 }
 
+Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
+
+Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& label) {
+  return PushButtonFrames(x, y, w, h, label);
+}
+
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
+  if (DemoDialogRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -579,6 +589,7 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddCursor(archive);
   AddNotice(archive);
   AddDemoResultFiles(archive);
+  AddDemoDialogFiles(archive);
 }
 
 }  // namespace assets

@@ -3,8 +3,12 @@
 // placeholder art with the frame counts the controls use; and the sprite cursor's picture.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "assets/ArchiveWriter.h"
 #include "assets/LayoutWriter.h"
+#include "assets/PlaceholderArt.h"
 
 namespace assets {
 
@@ -16,5 +20,10 @@ bool DemoPopupRecord(int kind, LayoutRecord& record);
 // The hit-rectangle files and pictures those records name, and "Window_Cursor.kxs", into the
 // interface archive.
 void AddDemoInterfaceFiles(ArchiveWriter& archive);
+
+// The popups' placeholder look, for the other demo layouts: a w x h frame with its title bar, and a
+// push button's hovered and pressed frames placed at (x, y) by their offsets.
+Canvas DemoDialogFrame(int w, int h, const std::string& title);
+Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& label);
 
 }  // namespace assets

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "assets/ArchiveWriter.h"
+#include "assets/DemoChannel.h"
 #include "assets/DemoPlay.h"
 #include "assets/DemoScreens.h"
 #include "assets/DemoItems.h"
@@ -33,7 +34,7 @@ const char* const kPopupNames[22] = {
 // definition: the owner's background image, rectangle 1.
 LayoutRecord ScreenRecord(int screen) {
   LayoutRecord record;
-  if (DemoScreenRecord(screen, record)) return record;
+  if (DemoScreenRecord(screen, record) || DemoChannelRecord(screen, record)) return record;
   record.label = "STATE";
   record.name = kScreenNames[screen - 1];
   record.key = static_cast<uint32_t>(screen);
@@ -77,6 +78,7 @@ bool WriteInstallation(const std::string& folder, const InstallationOptions& opt
     ArchiveWriter archive;
     archive.AddFile("abusedata.kxs", WriteWordList(options.abuseWords));
     AddDemoInterfaceFiles(archive);
+    AddDemoChannelFiles(archive);
     archive.AddFile("AlbumList.kxs", DemoAlbumList());
     archive.SetTable("Interface.txt", WriteLayout(script));
     if (!archive.WriteTo(image + "/Interface1.vqi")) return false;

@@ -536,7 +536,8 @@ void Player::OnFrame() {
         break;
       case Step::Kind::Popup:
         if (g_pStateManager)
-          g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x), nullptr, 0);
+          g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x),
+                                        step.text.empty() ? nullptr : plat::Utf8ToCp936(step.text).c_str(), 0);
         Advance();
         break;
       case Step::Kind::ShowLanes:

@@ -280,9 +280,17 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
   }
   if (word == "popup") {
     // A popup asked for as the game's code asks for it, for the screens that open it but do not
-    // exist yet (the option dialogs from the lobby).
+    // exist yet (the option dialogs from the lobby), with the text its screen gives it.
     step.kind = K::Popup;
-    if (!r.Arity(3, "popup KIND CODE") || !r.Number(1, 1, 22, "the popup kind", v)) return false;
+    const char* usage = "popup KIND CODE or popup KIND CODE \"TEXT\"";
+    if (tokens.size() == 4) {
+      if (!tokens[3].quoted) return error = std::string("expected: ") + usage, false;
+      if (!IsUtf8(tokens[3].text)) return error = "the text is not UTF-8", false;
+      step.text = tokens[3].text;
+    } else if (!r.Arity(3, usage)) {
+      return false;
+    }
+    if (!r.Number(1, 1, 22, "the popup kind", v)) return false;
     step.value = static_cast<int32_t>(v);
     if (!r.Number(2, 0, 0xFFFF, "the code", v)) return false;
     step.x = static_cast<int>(v);

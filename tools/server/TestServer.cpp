@@ -76,6 +76,10 @@ bool TestServer::Start(const ServerOptions& options) {
   socklen_t len = sizeof sa;
   getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&sa), &len);
   m_nPort = ntohs(sa.sin_port);
+  if (!ListenPlanets()) {
+    Stop();
+    return false;
+  }
   m_nWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   m_bStop = false;
   m_bRunning = true;
@@ -102,6 +106,9 @@ void TestServer::Stop() {
   if (m_nListenFd >= 0) close(m_nListenFd);
   if (m_nWakeFd >= 0) close(m_nWakeFd);
   m_nListenFd = m_nWakeFd = -1;
+  for (int fd : m_vPlanetFds) close(fd);
+  m_vPlanetFds.clear();
+  m_vPlanetPorts.clear();
 }
 
 void TestServer::Wake() {
@@ -116,9 +123,11 @@ void TestServer::ThreadMain() {
   uint64_t lastPing = start;
   while (!m_bStop) {
     std::vector<pollfd> fds;
-    std::vector<Client*> polled;  // the client of fds[2 + i]
+    std::vector<Client*> polled;  // the client of fds[listeners + i]
     fds.push_back({m_nWakeFd, POLLIN, 0});
     fds.push_back({m_nListenFd, POLLIN, 0});
+    for (int fd : m_vPlanetFds) fds.push_back({fd, POLLIN, 0});
+    const size_t listeners = fds.size();
     {
       std::lock_guard<std::mutex> lock(m_Lock);
       for (auto& c : m_Clients) {
@@ -136,9 +145,10 @@ void TestServer::ThreadMain() {
     }
     std::lock_guard<std::mutex> lock(m_Lock);
     uint64_t now = NowMs();
-    if (fds[1].revents) AcceptClients();
+    for (size_t i = 1; i < listeners; ++i)
+      if (fds[i].revents) AcceptOn(fds[i].fd, static_cast<int>(i) - 1);
     for (size_t i = 0; i < polled.size(); ++i) {
-      if (!polled[i]->closed && m_bReading && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)))
+      if (!polled[i]->closed && m_bReading && (fds[i + listeners].revents & (POLLIN | POLLHUP | POLLERR)))
         ReadClient(*polled[i]);
     }
     RunScript();
@@ -168,15 +178,18 @@ void TestServer::ThreadMain() {
   m_Changed.notify_all();
 }
 
-void TestServer::AcceptClients() {
+void TestServer::AcceptClients() { AcceptOn(m_nListenFd, 0); }
+
+void TestServer::AcceptOn(int listenFd, int planet) {
   for (;;) {
-    int fd = accept4(m_nListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto client = std::make_unique<Client>();
     client->fd = fd;
     client->id = ++m_nAccepted;
+    m_ClientPlanets[client->id] = planet;
     if (m_Options.closeAtAccept) CloseClient(*client);
     m_Clients.push_back(std::move(client));
     m_Changed.notify_all();
@@ -208,6 +221,7 @@ void TestServer::ReadClient(Client& client) {
 }
 
 void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
+  if (HandleChannelWorld(client, client.id, message)) return;
   MessageReader in(message.payload);
   MessageWriter out;
   switch (message.opcode) {
@@ -243,13 +257,6 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
       if (answer == LOGIN_OK) client.inGame = id;
       out.U32(static_cast<uint32_t>(answer));
       Queue(client, EncodeServerMessage(1001, out.Data()));
-      break;
-    }
-    case 1002: {  // REQ_CHANNEL_LIST
-      out.U32(static_cast<uint32_t>(m_Options.channels.size()));
-      for (const ChannelInfo& c : m_Options.channels)
-        out.U16(c.server).U16(c.channelId).U32(c.capacity).U32(c.users).U8(c.open);
-      Queue(client, EncodeServerMessage(1003, out.Data()));
       break;
     }
     case 6001:  // REQ_KEEPALIVE: an empty answer, so that the client hears from us

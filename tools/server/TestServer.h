@@ -44,6 +44,23 @@ struct ChannelInfo {
   uint8_t open = 1;
 };
 
+// A song of the music list (ACK_MUSIC_LIST): its id, the note counts of its three difficulties and
+// its price (0 free).
+struct MusicSong {
+  uint16_t id = 0;
+  uint16_t notes[3] = {};
+  uint32_t price = 0;
+};
+
+// The channels of planet k as the demo world has them (ChannelWorld.cpp): count channels (at most
+// 300), channel c with the id c (the server keys a channel entry on the id alone, whatever server
+// number the client computes), users filling most of each page; channel 1 has one place left,
+// channel 2 is full and the server of channel 3 cannot be reached.
+std::vector<ChannelInfo> PlanetChannels(int planet, int count);
+// The music list of the charts in a folder (the song id and note counts of each chart header);
+// empty when the folder holds none.
+std::vector<MusicSong> ReadMusicFolder(const std::string& folder);
+
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
   enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start } kind = Sleep;
@@ -102,11 +119,16 @@ struct ServerOptions {
   bool stopAfterScript = false;  // stop once the script has run to its end
   std::vector<Account> accounts{{"player", "secret"}};
   std::vector<ChannelInfo> channels;
-  uint32_t pingIntervalMs = 0;  // send EVT_PING this often (0 never)
-  bool closeAtAccept = false;   // close every connection as soon as it is accepted
-  int receiveBuffer = 0;        // SO_RCVBUF of the connections, 0 the system's
-  LobbyAccount lobbyAccount;    // what a lobby entry reports
-  std::vector<Room> rooms;      // the lobby's rooms at the start (at most 120 are listed)
+  // Planets, each listening on a port of its own (planet 0 on port, the others on free ports that
+  // GetPlanetPort tells); a planet's channel list is planetChannels[k] when given, else channels.
+  int planets = 1;
+  std::vector<std::vector<ChannelInfo>> planetChannels;
+  std::vector<MusicSong> music;  // answered to REQ_MUSIC_LIST
+  uint32_t pingIntervalMs = 0;   // send EVT_PING this often (0 never)
+  bool closeAtAccept = false;    // close every connection as soon as it is accepted
+  int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
+  LobbyAccount lobbyAccount;     // what a lobby entry reports
+  std::vector<Room> rooms;       // the lobby's rooms at the start (at most 120 are listed)
   // The server's own player of a scripted room: it loads this long after the game's start, then
   // syncs this often.
   uint32_t scriptedLoadMs = 6000;
@@ -132,6 +154,8 @@ class TestServer {
   void Stop();
   bool IsRunning() const { return m_bRunning.load(); }
   uint16_t GetPort() const { return m_nPort; }
+  // The port of planet k (0 for a planet the server does not have).
+  uint16_t GetPlanetPort(int planet) const;
 
   std::vector<Received> GetReceived() const;
   size_t CountReceived(uint16_t opcode) const;
@@ -162,6 +186,11 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The channel world (ChannelWorld.cpp): each planet's channel list, channel entry and the music
+  // list; false for a message it does not answer.
+  bool HandleChannelWorld(Client& client, int connection, const ClientMessage& message);
+  bool ListenPlanets();
+  void AcceptOn(int fd, int planet);
   // The answer of a login of id and password (and, for the game login, its ticket).
   int32_t AccountLoginAnswer(const std::string& id, const std::string& password) const;
   int32_t GameLoginAnswer(const Client& client, const std::string& id, const std::string& password,
@@ -186,6 +215,9 @@ class TestServer {
 
   ServerOptions m_Options;
   int m_nListenFd = -1;
+  std::vector<int> m_vPlanetFds;  // the listening sockets of planets 1 and up
+  std::vector<uint16_t> m_vPlanetPorts;
+  std::map<int, int> m_ClientPlanets;  // connection -> the planet whose port it came in on
   int m_nWakeFd = -1;
   uint16_t m_nPort = 0;
   std::thread m_Thread;

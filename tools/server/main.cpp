@@ -1,4 +1,5 @@
 // rivva-server: the loopback game server for the demo and for manual tests.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +19,12 @@ void Usage() {
   std::fprintf(stderr,
                "usage: rivva-server [--port N] [--timeout SECONDS] [--script FILE] [--no-world]\n"
                "                    [--ping MS] [--account ID:PASSWORD[:ANSWER]] [--channels N]\n"
-               "                    [--web FOLDER] [--web-port N]\n"
+               "                    [--web FOLDER] [--web-port N] [--planets N] [--music FOLDER]\n"
                "Listens on 127.0.0.1 only; stops when its script ends or its time-out passes.\n"
                "--web serves the folder over HTTP (the notice text, the pages) on a port of its own.\n"
-               "An account's ANSWER (-101, -2, ...) is what both logins answer for it.\n");
+               "An account's ANSWER (-101, -2, ...) is what both logins answer for it.\n"
+               "--planets gives planets 1 to N-1 ports of their own (printed as \"planet K on ...\"), each\n"
+               "with --channels channels; --music lists the charts of the folder as the channels' songs.\n");
 }
 
 }  // namespace
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
   int channels = 20;
   std::string webFolder;
   uint16_t webPort = 0;
+  std::string musicFolder;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -41,9 +45,12 @@ int main(int argc, char** argv) {
     if (arg == "--no-world") {
       options.world = false;
     } else if ((arg == "--port" || arg == "--timeout" || arg == "--ping" || arg == "--channels" || arg == "--script" ||
-                arg == "--account" || arg == "--web" || arg == "--web-port") &&
+                arg == "--account" || arg == "--web" || arg == "--web-port" || arg == "--planets" ||
+                arg == "--music") &&
                (value = next()) != nullptr) {
       if (arg == "--web") webFolder = value;
+      if (arg == "--planets") options.planets = std::clamp(std::atoi(value), 1, 8);
+      if (arg == "--music") musicFolder = value;
       if (arg == "--web-port") webPort = static_cast<uint16_t>(std::atoi(value));
       if (arg == "--port") options.port = static_cast<uint16_t>(std::atoi(value));
       if (arg == "--timeout") options.timeoutMs = static_cast<uint32_t>(std::atoi(value)) * 1000u;
@@ -81,9 +88,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  for (int c = 0; c < channels && c < 300; ++c)
-    options.channels.push_back(
-        {static_cast<uint16_t>(c / 30), static_cast<uint16_t>(c + 1), 100, static_cast<uint32_t>(c * 7 % 100), 1});
+  options.channels = srv::PlanetChannels(0, channels);
+  for (int k = 0; k < options.planets; ++k) options.planetChannels.push_back(srv::PlanetChannels(k, channels));
+  if (!musicFolder.empty()) options.music = srv::ReadMusicFolder(musicFolder);
 
   srv::TestServer server;
   if (!server.Start(options)) {
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
     }
     std::printf("web on %s\n", web.GetHostWord().c_str());
   }
+  for (int k = 1; k < options.planets; ++k) std::printf("planet %d on 127.0.0.1:%u\n", k, server.GetPlanetPort(k));
   std::printf("listening on 127.0.0.1:%u\n", server.GetPort());
   std::fflush(stdout);
   while (server.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(50));

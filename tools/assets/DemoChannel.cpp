@@ -1,0 +1,333 @@
+// DemoChannel: the channel screen's layout and art. The planets sit in a row of tabs at the top
+// left, the notice area below them, the panel of channel rows slides in at the right.
+#include "assets/DemoChannel.h"
+
+#include <string>
+#include <vector>
+
+#include "Utility/HitRectFile.h"
+#include "Vocabulary/StateIds.h"
+#include "assets/HitRectWriter.h"
+#include "assets/ImageWriter.h"
+#include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
+
+namespace assets {
+
+namespace {
+
+const uint16_t kWhite = Rgb555(255, 255, 255);
+const uint16_t kYellow = Rgb555(255, 230, 80);
+const uint16_t kSkyTop = Rgb555(8, 16, 56);
+const uint16_t kSkyBottom = Rgb555(40, 8, 72);
+const uint16_t kPanel = Rgb555(32, 40, 96);
+const uint16_t kPanelEdge = Rgb555(200, 200, 255);
+const uint16_t kFace = Rgb555(72, 96, 152);
+const uint16_t kHover = Rgb555(112, 144, 224);
+const uint16_t kPressed = Rgb555(40, 48, 104);
+const uint16_t kNotice = Rgb555(24, 24, 48);
+const uint16_t kPlanetColours[8] = {Rgb555(224, 96, 64),  Rgb555(96, 192, 96),  Rgb555(80, 144, 232),
+                                    Rgb555(232, 200, 72), Rgb555(200, 96, 200), Rgb555(96, 208, 208),
+                                    Rgb555(232, 144, 48), Rgb555(176, 176, 176)};
+
+struct Box {
+  int x, y, w, h;
+  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
+};
+
+constexpr uint32_t kOwner = 0x19000000;
+const Box kScreen{0, 0, 800, 600};
+const Box kNoticeBox{20, 170, 520, 330};
+const Box kExit{20, 530, 140, 36};
+const Box kPanelBox{560, 40, 220, 524};
+const Box kEnter{600, 532, 140, 26};
+const Box kPrev{580, 502, 40, 22}, kNext{720, 502, 40, 22};
+const Box kPlanetNumber{680, 46, 90, 16};
+const Box kDigits[4] = {{640, 506, 16, 16}, {656, 506, 12, 16}, {668, 506, 16, 16}, {684, 506, 12, 16}};
+constexpr int kRowX = 570, kRowY = 76, kRowW = 200, kRowH = 20, kRowStep = 21;
+constexpr int kOpeningFrames = 6;
+
+Box Tab(int k) { return Box{20 + k * 66, 60, 60, 90}; }
+// The ninth opening and planet picture stand over the title.
+Box Title() { return Box{20, 12, 520, 40}; }
+Box OpeningBox(int k) { return k < 8 ? Tab(k) : Title(); }
+std::string PlanetName(int k) { return "PLANET " + std::to_string(k + 1); }
+
+// A push button's hovered and pressed frames, placed by their offsets.
+Bytes PushButton(const Box& b, const std::string& label) {
+  std::vector<ImageFrame> frames;
+  for (bool pressed : {false, true}) {
+    Canvas c(b.w, b.h, pressed ? kPressed : kHover);
+    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
+    c.TextCentred(b.w / 2, (b.h - 7) / 2 + (pressed ? 1 : 0), label, pressed ? kYellow : kWhite, 1);
+    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
+  }
+  return WriteImage(frames);
+}
+
+void Face(Canvas& c, const Box& b, const std::string& label) {
+  c.FillRect(b.x, b.y, b.w, b.h, kFace);
+  c.FrameRect(b.x, b.y, b.w, b.h, kWhite);
+  c.TextCentred(b.x + b.w / 2, b.y + (b.h - 7) / 2, label, kWhite, 1);
+}
+
+// A sprite of the frames: their black pixels are not drawn.
+Bytes Keyed(const std::vector<ImageFrame>& frames) {
+  std::vector<SpriteFrame> sprites;
+  for (const ImageFrame& f : frames) sprites.push_back(SpriteFrameFromImage(f, 0));
+  return WriteSprite(sprites);
+}
+
+// Frames of a border drawn in the colour, growing brighter, over the box.
+Bytes Glow(const Box& b, uint16_t colour, int frames) {
+  std::vector<ImageFrame> out;
+  for (int n = 0; n < frames; ++n) {
+    Canvas c(b.w, b.h, 0);
+    c.FrameRect(0, 0, b.w, b.h, colour, 2 + n % 2);
+    out.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
+  }
+  return Keyed(out);
+}
+
+// The planet in its tab: a disc of its colour with a light that runs round it.
+Bytes PlanetPicture(int k) {
+  const Box t = Tab(k);
+  std::vector<ImageFrame> frames;
+  for (int n = 0; n < 4; ++n) {
+    Canvas c(40, 40, kPanel);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        if ((x - 20) * (x - 20) + (y - 20) * (y - 20) < 18 * 18) c.Put(x, y, kPlanetColours[k]);
+    const int lx[4] = {20, 32, 20, 8}, ly[4] = {8, 20, 32, 20};
+    c.FillRect(lx[n] - 2, ly[n] - 2, 4, 4, kWhite);
+    frames.push_back(c.ToFrame(static_cast<int16_t>(t.x + 10), static_cast<int16_t>(t.y + 8)));
+  }
+  return WriteImage(frames);
+}
+
+// The planet's name under its disc.
+Bytes PlanetLabel(int k) {
+  const Box t = Tab(k);
+  Canvas c(t.w - 4, 12, kPanel);
+  c.TextCentred((t.w - 4) / 2, 2, "P" + std::to_string(k + 1), kWhite, 1);
+  return WriteImage({c.ToFrame(static_cast<int16_t>(t.x + 2), static_cast<int16_t>(t.y + 62))});
+}
+
+// The opening of a planet: a square of its colour that grows to fill the tab, once.
+Bytes Opening(int k) {
+  const Box b = OpeningBox(k);
+  const uint16_t colour = k < 8 ? kPlanetColours[k] : kYellow;
+  std::vector<ImageFrame> frames;
+  for (int n = 1; n <= kOpeningFrames; ++n) {
+    const int w = b.w * n / kOpeningFrames, h = b.h * n / kOpeningFrames;
+    Canvas c(b.w, b.h, 0);
+    c.FillRect((b.w - w) / 2, (b.h - h) / 2, w, h, colour);
+    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
+  }
+  return Keyed(frames);
+}
+
+// The title's picture after its opening.
+Bytes TitlePicture() {
+  const Box b = Title();
+  Canvas c(b.w, b.h, kPanel);
+  c.FrameRect(0, 0, b.w, b.h, kPanelEdge);
+  c.TextCentred(b.w / 2, 12, "CHOOSE A PLANET AND A CHANNEL", kYellow, 2);
+  return WriteImage({c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y))});
+}
+
+Bytes PanelPicture() {
+  const Box& p = kPanelBox;
+  Canvas c(p.w, p.h, kPanel);
+  c.FrameRect(0, 0, p.w, p.h, kPanelEdge, 2);
+  c.Text(10, 9, "CHANNELS", kWhite, 1);
+  c.FillRect(kRowX - p.x - 2, kRowY - p.y - 2, kRowW + 4, 20 * kRowStep + 3, Rgb555(16, 16, 40));
+  for (const Box* b : {&kPrev, &kNext, &kEnter}) {
+    Box local{b->x - p.x, b->y - p.y, b->w, b->h};
+    Face(c, local, b == &kPrev ? "<" : b == &kNext ? ">" : "ENTER");
+  }
+  return WriteImage({c.ToFrame(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y))});
+}
+
+// Page numbers: frame 1 shows 0, frame k the number k - 1 (pages and counts up to 15).
+Bytes PageNumbers() {
+  std::vector<ImageFrame> frames;
+  for (int n = 0; n <= 16; ++n) {
+    Canvas c(kDigits[0].w, kDigits[0].h, kPanel);
+    c.TextCentred(kDigits[0].w / 2, 4, std::to_string(n), kYellow, 1);
+    frames.push_back(c.ToFrame());
+  }
+  return WriteImage(frames);
+}
+
+Bytes PageMark(const std::string& text) {
+  Canvas c(kDigits[1].w, kDigits[1].h, kPanel);
+  c.TextCentred(kDigits[1].w / 2, 4, text, kYellow, 1);
+  return WriteImage({c.ToFrame()});
+}
+
+Bytes NoticeArea() {
+  const Box& b = kNoticeBox;
+  Canvas c(b.w, b.h, kNotice);
+  c.FrameRect(0, 0, b.w, b.h, kPanelEdge, 2);
+  c.TextCentred(b.w / 2, 20, "NOTICE", kYellow, 3);
+  c.TextCentred(b.w / 2, 70, "THE PATCH NOTICE PAGE OPENS HERE", kWhite, 1);
+  c.TextCentred(b.w / 2, 84, "WHEN A BROWSER ENGINE RUNS", kWhite, 1);
+  return WriteImage({c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y))});
+}
+
+// The notice board unfolding from its top, once.
+Bytes NoticeOpening() {
+  const Box& b = kNoticeBox;
+  std::vector<ImageFrame> frames;
+  for (int n = 1; n <= 5; ++n) {
+    Canvas c(b.w, b.h * n / 5, kNotice);
+    c.FrameRect(0, 0, b.w, b.h * n / 5, kPanelEdge, 2);
+    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
+  }
+  return WriteImage(frames);
+}
+
+Bytes Background() {
+  Canvas c(800, 600, 0);
+  c.VerticalGradient(0, 0, 800, 600, kSkyTop, kSkyBottom);
+  for (int k = 0; k < 8; ++k) {
+    const Box t = Tab(k);
+    c.FillRect(t.x, t.y, t.w, t.h, kPanel);
+    c.FrameRect(t.x, t.y, t.w, t.h, kPanelEdge);
+  }
+  c.FillRect(kNoticeBox.x, kNoticeBox.y, kNoticeBox.w, kNoticeBox.h, kNotice);
+  Face(c, kExit, "EXIT");
+  c.TextCentred(400, 584, "CHANNEL - SCREEN 9", kPanelEdge, 1);
+  return WriteImage({c.ToFrame()});
+}
+
+// The rectangles by number (1-based); numbers left out stay empty.
+struct Rects {
+  std::vector<Rect> list;
+  uint32_t Set(uint32_t number, const Box& b) {
+    if (list.size() < number) list.resize(number, Rect{0, 0, 0, 0});
+    list[number - 1] = b.AsRect();
+    return number;
+  }
+};
+
+// The rows' children, relative to a row: background, two number digits, the planet icon, five
+// lamps, the full mark.
+constexpr uint32_t kRowChildRect = 110;
+const Box kRowChildren[10] = {{0, 0, kRowW, kRowH}, {6, 3, 10, 14},   {16, 3, 10, 14},  {34, 3, 24, 14},
+                              {110, 5, 12, 10},     {124, 5, 12, 10}, {138, 5, 12, 10}, {152, 5, 12, 10},
+                              {166, 5, 12, 10},     {110, 3, 70, 14}};
+const char* const kRowChildFiles[10] = {
+    "Channel_RowBack.kxs", "Channel_RowDigit.kxs", "Channel_RowDigit.kxs", "Channel_RowPlanet.kxs", "Channel_Lamp.kxs",
+    "Channel_Lamp.kxs",    "Channel_Lamp.kxs",     "Channel_Lamp.kxs",     "Channel_Lamp.kxs",      "Channel_Full.kxs"};
+
+Rects ChannelRects() {
+  Rects r;
+  r.Set(1, kScreen);
+  r.Set(25, kNoticeBox);
+  r.Set(26, kNoticeBox);
+  r.Set(27, kPanelBox);
+  for (int k = 0; k < 9; ++k) {
+    r.Set(static_cast<uint32_t>(28 + k), OpeningBox(k));
+    r.Set(static_cast<uint32_t>(37 + k), OpeningBox(k));
+    r.Set(static_cast<uint32_t>(46 + k), OpeningBox(k));
+  }
+  for (int k = 0; k < 8; ++k) {
+    r.Set(static_cast<uint32_t>(55 + k), Tab(k));
+    r.Set(static_cast<uint32_t>(64 + k), Tab(k));
+    r.Set(static_cast<uint32_t>(73 + k), Tab(k));
+  }
+  r.Set(63, kExit);
+  r.Set(81, kExit);
+  r.Set(82, kEnter);
+  r.Set(83, kPrev);
+  r.Set(84, kNext);
+  r.Set(85, kPlanetNumber);
+  for (uint32_t k = 0; k < 4; ++k) r.Set(86 + k, kDigits[k]);
+  for (int i = 0; i < 20; ++i) r.Set(static_cast<uint32_t>(90 + i), Box{kRowX, kRowY + i * kRowStep, kRowW, kRowH});
+  for (uint32_t i = 0; i < 10; ++i) r.Set(kRowChildRect + i, kRowChildren[i]);
+  return r;
+}
+
+uint32_t Id(uint32_t kind, uint32_t number) { return kOwner | kind | number; }
+
+}  // namespace
+
+bool DemoChannelRecord(int screen, LayoutRecord& record) {
+  if (screen != SCREEN_CHANNEL) return false;
+  record = LayoutRecord{};
+  record.label = "STATE";
+  record.key = SCREEN_CHANNEL;
+  record.name = "Channel_Rect.dat";
+  auto& d = record.defs;
+  d.push_back({Id(0x100000, 1), "Channel_Back.kxs"});
+  d.push_back({Id(0x500000, 25), "Channel_NoticeOpen.kxs"});
+  d.push_back({Id(0x500000, 26), "Channel_NoticeArea.kxs"});
+  for (uint32_t k = 0; k < 9; ++k) {
+    d.push_back(
+        {Id(0x500000, 37 + k), k < 8 ? "Channel_Planet" + std::to_string(k + 1) + ".kxs" : "Channel_Title.kxs"});
+    if (k < 8) d.push_back({Id(0x500000, 46 + k), "Channel_PlanetName" + std::to_string(k + 1) + ".kxs"});
+    d.push_back({Id(0x500000, 28 + k), "Channel_Opening" + std::to_string(k + 1) + ".kxi"});
+  }
+  for (uint32_t k = 0; k < 8; ++k) {
+    d.push_back({Id(0x500000, 55 + k), "Channel_TabHover" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(0x500000, 64 + k), "Channel_TabSelected" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(0x600000, 73 + k), ""});
+  }
+  d.push_back({Id(0x500000, 63), "Channel_ExitHover.kxi"});
+  d.push_back({Id(0x600000, 81), ""});
+  d.push_back({Id(0x500000, 27), "Channel_Panel.kxs"});
+  d.push_back({Id(0x500000, 85), "Channel_PlanetNumber.kxs"});
+  d.push_back({Id(0x500000, 86), "Channel_PageNumber.kxs"});
+  d.push_back({Id(0x500000, 87), "Channel_PageSlash.kxs"});
+  d.push_back({Id(0x500000, 88), "Channel_PageNumber.kxs"});
+  d.push_back({Id(0x500000, 89), "Channel_PageEnd.kxs"});
+  d.push_back({Id(0x200000, 82), "Channel_Enter.kxs"});
+  d.push_back({Id(0x200000, 83), "Channel_Prev.kxs"});
+  d.push_back({Id(0x200000, 84), "Channel_Next.kxs"});
+  for (uint32_t i = 0; i < 20; ++i) d.push_back({Id(0x1A000 | 0x10000, 90 + i), ""});
+  LayoutGroup rows;
+  rows.key = 0x1A000;
+  for (uint32_t i = 0; i < 10; ++i) rows.defs.push_back({Id(0x100000, kRowChildRect + i), kRowChildFiles[i]});
+  record.groups.push_back(rows);
+  return true;
+}
+
+void AddDemoChannelFiles(ArchiveWriter& archive) {
+  archive.AddFile("Channel_Rect.dat", WriteHitRects(ChannelRects().list));
+  archive.AddFile("Channel_Back.kxs", Background());
+  archive.AddFile("Channel_NoticeArea.kxs", NoticeArea());
+  archive.AddFile("Channel_NoticeOpen.kxs", NoticeOpening());
+  for (int k = 0; k < 9; ++k) archive.AddFile("Channel_Opening" + std::to_string(k + 1) + ".kxi", Opening(k));
+  for (int k = 0; k < 8; ++k) {
+    archive.AddFile("Channel_Planet" + std::to_string(k + 1) + ".kxs", PlanetPicture(k));
+    archive.AddFile("Channel_PlanetName" + std::to_string(k + 1) + ".kxs", PlanetLabel(k));
+    // The highlights are placed by their frames' offsets: each tab has its own.
+    archive.AddFile("Channel_TabHover" + std::to_string(k + 1) + ".kxi", Glow(Tab(k), kYellow, 4));
+    archive.AddFile("Channel_TabSelected" + std::to_string(k + 1) + ".kxi", Glow(Tab(k), kPlanetColours[k], 1));
+  }
+  archive.AddFile("Channel_Title.kxs", TitlePicture());
+  archive.AddFile("Channel_ExitHover.kxi", Glow(kExit, kYellow, 4));
+  archive.AddFile("Channel_Panel.kxs", PanelPicture());
+  std::vector<std::string> names;
+  for (int k = 0; k < 8; ++k) names.push_back(PlanetName(k));
+  archive.AddFile("Channel_PlanetNumber.kxs",
+                  LabelPictures(kPlanetNumber.w, kPlanetNumber.h, names, kYellow, static_cast<int16_t>(kPlanetNumber.x),
+                                static_cast<int16_t>(kPlanetNumber.y)));
+  archive.AddFile("Channel_PageNumber.kxs", PageNumbers());
+  archive.AddFile("Channel_PageSlash.kxs", PageMark("/"));
+  archive.AddFile("Channel_PageEnd.kxs", PageMark(""));
+  archive.AddFile("Channel_Enter.kxs", PushButton(kEnter, "ENTER"));
+  archive.AddFile("Channel_Prev.kxs", PushButton(kPrev, "<"));
+  archive.AddFile("Channel_Next.kxs", PushButton(kNext, ">"));
+  archive.AddFile("Channel_RowBack.kxs", RowBackgroundPictures(kRowW, kRowH));
+  archive.AddFile("Channel_RowDigit.kxs", DigitPictures(10, 14, kWhite));
+  std::vector<std::string> shortNames;
+  for (int k = 0; k < 8; ++k) shortNames.push_back("P" + std::to_string(k + 1));
+  archive.AddFile("Channel_RowPlanet.kxs", LabelPictures(24, 14, shortNames, kYellow));
+  archive.AddFile("Channel_Lamp.kxs", LampPictures(12, 10));
+  archive.AddFile("Channel_Full.kxs", LabelPictures(70, 14, {"FULL"}, Rgb555(255, 80, 80)));
+}
+
+}  // namespace assets
