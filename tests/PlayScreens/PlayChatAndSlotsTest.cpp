@@ -76,6 +76,28 @@ TEST_F(PlayScreenTest, ChatModeTakesTheBoxSendsItsTextAndFiltersWords) {
   EXPECT_EQ(box->GetTextColor(), 0u);
 }
 
+// Entering chat mode shows the tooltip's last box again; a tooltip that never held a box (its
+// surface not yet in the key colour) stays hidden instead of covering the lanes.
+TEST_F(PlayScreenTest, ChatModeShowsOnlyATooltipThatHeldABox) {
+  Tooltip tooltip;
+  tooltip.Init(TOOLTIP_GROUP, 0);
+  SetRoom(1, 1001, 0, {1});
+  PlayState* screen = Enter(SCREEN_PLAY);
+  ASSERT_NE(screen, nullptr);
+  PressKey(screen, IK_RETURN);
+  EXPECT_FALSE(tooltip.IsVisible());
+  PressKey(screen, IK_ESCAPE);
+  tooltip.ShowAtCursor("a hint", 0xFFFFFF, 0);
+  tooltip.Hide(0);
+  PressKey(screen, IK_RETURN);
+  EXPECT_TRUE(tooltip.IsVisible());
+  // Escape outside chat mode hides it again (without clearing).
+  PressKey(screen, IK_ESCAPE);
+  PressKey(screen, IK_ESCAPE);
+  EXPECT_FALSE(tooltip.IsVisible());
+  tooltip.Release();
+}
+
 TEST_F(PlayScreenTest, TheRoomsChatLinesShowInTheBalloonAndOnlyTheLastSix) {
   SetRoom(1, 1001, 0, {1});
   PlayState* screen = Enter(SCREEN_PLAY);
