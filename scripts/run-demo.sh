@@ -63,7 +63,7 @@ port=${RIVVA_DEMO_PORT:-0}
 serverlog=$(mktemp "${TMPDIR:-/tmp}/rivva-demo-server.XXXXXX")
 webport=${RIVVA_DEMO_WEB_PORT:-0}
 "$build/tools/server/rivva-server" --port "$port" --timeout "$timeout" --account demo:demo \
-  --web "$demo/site" --web-port "$webport" >"$serverlog" 2>&1 &
+  --web "$demo/site" --web-port "$webport" --planets 8 --channels 60 --music "$demo/Music" >"$serverlog" 2>&1 &
 server=$!
 listening=""
 for _ in $(seq 100); do
@@ -119,10 +119,17 @@ else
 fi
 
 # The launcher's line: no leading words, the first word, the web host (the demo site), eight planet
-# server counts, then one server (address and port) for planet 0.
+# server counts, then each planet's server (address and port): planet 0 on the first port, the
+# others on the ports the server printed for them.
+servers="127.0.0.1 $port"
+for k in 1 2 3 4 5 6 7; do
+  planet=$(grep -o "planet $k on 127.0.0.1:[0-9]*" "$serverlog" || true)
+  servers="$servers 127.0.0.1 ${planet##*:}"
+done
 say "starting the client"
+# shellcheck disable=SC2086  # the servers are words of the line
 "$build/src/Rivva" --folder "$demo" --settings "$settings" \
-  0 demo "$web" 1 0 0 0 0 0 0 0 127.0.0.1 "$port" &
+  0 demo "$web" 1 1 1 1 1 1 1 1 $servers &
 client=$!
 
 # Whichever ends first ends the demo.

@@ -75,6 +75,9 @@ void OnChannelEnter(HandlerContext& c, Packet& p) {
 void OnAccountLogin(HandlerContext& c, Packet& p) {
   AccountLoginReply reply;
   ReadAccountLoginReply(p, reply);
+  // No session any more, before the login server is left: its closing, which may be seen on the
+  // network thread as soon as the leave is sent, brings no disconnect notice.
+  c.data->m_nConnState = CONN_NONE;
   if (reply.result == -101) {
     Notice(c, 0, kTextAdministrator);
   } else if (reply.result == -1) {
@@ -84,8 +87,6 @@ void OnAccountLogin(HandlerContext& c, Packet& p) {
     c.host->LeaveLoginServer();
     c.host->RequestScreen(SCREEN_CHANNEL);
   }
-  // No session any more: the login server's closing brings no disconnect notice.
-  c.data->m_nConnState = CONN_NONE;
   if (reply.result != 0) Post(c, ACK_ACCOUNT_LOGIN);
 }
 

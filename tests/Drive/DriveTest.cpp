@@ -777,7 +777,6 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     if (line == "#browser none") noBrowser = true;
     text += line + "\n";
   }
-  if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
   ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;
   for (const Step& s : steps)
     if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
@@ -792,6 +791,7 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     ASSERT_TRUE(StartServer(std::move(serverSteps)));
   }
 
+  if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
   const Outcome run = Drive(path);
   if (noBrowser) unsetenv("RIVVA_BROWSER");
   EXPECT_TRUE(m_Server.GetErrors().empty()) << m_Server.GetErrors().front();

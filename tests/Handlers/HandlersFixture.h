@@ -72,7 +72,10 @@ class RecordingHost : public HandlerHost {
     sent.push_back(packet);
     return true;
   }
-  void LeaveLoginServer() override { ++leaves; }
+  void LeaveLoginServer() override {
+    ++leaves;
+    phaseAtLeave = g_GameData.m_nConnState.load();
+  }
   void ShowNoticePopup(const char* text, uint32_t colour, uint32_t value) override {
     notices.push_back({text, colour, value});
   }
@@ -113,6 +116,7 @@ class RecordingHost : public HandlerHost {
   std::vector<Packet> sent;
   std::vector<NoticeShown> notices;
   int leaves = 0;
+  int32_t phaseAtLeave = -1;  // the connection phase when the login server was left
   int32_t screen = SCREEN_LOBBY;
   uint32_t popupKind = 0;
   bool noticeReady = false;

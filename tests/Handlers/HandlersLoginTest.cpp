@@ -66,6 +66,8 @@ TEST_F(LoginHandlers, AccountLoginAnswersShowTheirNoticesAndAlwaysEndTheSession)
   Receive(ACK_ACCOUNT_LOGIN, ok);
   EXPECT_EQ(g_GameData.m_nLoginTicket, 0xCAFE1234u);
   EXPECT_EQ(host.leaves, 1);
+  // The session ends before the login server is left: the server's closing is no lost connection.
+  EXPECT_EQ(host.phaseAtLeave, CONN_NONE);
   EXPECT_EQ(host.screens, (std::vector<int32_t>{SCREEN_CHANNEL}));
   EXPECT_EQ(g_GameData.m_nConnState.load(), CONN_NONE);
   EXPECT_TRUE(host.Packets().empty());

@@ -11,34 +11,11 @@
 #include "Network/Protocol.h"
 #include "Platform/Settings.h"
 #include "Platform/StringTable.h"
-#include "ScreensFixture.h"
+#include "ConnectingFixture.h"
 #include "Utility/InputEvent.h"
 
 namespace screenstest {
 namespace {
-
-// Connections as the application object makes them, recorded; each answers as the test sets.
-class LoginApp : public FakeScreenApp {
- public:
-  int ConnectToPlanet(int planet) override {
-    planets.push_back(planet);
-    return connectResult;
-  }
-  int connectResult = 1;
-  std::vector<int> planets;
-};
-
-std::string Entry(uint32_t id) {
-  char text[256];
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
-bool Awaits(uint16_t reply) {
-  for (const RequestEntry& e : g_pGameClient->GetRequests())
-    if (e.opcode == reply && e.interval == 0) return true;
-  return false;
-}
 
 class StateLoginTest : public ScreensTest {
  protected:
@@ -81,16 +58,9 @@ class StateLoginTest : public ScreensTest {
     login->GetIdBox()->SetText(id);
     login->GetPasswordBox()->SetText(password);
   }
-  // The notice the screen asked for: its text and code; empty when none opened.
-  std::string Notice(uint32_t* code = nullptr) {
-    Core().Frame();
-    const uint32_t popup = Core().states->GetPopupId();
-    if (popup >> 16 != POPUP_MESSAGE) return "";
-    if (code) *code = popup & 0xFFF;
-    return Core().states->GetPopupText();
-  }
+  std::string Notice(uint32_t* code = nullptr) { return TakeNotice(Core(), code); }
 
-  LoginApp m_Login;
+  ConnectingApp m_Login;
   GameClient m_Client;  // never connected: requests are only recorded as awaited
 };
 
@@ -159,6 +129,14 @@ TEST_F(StateLoginTest, OneAttemptRunsAtATimeThroughTheKeyRequestToTheLogin) {
   EXPECT_EQ(dots->GetCurrentFrame(), 1);
   Key(login, IK_RETURN);  // ready to try again
   EXPECT_EQ(m_Login.planets.size(), 2u);
+
+  // A launcher line that named no planet still gives a planet of the eight.
+  login->EndConnecting(0);
+  g_GameData.m_nPlanetCount = 0;
+  Key(login, IK_RETURN);
+  ASSERT_EQ(m_Login.planets.size(), 3u);
+  EXPECT_GE(m_Login.planets[2], 0);
+  EXPECT_LT(m_Login.planets[2], 8);
 }
 
 TEST_F(StateLoginTest, ALeftLoginServerIsConnectedAgainEveryHalfSecond) {
