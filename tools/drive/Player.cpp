@@ -12,6 +12,7 @@
 #include "Display/Display.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
+#include "Network/GameData.h"
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
@@ -572,6 +573,8 @@ void Player::OnFrame() {
         Advance();
         break;
       case Step::Kind::Connect:
+        // The planet becomes the chosen one, as the planet screen's choice makes it.
+        g_GameData.m_nPlanet = step.value;
         if (ScreenApp* app = GetScreenApp(); app == nullptr || app->ConnectToPlanet(step.value) == 0) {
           Fail(step, "no connection could be started");
           Quit();
