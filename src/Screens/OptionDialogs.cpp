@@ -50,17 +50,6 @@ void OptionDialog::OnKeyDown(uint32_t vk) {
   if (m_Buttons.escapeCloses && vk == plat::VK_ESCAPE) Close();
 }
 
-Drawable* OptionDialog::DrawableOf(uint32_t id) const {
-  Control* control = FindControl(id);
-  return control ? control->GetDrawable() : nullptr;
-}
-
-Rect OptionDialog::HitRect(uint32_t id) const {
-  Rect rect = {0, 0, 0, 0};
-  if (g_pInputManager) g_pInputManager->GetRect(&rect, id);
-  return rect;
-}
-
 void OptionDialog::PlaceAtHitRect(uint32_t id) {
   if (Drawable* d = DrawableOf(id)) {
     const Rect rect = HitRect(id);

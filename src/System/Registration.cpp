@@ -6,6 +6,9 @@
 #include "Interface/ScreenFactory.h"
 #include "PlayScreens/PlayScreens.h"
 #include "Screens/ChatDialogs.h"
+#include "Screens/DialogAlbumPages.h"
+#include "Screens/DialogSelectAlbum.h"
+#include "Screens/DialogSelectMusic.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/RoomDialogs.h"
@@ -15,6 +18,7 @@
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
+#include "Screens/WebScreens.h"
 #include "System/System.h"
 #include "System/WaitingRoomStandIn.h"
 #include "Vocabulary/StateIds.h"
@@ -40,6 +44,10 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
+  RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
+  RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
+  RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
+  RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_WAITING, &MakeScreen<WaitingRoomStandIn>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
@@ -65,4 +73,8 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_ITEM_INFO, &MakePopup<DialogItemInfo>);
   RegisterPopup(POPUP_ANNOUNCER, &MakePopup<DialogAnnouncer>);
   RegisterPopup(POPUP_WHISPER_TARGET, &MakePopup<DialogWhisperTarget>);
+  RegisterPopup(POPUP_SELECT_MUSIC, &MakePopup<DialogSelectMusic>);
+  RegisterPopup(POPUP_SELECT_ALBUM, &MakePopup<DialogSelectAlbum>);
+  RegisterPopup(POPUP_ALBUM_INFO, &MakePopup<DialogAlbumInfo>);
+  RegisterPopup(POPUP_ALBUM_BROWSER, &MakePopup<DialogAlbumBrowser>);
 }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/BrowserChromium.h"
 #include "TestSupport/TempDir.h"
 #include "drive/PngFile.h"
 #include "drive/Script.h"
@@ -90,10 +91,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   std::string error;
   ASSERT_TRUE(
       drive::ParseScript("popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n"
-                         "popup 10 18 \"Input room password\"\n",
+                         "popup 10 18 \"Input room password\"\nroom 4 2\nshow room\n",
                          steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[5].kind, Step::Kind::Popup);
   EXPECT_EQ(steps[5].value, 10);
   EXPECT_EQ(steps[5].text, "Input room password");
@@ -108,6 +109,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   EXPECT_EQ(steps[3].kind, Step::Kind::ShowRegistry);
   EXPECT_EQ(steps[3].key, "3D_Mode");
   EXPECT_EQ(steps[4].kind, Step::Kind::ShowSound);
+  EXPECT_EQ(steps[6].kind, Step::Kind::Room);
+  EXPECT_EQ(steps[6].value, 4);
+  EXPECT_EQ(steps[6].x, 2);
+  EXPECT_EQ(steps[7].kind, Step::Kind::ShowRoom);
 }
 
 TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
@@ -139,10 +144,15 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
       {"popup 7\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
       {"popup 10 18 secret\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"popup 13 0 8\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"room 9 1\n", "line 1: the planet must be 0 to 8, not 9"},
+      {"room 4 0\n", "line 1: the players must be 1 to 8, not 0"},
+      {"room 4\n", "line 1: expected: room PLANET PLAYERS"},
       {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
-      {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+      {"show option Key\n",
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"show registry \"EQ\"\n",
-       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"commit\n", "line 1: commit needs a composition: compose \"TEXT\" before it"},
       {"compose \"a\"\ncompose \"\"\ncommit\n", "line 3: commit needs a composition: compose \"TEXT\" before it"},
       {"compose wen\n", "line 1: expected: compose \"TEXT\""},
@@ -289,6 +299,8 @@ class DriveRunTest : public ::testing::Test {
     ASSERT_EQ(demo.status, 0) << demo.err;
     ASSERT_TRUE(StartServer({}));
     ASSERT_TRUE(m_Web.Start(Install() + "/site"));
+    // The outside sites' pages come from the demo site too (the client inherits the setting).
+    setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
   }
   // The test server with the demo account and a script of its own (a drive script's companion).
   bool StartServer(std::vector<srv::ScriptStep> script) {
@@ -305,6 +317,7 @@ class DriveRunTest : public ::testing::Test {
     return m_Server.Start(options);
   }
   void TearDown() override {
+    unsetenv("RIVVA_OUTSIDE_WEB");
     m_Web.Stop();
     m_Server.Stop();
   }
@@ -603,6 +616,38 @@ void CheckEditBoxes(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(InkRuns(pasted, 454, 336, 500), (std::vector<int>{4, 4, 4, 4}));
 }
 
+// Whether a pixel is within 12 of the colour in each channel.
+bool Near(uint32_t pixel, uint32_t colour) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12)
+      return false;
+  return true;
+}
+
+constexpr uint32_t kDemoPageBody = 0x101830;  // the demo site's page background
+constexpr uint32_t kPageArea = 0xC6CEFF;      // the edge of the area where the page would be
+
+// With Chromium the community's page shows its own pixels over the page area (the frame of the
+// area is covered); without an engine the area shows.
+void CheckWebScreens(const std::vector<Event>&, const std::string& shots) {
+  const bool chromium = !plat::FindChromium().empty();
+  for (const char* shot : {"community.png", "payment.png", "webfeature.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_EQ(Near(At(frame, 400, 400), kDemoPageBody), chromium) << shot;
+    EXPECT_NE(Near(At(frame, 21, 300), kPageArea), chromium) << shot;
+  }
+}
+
+void CheckWebScreensNoBrowser(const std::vector<Event>&, const std::string& shots) {
+  for (const char* shot : {"community-no-browser.png", "payment-no-browser.png", "webfeature-no-browser.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_FALSE(Near(At(frame, 400, 400), kDemoPageBody)) << shot;
+    EXPECT_TRUE(Near(At(frame, 21, 300), kPageArea)) << shot;
+  }
+}
+
 bool Bright(uint32_t pixel) { return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
 
 // A digit of the demo's note-count sheet (seven segments, 8 x 9, white) with its top-left at
@@ -723,26 +768,28 @@ void CheckChannelRows(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(changed, 200);
 }
 
-// With the browser engine the notice page's own pixels stand over the notice area (its light
-// background and dark text), not the board the window-less path shows.
+// With the browser engine the notice page's own pixels stand over the notice area (the demo page's
+// dark blue background and its light text), not the board the window-less path shows.
 void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
   const std::vector<uint32_t> page = ReadPng(shots + "/patch-page.png");
   ASSERT_EQ(page.size(), 800u * 600u);
-  int light = 0, dark = 0, yellow = 0;
+  int background = 0, light = 0, yellow = 0;
   for (int y = 172; y < 498; ++y)
     for (int x = 22; x < 538; ++x) {
       const uint32_t p = At(page, x, y);
       const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      background += r < 0x20 && g >= 0x10 && g < 0x28 && b >= 0x28 && b < 0x40;  // #101830
       light += r > 200 && g > 200 && b > 200;
-      dark += r < 80 && g < 80 && b < 80;
       yellow += r > 200 && g > 180 && b < 120;
     }
-  EXPECT_GT(light, 100000);  // most of the 516 x 326 area
-  EXPECT_GT(dark, 50);       // its text
+  EXPECT_GT(background, 100000);  // most of the 516 x 326 area
+  EXPECT_GT(light, 50);           // its text
   EXPECT_EQ(yellow, 0);
 }
 
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "web-screens.drive") return CheckWebScreens;
+  if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
   if (script == "room-game.drive") return CheckRoomGame;

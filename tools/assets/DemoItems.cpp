@@ -8,6 +8,7 @@
 #include "assets/ArchiveWriter.h"
 #include "assets/AvatarArt.h"
 #include "assets/CatalogueWriter.h"
+#include "assets/DemoSelect.h"
 #include "assets/DemoSongs.h"
 #include "assets/ImageWriter.h"
 
@@ -138,7 +139,8 @@ bool WriteAvatarArchive(const std::string& hostPath) {
 }
 
 Bytes DemoAlbumList() {
-  const std::vector<uint32_t> songs = DemoSongIds();
+  const std::vector<uint32_t> all = DemoSongIds();
+  const std::vector<uint32_t> songs(all.begin(), all.begin() + std::min<size_t>(all.size(), 3));
   AlbumSpec first;
   first.planet = 1;
   first.albumId = 1;
@@ -154,7 +156,9 @@ Bytes DemoAlbumList() {
   night.mark = 1;
   night.price = 20;
   for (uint32_t id : songs) night.songs.push_back({id, 1});
-  return BuildAlbumList({first, night});
+  std::vector<AlbumSpec> albums = {first, night};
+  for (AlbumSpec& album : DemoSelectAlbums()) albums.push_back(std::move(album));
+  return BuildAlbumList(albums);
 }
 
 bool WriteEmptySongCatalogue(const std::string& imageFolder) {

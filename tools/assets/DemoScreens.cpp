@@ -12,9 +12,11 @@
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoPlay.h"
+#include "assets/DemoSelect.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/DemoWebScreens.h"
 
 namespace assets {
 
@@ -544,7 +546,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
-  return false;
+  return DemoWebScreenRecord(screen, record);
 }
 
 Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
@@ -555,6 +557,7 @@ Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& labe
 
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
   if (DemoDialogRecord(kind, record)) return true;
+  if (DemoSelectPopupRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -588,8 +591,10 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoWebScreenFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
+  AddDemoSelectFiles(archive);
 }
 
 }  // namespace assets

@@ -13,6 +13,7 @@
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
+#include "Songs/SongList.h"
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
@@ -451,6 +452,12 @@ void Player::Show(const Step& step) {
       Print("option " + step.text + " " + step.key + " " + (std::string(value) == kAbsent ? "-" : value));
       break;
     }
+    case Step::Kind::ShowRoom: {
+      const CurrentRoom& room = g_GameData.m_Room;
+      Print("room song " + std::to_string(room.m_nSong) + " difficulty " + std::to_string(room.m_byDifficulty) +
+            " speed " + std::to_string(room.m_bySpeed) + " album " + std::to_string(room.m_nAlbumId));
+      break;
+    }
     case Step::Kind::ShowRegistry: {
       uint32_t value = 0;
       const bool present = plat::RegReadDword("", step.key.c_str(), value);
@@ -535,6 +542,13 @@ void Player::OnFrame() {
           g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Utf8ToCp936(step.text).c_str(), step.value);
         Advance();
         break;
+      case Step::Kind::Room:
+        g_GameData.m_nPlanet = step.value;
+        g_GameData.m_Room.m_nPlayerCount = step.x;
+        SongList::ComputePermissions();
+        for (SongEntry& entry : g_GameData.m_vSongs) entry.m_nRoomFlags = entry.m_nFlags;
+        Advance();
+        break;
       case Step::Kind::Popup:
         if (g_pStateManager)
           g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x),
@@ -545,6 +559,7 @@ void Player::OnFrame() {
       case Step::Kind::ShowOption:
       case Step::Kind::ShowRegistry:
       case Step::Kind::ShowSound:
+      case Step::Kind::ShowRoom:
         Show(step);
         Advance();
         break;
