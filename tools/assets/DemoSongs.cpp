@@ -172,6 +172,8 @@ std::vector<uint32_t> DemoSongIds() {
 const char* DemoSongTitle(uint32_t id) {
   for (const DemoSong& song : kSongs)
     if (song.id == id) return song.title;
+  for (const ListSong& song : kListSongs)
+    if (song.id == id) return song.title;
   return nullptr;
 }
 
