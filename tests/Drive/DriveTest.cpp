@@ -742,6 +742,38 @@ void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(yellow, 0);
 }
 
+// The whole game: the room's play frame near the song's end shows the counts the script's presses
+// make (27 COOL, 2 GOOD, 1 BAD, 2 MISS; the longest run, notes 16 to 26, shown as 10); the result
+// screen has the outcome picture and a row for each of the two players, in their teams' colours;
+// the shop's bag shows the bought beret in its first slot after the purchase, where it was empty.
+void CheckGame(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> end = ReadPng(shots + "/game-play-end.png");
+  ASSERT_EQ(end.size(), 800u * 600u);
+  EXPECT_EQ(ReadCount(end, 305, 534), 27);  // COOL
+  EXPECT_EQ(ReadCount(end, 375, 534), 2);   // GOOD
+  EXPECT_EQ(ReadCount(end, 305, 544), 1);   // BAD
+  EXPECT_EQ(ReadCount(end, 375, 544), 2);   // MISS
+  EXPECT_EQ(ReadCount(end, 375, 515), 10);  // maximum combo
+  const std::vector<uint32_t> result = ReadPng(shots + "/game-result.png");
+  ASSERT_EQ(result.size(), 800u * 600u);
+  int outcome = 0;
+  for (int y = 160; y < 200; ++y)
+    for (int x = 40; x < 240; ++x) outcome += (At(result, x, y) >> 16) >= 0xE0 && (At(result, x, y) & 0xFF) < 0x80;
+  EXPECT_GT(outcome, 100);
+  const uint32_t first = At(result, 720, 320), second = At(result, 720, 342), none = At(result, 720, 380);
+  EXPECT_NE(first, none);
+  EXPECT_NE(second, none);
+  EXPECT_NE(first, second);  // two teams, two colours
+  const std::vector<uint32_t> cart = ReadPng(shots + "/game-shop-cart.png");
+  const std::vector<uint32_t> bought = ReadPng(shots + "/game-shop-bought.png");
+  ASSERT_EQ(cart.size(), 800u * 600u);
+  ASSERT_EQ(bought.size(), 800u * 600u);
+  int slot = 0;  // the bag's first slot
+  for (int y = 520; y < 564; ++y)
+    for (int x = 250; x < 294; ++x) slot += At(cart, x, y) != At(bought, x, y);
+  EXPECT_GT(slot, 100);
+}
+
 ShotCheck CheckOf(const std::string& script) {
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
@@ -755,6 +787,7 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "display-options.drive") return CheckDisplayOptions;
   if (script == "login-channel.drive") return CheckChannelRows;
   if (script == "patch-page.drive") return CheckPatchPage;
+  if (script == "game.drive") return CheckGame;
   return nullptr;
 }
 
