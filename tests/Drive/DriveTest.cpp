@@ -744,8 +744,7 @@ void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
 
 // The whole game: the room's play frame near the song's end shows the counts the script's presses
 // make (27 COOL, 2 GOOD, 1 BAD, 2 MISS; the longest run, notes 16 to 26, shown as 10); the result
-// screen has the outcome picture and a row for each of the two players, in their teams' colours;
-// the shop's bag shows the bought beret in its first slot after the purchase, where it was empty.
+// screen has the outcome picture and a row for each of the two players, in their teams' colours.
 void CheckGame(const std::vector<Event>&, const std::string& shots) {
   const std::vector<uint32_t> end = ReadPng(shots + "/game-play-end.png");
   ASSERT_EQ(end.size(), 800u * 600u);
@@ -764,11 +763,15 @@ void CheckGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, none);
   EXPECT_NE(second, none);
   EXPECT_NE(first, second);  // two teams, two colours
-  const std::vector<uint32_t> cart = ReadPng(shots + "/game-shop-cart.png");
-  const std::vector<uint32_t> bought = ReadPng(shots + "/game-shop-bought.png");
+}
+
+// The payment of the beret: the bag's first slot, empty before, shows it afterwards.
+void CheckGamePayment(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> cart = ReadPng(shots + "/pay-cart.png");
+  const std::vector<uint32_t> bought = ReadPng(shots + "/pay-bought.png");
   ASSERT_EQ(cart.size(), 800u * 600u);
   ASSERT_EQ(bought.size(), 800u * 600u);
-  int slot = 0;  // the bag's first slot
+  int slot = 0;
   for (int y = 520; y < 564; ++y)
     for (int x = 250; x < 294; ++x) slot += At(cart, x, y) != At(bought, x, y);
   EXPECT_GT(slot, 100);
@@ -788,6 +791,7 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "login-channel.drive") return CheckChannelRows;
   if (script == "patch-page.drive") return CheckPatchPage;
   if (script == "game.drive") return CheckGame;
+  if (script == "game-payment.drive") return CheckGamePayment;
   return nullptr;
 }
 
@@ -811,6 +815,16 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     if (line.rfind("#= ", 0) == 0) wanted.push_back(line.substr(3));
     // "#browser none": the client runs without a browser engine, as where none is installed.
     if (line == "#browser none") noBrowser = true;
+    // "#needs A.drive B.drive": the scripts of the screens the script goes through; until every
+    // one of them is in the folder (their screens built), the script waits its turn.
+    // "#parked REASON": a script whose screens are not all there yet; removing the line enables it.
+    if (line.rfind("#parked", 0) == 0) GTEST_SKIP() << line.substr(1);
+    if (line.rfind("#needs ", 0) == 0) {
+      std::istringstream names(line.substr(7));
+      for (std::string name; names >> name;)
+        if (!std::filesystem::exists(std::string(RIVVA_DRIVE_SCRIPTS) + "/" + name))
+          GTEST_SKIP() << "needs the screens of " << name;
+    }
     text += line + "\n";
   }
   ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;
