@@ -14,7 +14,8 @@
 # DEMO/settings), RIVVA_DEMO_PORT (default: a free port), RIVVA_DEMO_WEB_PORT (the web site's port,
 # default: a free port), RIVVA_DEMO_TIMEOUT (the server's time-out
 # in seconds, default 3600), RIVVA_DEMO_SHOT_SECONDS (the time between screenshots under Xvfb,
-# default 60), RIVVA_DEMO_PREBUILT (a build folder whose programs are used instead of building).
+# default 60), RIVVA_DEMO_PREBUILT (a build folder whose programs are used instead of building),
+# RIVVA_OUTSIDE_WEB (where the outside sites' pages come from, default: the demo site).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 say() { echo "run-demo: $*"; }
@@ -81,7 +82,10 @@ port=${listening##*:}
 web=$(grep -o 'web on 127.0.0.1:[0-9]*' "$serverlog" || true)
 web=${web#web on }
 say "game server on 127.0.0.1:$port (account demo, password demo; it stops after $timeout s)"
-say "web site on http://$web/ from $demo/site (the notice text is Patch/b.txt; later pages go there too)"
+say "web site on http://$web/ from $demo/site (the notice text, the user list, music, payment and community pages)"
+# The pages of outside sites (billing, community, free pass) come from the demo site too.
+export RIVVA_OUTSIDE_WEB=${RIVVA_OUTSIDE_WEB:-http://$web}
+say "outside pages from $RIVVA_OUTSIDE_WEB (RIVVA_OUTSIDE_WEB)"
 
 # The display: the user's own, or a virtual one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

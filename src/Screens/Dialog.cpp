@@ -167,6 +167,17 @@ Control* Dialog::FindControl(uint32_t id) const {
   return nullptr;
 }
 
+Drawable* Dialog::DrawableOf(uint32_t id) const {
+  Control* control = FindControl(id);
+  return control ? control->GetDrawable() : nullptr;
+}
+
+Rect Dialog::HitRect(uint32_t id) const {
+  Rect rect = {0, 0, 0, 0};
+  if (g_pInputManager) g_pInputManager->GetRect(&rect, id);
+  return rect;
+}
+
 int Dialog::ClearRadio(uint32_t selected, uint32_t first, int count) {
   for (int i = 0; i < count; ++i) {
     const uint32_t id = first + static_cast<uint32_t>(i);

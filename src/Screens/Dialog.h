@@ -13,6 +13,7 @@
 #include "Utility/UiNode.h"
 
 class Control;
+class Drawable;
 
 class Dialog : public DialogBase {
  public:
@@ -54,6 +55,10 @@ class Dialog : public DialogBase {
   void DestroyControls();
   // The first control of the layout with that id (children of children are not searched); null.
   Control* FindControl(uint32_t id) const;
+  // The control's drawable, and its rectangle on the screen as the input manager holds it (empty
+  // when it has none).
+  Drawable* DrawableOf(uint32_t id) const;
+  Rect HitRect(uint32_t id) const;
   Control* GetFrame() const { return m_nControls > 0 ? m_ppControls[0] : nullptr; }
   // Switches off the buttons first .. first + count - 1 other than selected; returns first - selected.
   int ClearRadio(uint32_t selected, uint32_t first, int count);
@@ -89,7 +94,8 @@ class Dialog : public DialogBase {
   // Releases and deletes the controls (through the frame when it owns them) and the array.
   void FreeControls();
 
-  int m_nLayout = 0;                 // the popup layout number
+  int m_nLayout = 0;  // the popup layout number
+  std::string m_LastToast;
   UiNode* m_pLayout = nullptr;       // the manager's popup layout; not owned
   Control** m_ppControls = nullptr;  // one entry per definition; the frame owns the others
   uint32_t m_nControls = 0;
@@ -103,5 +109,4 @@ class Dialog : public DialogBase {
   uint32_t m_nSavedMode = 0;
   Rect* m_pSavedRects = nullptr;
   uint16_t m_nSavedRectCount = 0;
-  std::string m_LastToast;
 };

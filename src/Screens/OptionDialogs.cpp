@@ -9,14 +9,24 @@
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Platform/Window.h"
+#include "Screens/StateLobby.h"
+
+namespace {
+
+// The lobby under the dialog, when the lobby is the current screen.
+StateLobby* Lobby() { return g_pStateManager ? dynamic_cast<StateLobby*>(g_pStateManager->GetScreen()) : nullptr; }
+
+}  // namespace
 
 OptionDialog::OptionDialog(int kind, const CommonButtons& buttons) : m_nKind(kind), m_Buttons(buttons) {
-  // LATER: while an option dialog exists the lobby's chat edit box is taken away
-  // (StateLobby::DestroyChatEdit here, StateLobby::CreateChatEdit in the destructor), with the lobby.
+  // While an option dialog exists the lobby's chat box is taken away: the dialog has the keys.
+  if (StateLobby* lobby = Lobby()) lobby->DestroyChatEdit();
   Build();
 }
 
-OptionDialog::~OptionDialog() = default;
+OptionDialog::~OptionDialog() {
+  if (StateLobby* lobby = Lobby()) lobby->CreateChatEdit();
+}
 
 int OptionDialog::Open(uint32_t popupId, intptr_t arg) {
   Dialog::Open(popupId, arg);
@@ -48,17 +58,6 @@ bool OptionDialog::OnCommonCommand(uint32_t controlId) {
 
 void OptionDialog::OnKeyDown(uint32_t vk) {
   if (m_Buttons.escapeCloses && vk == plat::VK_ESCAPE) Close();
-}
-
-Drawable* OptionDialog::DrawableOf(uint32_t id) const {
-  Control* control = FindControl(id);
-  return control ? control->GetDrawable() : nullptr;
-}
-
-Rect OptionDialog::HitRect(uint32_t id) const {
-  Rect rect = {0, 0, 0, 0};
-  if (g_pInputManager) g_pInputManager->GetRect(&rect, id);
-  return rect;
 }
 
 void OptionDialog::PlaceAtHitRect(uint32_t id) {

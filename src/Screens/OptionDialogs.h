@@ -49,8 +49,6 @@ class OptionDialog : public Dialog {
   // Close or a tab: acted on, true; any other control: false.
   bool OnCommonCommand(uint32_t controlId);
 
-  Drawable* DrawableOf(uint32_t id) const;
-  Rect HitRect(uint32_t id) const;
   // The control's drawable to the top-left corner of its hit rectangle; its current frame centred
   // on it.
   void PlaceAtHitRect(uint32_t id);

@@ -9,6 +9,7 @@
 #include "Display/Drawable.h"
 #include "Game/KxnFormat.h"
 #include "Songs/SongList.h"
+#include "Songs/SongSelection.h"
 
 namespace {
 
@@ -59,15 +60,10 @@ void AlbumRow::SetTextColor(SongRow* row, uint32_t colour) {
 
 void AlbumRow::SetAlbum(SongRow* row, const AlbumRecord& album) {
   if (row == nullptr) return;
-  const std::string name(album.m_szName, strnlen(album.m_szName, sizeof album.m_szName));
   char text[96];
-  if (album.m_wPrice != 0)
-    std::snprintf(text, sizeof text, "%s [%dG]", name.c_str(), album.m_wPrice);
-  else
-    std::snprintf(text, sizeof text, "%s", name.c_str());
   row->SetLabelColor(ALBUM_NAME, row->m_nAlbumColor);
   row->SetLabelOutline(ALBUM_NAME, WIDGET_ROW_OUTLINE);
-  row->SetLabel(ALBUM_NAME, text);
+  row->SetLabel(ALBUM_NAME, songsel::AlbumCaption(album).c_str());
   std::snprintf(text, sizeof text, "%2d", album.m_byLevel);
   row->SetLabelOutline(ALBUM_LEVEL, WIDGET_ROW_OUTLINE);
   row->SetLabel(ALBUM_LEVEL, text);

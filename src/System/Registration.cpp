@@ -6,15 +6,24 @@
 #include "Interface/ScreenFactory.h"
 #include "PlayScreens/PlayScreens.h"
 #include "Screens/ChatDialogs.h"
+#include "Screens/DialogAlbumPages.h"
+#include "Screens/DialogSelectAlbum.h"
+#include "Screens/DialogSelectMusic.h"
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/RoomDialogs.h"
 #include "Screens/State.h"
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
+#include "Screens/StateLobby.h"
+#include "Screens/StateItemShop.h"
+#include "Screens/StateMusicShop.h"
+#include "Screens/StateMyItems.h"
+#include "Screens/StateWaiting.h"
 #include "Screens/StateLogin.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
+#include "Screens/WebScreens.h"
 #include "System/System.h"
 #include "Vocabulary/StateIds.h"
 
@@ -38,7 +47,16 @@ void RegisterGameClasses() {
 
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
+  RegisterScreen(SCREEN_LOBBY, &MakeScreen<StateLobby>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
+  RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
+  RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
+  RegisterScreen(SCREEN_FREEPASS_PAYMENT, &MakeScreen<StateFreePassPayment>);
+  RegisterScreen(SCREEN_SONORATH, &MakeScreen<StateSonorath>);
+  RegisterScreen(SCREEN_ITEM_SHOP, &MakeScreen<StateItemShop>);
+  RegisterScreen(SCREEN_MY_ITEMS, &MakeScreen<StateMyItems>);
+  RegisterScreen(SCREEN_MUSIC_SHOP, &MakeScreen<StateMusicShop>);
+  RegisterScreen(SCREEN_WAITING, &MakeScreen<StateWaiting>);
   RegisterScreen(SCREEN_RESULT, &MakeScreen<StateResult>);
   RegisterScreen(SCREEN_PLAY, &MakeScreen<StatePlayRoom>);
   RegisterScreen(SCREEN_TUTORIAL, &MakeScreen<StateTutorial>);
@@ -63,4 +81,8 @@ void RegisterGameClasses() {
   RegisterPopup(POPUP_ITEM_INFO, &MakePopup<DialogItemInfo>);
   RegisterPopup(POPUP_ANNOUNCER, &MakePopup<DialogAnnouncer>);
   RegisterPopup(POPUP_WHISPER_TARGET, &MakePopup<DialogWhisperTarget>);
+  RegisterPopup(POPUP_SELECT_MUSIC, &MakePopup<DialogSelectMusic>);
+  RegisterPopup(POPUP_SELECT_ALBUM, &MakePopup<DialogSelectAlbum>);
+  RegisterPopup(POPUP_ALBUM_INFO, &MakePopup<DialogAlbumInfo>);
+  RegisterPopup(POPUP_ALBUM_BROWSER, &MakePopup<DialogAlbumBrowser>);
 }

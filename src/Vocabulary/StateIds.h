@@ -81,3 +81,8 @@ constexpr int32_t EVT_SCREENSHOT_LIMIT = 110;
 // The received-gift list tells the screen under it what happens as MSG_PACKET with this event (b:
 // the control id: 0x83200004 a gift is shown, c its gift id; 0x83200003 use; 0x83200002 closed).
 constexpr int32_t EVT_RECORD_LIST = 18;
+// Events the web pages send to the current screen as MSG_PACKET (a: the event, b: a ticket for
+// the notice's text, read with GetWebNotice of the web host; c: the text's length).
+constexpr int32_t WEB_PAGE_LOADED = 7101;   // a page finished loading; text: its location
+constexpr int32_t WEB_PAGE_PICK = 7102;     // a nickname or song id picked on a page
+constexpr int32_t WEB_BLANK_LOADED = 7103;  // the blank page finished loading; text: its location

@@ -12,6 +12,8 @@ namespace {
 // A byte that may follow a lead byte in the code page.
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
+char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 }  // namespace
 
 std::string ToBstr(const char* text) { return text && *text ? plat::Cp936ToUtf8(text) : std::string(); }
@@ -115,4 +117,11 @@ void WebPage::PostNotice(int32_t code, std::string_view text) {
   const intptr_t ticket = WebCtrlHost::StoreNotice(m_hWnd, std::string(text));
   if (g_pStateManager && ticket)
     g_pStateManager->PostMessage(MSG_PACKET, code, ticket, static_cast<intptr_t>(text.size()));
+}
+
+bool WebPage::LocationBeginsWith(std::string_view prefix) const {
+  if (m_strLocation.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (FoldCase(m_strLocation[i]) != FoldCase(prefix[i])) return false;
+  return true;
 }

@@ -55,6 +55,12 @@ class WebPage {
   // Sends a notice to the current screen (see GetWebNotice): kind 17 with the code.
   void PostNotice(int32_t code, std::string_view text);
 
+  // Whether the location begins with the text, letters compared without regard to case.
+  bool LocationBeginsWith(std::string_view prefix) const;
+  // Whether the location begins with the navigated address (compared as above): the page that
+  // completed is the one asked for, or one below it.
+  bool IsAtNavigatedAddress() const { return LocationBeginsWith(m_strNavigated); }
+
  protected:
   WebCtrlHandle m_hWnd = 0;  // the page window (from WM_CREATE)
 

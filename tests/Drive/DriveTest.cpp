@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/BrowserChromium.h"
 #include "TestSupport/TempDir.h"
 #include "drive/PngFile.h"
 #include "drive/Script.h"
@@ -90,10 +92,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   std::string error;
   ASSERT_TRUE(
       drive::ParseScript("popup 7 10\nshow lanes\nshow option Sound NoteBGVolume\nshow registry 3D_Mode\nshow sound\n"
-                         "popup 10 18 \"Input room password\"\n",
+                         "popup 10 18 \"Input room password\"\nroom 4 2\nshow room\n",
                          steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[5].kind, Step::Kind::Popup);
   EXPECT_EQ(steps[5].value, 10);
   EXPECT_EQ(steps[5].text, "Input room password");
@@ -108,6 +110,10 @@ TEST(DriveScriptTest, ReadsThePopupAndTheShowSteps) {
   EXPECT_EQ(steps[3].kind, Step::Kind::ShowRegistry);
   EXPECT_EQ(steps[3].key, "3D_Mode");
   EXPECT_EQ(steps[4].kind, Step::Kind::ShowSound);
+  EXPECT_EQ(steps[6].kind, Step::Kind::Room);
+  EXPECT_EQ(steps[6].value, 4);
+  EXPECT_EQ(steps[6].x, 2);
+  EXPECT_EQ(steps[7].kind, Step::Kind::ShowRoom);
 }
 
 TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
@@ -139,10 +145,15 @@ TEST(DriveScriptTest, RefusesMistakesWithTheirLine) {
       {"popup 0 10\n", "line 1: the popup kind must be 1 to 22, not 0"},
       {"popup 7\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
       {"popup 10 18 secret\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"popup 13 0 8\n", "line 1: expected: popup KIND CODE or popup KIND CODE \"TEXT\""},
+      {"room 9 1\n", "line 1: the planet must be 0 to 8, not 9"},
+      {"room 4 0\n", "line 1: the players must be 1 to 8, not 0"},
+      {"room 4\n", "line 1: expected: room PLANET PLAYERS"},
       {"popup 7 70000\n", "line 1: the code must be 0 to 65535, not 70000"},
-      {"show option Key\n", "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+      {"show option Key\n",
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"show registry \"EQ\"\n",
-       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME or show sound"},
+       "line 1: expected: show lanes, show option SECTION KEY, show registry NAME, show sound or show room"},
       {"commit\n", "line 1: commit needs a composition: compose \"TEXT\" before it"},
       {"compose \"a\"\ncompose \"\"\ncommit\n", "line 3: commit needs a composition: compose \"TEXT\" before it"},
       {"compose wen\n", "line 1: expected: compose \"TEXT\""},
@@ -289,9 +300,12 @@ class DriveRunTest : public ::testing::Test {
     ASSERT_EQ(demo.status, 0) << demo.err;
     ASSERT_TRUE(StartServer({}));
     ASSERT_TRUE(m_Web.Start(Install() + "/site"));
+    // The outside sites' pages come from the demo site too (the client inherits the setting).
+    setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
   }
   // The test server with the demo account and a script of its own (a drive script's companion).
-  bool StartServer(std::vector<srv::ScriptStep> script) {
+  // With lobby, the server plays the demo's lobby (its rooms and its scripted player).
+  bool StartServer(std::vector<srv::ScriptStep> script, bool lobby = false) {
     m_Server.Stop();
     srv::ServerOptions options;
     options.accounts = {{"demo", "demo"}};
@@ -302,9 +316,11 @@ class DriveRunTest : public ::testing::Test {
     options.music = srv::ReadMusicFolder(Install() + "/Music");
     options.timeoutMs = 300000;
     options.script = std::move(script);
+    if (lobby) srv::AddDemoLobby(options);
     return m_Server.Start(options);
   }
   void TearDown() override {
+    unsetenv("RIVVA_OUTSIDE_WEB");
     m_Web.Stop();
     m_Server.Stop();
   }
@@ -603,6 +619,99 @@ void CheckEditBoxes(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(InkRuns(pasted, 454, 336, 500), (std::vector<int>{4, 4, 4, 4}));
 }
 
+// Whether a pixel is within 12 of the colour in each channel.
+bool Near(uint32_t pixel, uint32_t colour) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 12)
+      return false;
+  return true;
+}
+
+constexpr uint32_t kDemoPageBody = 0x101830;  // the demo site's page background
+constexpr uint32_t kPageArea = 0xC6CEFF;      // the edge of the area where the page would be
+
+// With Chromium the community's page shows its own pixels over the page area (the frame of the
+// area is covered); without an engine the area shows.
+void CheckWebScreens(const std::vector<Event>&, const std::string& shots) {
+  const bool chromium = !plat::FindChromium().empty();
+  for (const char* shot : {"community.png", "payment.png", "webfeature.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_EQ(Near(At(frame, 400, 400), kDemoPageBody), chromium) << shot;
+    EXPECT_NE(Near(At(frame, 21, 300), kPageArea), chromium) << shot;
+  }
+}
+
+void CheckWebScreensNoBrowser(const std::vector<Event>&, const std::string& shots) {
+  for (const char* shot : {"community-no-browser.png", "payment-no-browser.png", "webfeature-no-browser.png"}) {
+    const std::vector<uint32_t> frame = ReadPng(shots + "/" + shot);
+    ASSERT_EQ(frame.size(), 800u * 600u) << shot;
+    EXPECT_FALSE(Near(At(frame, 400, 400), kDemoPageBody)) << shot;
+    EXPECT_TRUE(Near(At(frame, 21, 300), kPageArea)) << shot;
+  }
+}
+
+// Ink: pixels of a box that differ from the colour at its top-left corner.
+int InkIn(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom) {
+  int ink = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ink += At(frame, x, y) != At(frame, left, top) ? 1 : 0;
+  return ink;
+}
+
+// The lobby's six rows (the demo layout: 596 x 40 at (14, 62), 44 apart) show the first six of the
+// server's seven rooms: their background, a title and the players; the next page only the seventh.
+void CheckLobbyRooms(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> rooms = ReadPng(shots + "/lobby-rooms.png");
+  const std::vector<uint32_t> next = ReadPng(shots + "/lobby-next.png");
+  ASSERT_EQ(rooms.size(), 800u * 600u);
+  ASSERT_EQ(next.size(), 800u * 600u);
+  const uint32_t background = At(rooms, 300, 62 + 37);
+  for (int i = 0; i < 6; ++i) {
+    const int top = 62 + 44 * i;
+    EXPECT_EQ(At(rooms, 300, top + 37), background) << i;
+    EXPECT_GT(InkIn(rooms, 78, top + 4, 360, top + 18), 20) << "title of row " << i;
+    EXPECT_GT(InkIn(rooms, 384, top + 4, 450, top + 18), 20) << "players of row " << i;
+  }
+  EXPECT_GT(InkIn(next, 78, 66, 360, 80), 20);
+  EXPECT_NE(At(next, 300, 62 + 44 + 37), background);  // the second row is empty
+}
+
+// The chat log's line k (the demo layout: 580 x 168 at (14, 366), 17-pixel lines) has ink.
+int ChatLineInk(const std::vector<uint32_t>& frame, int k) { return InkIn(frame, 16, 367 + 17 * k, 592, 381 + 17 * k); }
+
+// The chat log holds the player's line and the other player's answer, and nothing more.
+void CheckLobbyChat(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> chat = ReadPng(shots + "/lobby-chat.png");
+  ASSERT_EQ(chat.size(), 800u * 600u);
+  EXPECT_GT(ChatLineInk(chat, 0), 20);
+  EXPECT_GT(ChatLineInk(chat, 1), 20);
+  EXPECT_EQ(ChatLineInk(chat, 2), 0);
+}
+
+// One whisper went out: the one to oneself never left the client.
+void CheckLobbyWhisper(const std::vector<Event>& events, const std::string& shots) {
+  int whispers = 0;
+  for (const Event& e : events) whispers += e.text == "send 2017" ? 1 : 0;
+  EXPECT_EQ(whispers, 1);
+  const std::vector<uint32_t> log = ReadPng(shots + "/lobby-whisper.png");
+  ASSERT_EQ(log.size(), 800u * 600u);
+  // The echo, the answer, the next line and its echo.
+  for (int line = 0; line < 4; ++line) EXPECT_GT(ChatLineInk(log, line), 20) << line;
+  EXPECT_EQ(ChatLineInk(log, 4), 0);
+}
+
+// The password dialog's join names the locked room 1; the join that quick join sent names room 0,
+// the only one its rules allow.
+void CheckQuickJoinRoom(const srv::TestServer& server) {
+  std::vector<uint32_t> rooms;
+  for (const srv::Received& r : server.GetReceived())
+    if (r.message.opcode == 3002 && r.message.payload.size() >= 4)
+      rooms.push_back(static_cast<uint32_t>(r.message.payload[0]) | r.message.payload[1] << 8 |
+                      r.message.payload[2] << 16 | static_cast<uint32_t>(r.message.payload[3]) << 24);
+  EXPECT_EQ(rooms, (std::vector<uint32_t>{1, 0}));
+}
+
 bool Bright(uint32_t pixel) { return (pixel >> 16) >= 0xC0 && ((pixel >> 8) & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
 
 // A digit of the demo's note-count sheet (seven segments, 8 x 9, white) with its top-left at
@@ -690,6 +799,45 @@ void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, second);  // two teams, two colours
 }
 
+// The pixels of a box of two shots that differ.
+int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top, int right,
+                  int bottom) {
+  int changed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) changed += At(a, x, y) != At(b, x, y);
+  return changed;
+}
+
+// The item shop: the preview avatar wears the jeans it tried on (the legs change, nothing beside
+// the avatar view), the cart row names them, and the sold cap's bag slot is empty afterwards.
+void CheckItemShop(const std::vector<Event>&, const std::string& shots) {
+  if (const char* keep = std::getenv("RIVVA_TEST_SHOTS"))
+    for (const char* name : {"shop-sets", "shop-tried", "shop-cart", "shop-sell", "shop-sold"})
+      std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::vector<uint32_t> sets = ReadPng(shots + "/shop-sets.png"), tried = ReadPng(shots + "/shop-tried.png");
+  const std::vector<uint32_t> cart = ReadPng(shots + "/shop-cart.png"), sold = ReadPng(shots + "/shop-sold.png");
+  const std::vector<uint32_t> sell = ReadPng(shots + "/shop-sell.png");
+  for (const auto* shot : {&sets, &tried, &cart, &sold, &sell}) ASSERT_EQ(shot->size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(sets, tried, 20, 180, 232, 290), 200);  // the legs of the preview
+  EXPECT_GT(ChangedPixels(tried, cart, 254, 502, 504, 521), 20);  // the first cart row
+  EXPECT_GT(ChangedPixels(sell, sold, 250, 520, 294, 564), 100);  // the cap left the bag's first slot
+}
+
+// My items: the worn cap shows on the avatar's head and in its box, and has left the bag.
+void CheckMyItems(const std::vector<Event>&, const std::string& shots) {
+  if (const char* keep = std::getenv("RIVVA_TEST_SHOTS"))
+    for (const char* name : {"items-before", "items-worn"})
+      std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::vector<uint32_t> before = ReadPng(shots + "/items-before.png");
+  const std::vector<uint32_t> worn = ReadPng(shots + "/items-worn.png");
+  ASSERT_EQ(before.size(), 800u * 600u);
+  ASSERT_EQ(worn.size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(before, worn, 360, 60, 450, 140), 100);   // the hat's box
+  EXPECT_GT(ChangedPixels(before, worn, 250, 440, 294, 484), 100);  // the bag's first slot
+}
+
 // Pixels in the box in the colour of the channel rows' lit lamps.
 int LampPixels(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom) {
   int n = 0;
@@ -723,22 +871,22 @@ void CheckChannelRows(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(changed, 200);
 }
 
-// With the browser engine the notice page's own pixels stand over the notice area (its light
-// background and dark text), not the board the window-less path shows.
+// With the browser engine the notice page's own pixels stand over the notice area (the demo page's
+// dark blue background and its light text), not the board the window-less path shows.
 void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
   const std::vector<uint32_t> page = ReadPng(shots + "/patch-page.png");
   ASSERT_EQ(page.size(), 800u * 600u);
-  int light = 0, dark = 0, yellow = 0;
+  int background = 0, light = 0, yellow = 0;
   for (int y = 172; y < 498; ++y)
     for (int x = 22; x < 538; ++x) {
       const uint32_t p = At(page, x, y);
       const uint32_t r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      background += r < 0x20 && g >= 0x10 && g < 0x28 && b >= 0x28 && b < 0x40;  // #101830
       light += r > 200 && g > 200 && b > 200;
-      dark += r < 80 && g < 80 && b < 80;
       yellow += r > 200 && g > 180 && b < 120;
     }
-  EXPECT_GT(light, 100000);  // most of the 516 x 326 area
-  EXPECT_GT(dark, 50);       // its text
+  EXPECT_GT(background, 100000);  // most of the 516 x 326 area
+  EXPECT_GT(light, 50);           // its text
   EXPECT_EQ(yellow, 0);
 }
 
@@ -778,6 +926,13 @@ void CheckGamePayment(const std::vector<Event>&, const std::string& shots) {
 }
 
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "web-screens.drive") return CheckWebScreens;
+  if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
+  if (script == "lobby-rooms.drive") return CheckLobbyRooms;
+  if (script == "lobby-chat.drive") return CheckLobbyChat;
+  if (script == "lobby-whisper.drive") return CheckLobbyWhisper;
+  if (script == "item-shop.drive") return CheckItemShop;
+  if (script == "my-items.drive") return CheckMyItems;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
   if (script == "room-game.drive") return CheckRoomGame;
@@ -801,9 +956,6 @@ ShotCheck CheckOf(const std::string& script) {
 class DriveScriptRun : public DriveRunTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(DriveScriptRun, RunsToItsEnd) {
-  // LATER: the room game starts only from a room whose screen recorded the play setting the server
-  // checks at the start; the script runs again once the waiting room does.
-  if (GetParam() == std::string("room-game.drive")) GTEST_SKIP() << "needs the waiting room";
   const std::string path = std::string(RIVVA_DRIVE_SCRIPTS) + "/" + GetParam();
   std::ifstream file(path);
   ASSERT_TRUE(file) << path;
@@ -831,14 +983,18 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
   for (const Step& s : steps)
     if (s.kind == Step::Kind::Shot) shots.push_back(s.text);
   // A script's companion NAME.server is the test server's script for the run.
+  // A line "#server lobby" has the server play the demo's lobby.
   const std::filesystem::path companion = std::filesystem::path(path).replace_extension(".server");
-  if (std::filesystem::exists(companion)) {
-    std::ifstream serverFile(companion);
-    std::stringstream serverText;
-    serverText << serverFile.rdbuf();
+  const bool lobby = text.find("#server lobby\n") != std::string::npos;
+  if (std::filesystem::exists(companion) || lobby) {
     std::vector<srv::ScriptStep> serverSteps;
-    ASSERT_TRUE(srv::ParseScript(serverText.str(), serverSteps, error)) << companion << ": " << error;
-    ASSERT_TRUE(StartServer(std::move(serverSteps)));
+    if (std::filesystem::exists(companion)) {
+      std::ifstream serverFile(companion);
+      std::stringstream serverText;
+      serverText << serverFile.rdbuf();
+      ASSERT_TRUE(srv::ParseScript(serverText.str(), serverSteps, error)) << companion << ": " << error;
+    }
+    ASSERT_TRUE(StartServer(std::move(serverSteps), lobby));
   }
 
   if (noBrowser) setenv("RIVVA_BROWSER", "none", 1);
@@ -853,6 +1009,15 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     EXPECT_EQ(PngSize(Shots() + "/" + shot), std::make_pair(800, 600)) << shot;
   }
   if (ShotCheck check = CheckOf(GetParam())) check(events, Shots());
+  if (GetParam() == "lobby-join.drive") CheckQuickJoinRoom(m_Server);
+  // RIVVA_DRIVE_KEEP_SHOTS=DIR keeps the shots of every run for a look.
+  if (const char* keep = std::getenv("RIVVA_DRIVE_KEEP_SHOTS")) {
+    std::error_code ec;
+    std::filesystem::create_directories(keep, ec);
+    for (const std::string& shot : shots)
+      std::filesystem::copy_file(Shots() + "/" + shot, std::filesystem::path(keep) / shot,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+  }
 }
 
 std::vector<std::string> ScriptNames() {

@@ -274,8 +274,8 @@ TEST_F(SystemTest, StartUpLoadsTheTablesAndInstallsTheirServices) {
 
   // No notice: the avatar archive, the catalogue and the album list were all read.
   EXPECT_EQ(g_pStateManager->GetNextPopupId(), 0u);
-  EXPECT_EQ(g_GameData.m_vSongs.size(), 3u);
-  EXPECT_EQ(g_MyInfo.m_nSongCount, 3);
+  EXPECT_EQ(g_GameData.m_vSongs.size(), assets::DemoSongIds().size());
+  EXPECT_EQ(g_MyInfo.m_nSongCount, static_cast<int>(assets::DemoSongIds().size()));
   EXPECT_EQ(g_GameData.m_vAlbums[0].size(), 1u);
   EXPECT_TRUE(g_ItemMgr.IsKnownItem(100));
   EXPECT_EQ(GetItemCatalogue(), &g_ItemMgr);

@@ -8,6 +8,7 @@
 #include "assets/ArchiveWriter.h"
 #include "assets/AvatarArt.h"
 #include "assets/CatalogueWriter.h"
+#include "assets/DemoSelect.h"
 #include "assets/DemoSongs.h"
 #include "assets/ImageWriter.h"
 
@@ -84,6 +85,10 @@ std::vector<ItemSpec> DemoItems() {
   items[16].cashPrice = 800;
   items[17].cashPrice = 800;
   items[19].gemPrice = 120;
+  // The my-items screen's box of each category (16: no box), instruments in the extra item's box 0.
+  static const uint8_t kBoxOfCategory[25] = {16, 16, 16, 16, 16, 11, 1, 7, 8, 4, 9, 2, 3,
+                                             6,  10, 0,  0,  0,  0,  5, 12, 13, 14, 15, 16};
+  for (ItemSpec& item : items) item.box = kBoxOfCategory[item.category];
   // Rings: list kinds 2 and 3 with their effects, counted by the quantity one transfer adds.
   const char* kRings[6] = {"mirror ring", "random ring", "chaos ring", "fade-in ring", "fade-out ring", "flash ring"};
   for (uint32_t k = 0; k < 6; ++k) {
@@ -92,6 +97,7 @@ std::vector<ItemSpec> DemoItems() {
     ring.listKind = k < 3 ? 2 : 3;
     ring.quantity = 5;
     ring.gemPrice = 10;
+    ring.box = 16;
     items.push_back(ring);
   }
   return items;
@@ -138,7 +144,8 @@ bool WriteAvatarArchive(const std::string& hostPath) {
 }
 
 Bytes DemoAlbumList() {
-  const std::vector<uint32_t> songs = DemoSongIds();
+  const std::vector<uint32_t> all = DemoSongIds();
+  const std::vector<uint32_t> songs(all.begin(), all.begin() + std::min<size_t>(all.size(), 3));
   AlbumSpec first;
   first.planet = 1;
   first.albumId = 1;
@@ -154,7 +161,9 @@ Bytes DemoAlbumList() {
   night.mark = 1;
   night.price = 20;
   for (uint32_t id : songs) night.songs.push_back({id, 1});
-  return BuildAlbumList({first, night});
+  std::vector<AlbumSpec> albums = {first, night};
+  for (AlbumSpec& album : DemoSelectAlbums()) albums.push_back(std::move(album));
+  return BuildAlbumList(albums);
 }
 
 bool WriteEmptySongCatalogue(const std::string& imageFolder) {

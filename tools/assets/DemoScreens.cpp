@@ -11,10 +11,15 @@
 
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
+#include "assets/DemoLobby.h"
+#include "assets/DemoRoom.h"
 #include "assets/DemoPlay.h"
+#include "assets/DemoSelect.h"
+#include "assets/DemoShops.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/DemoWebScreens.h"
 
 namespace assets {
 
@@ -522,6 +527,7 @@ LayoutRecord DisplayOptionRecord() {
 }  // namespace
 
 bool DemoScreenRecord(int screen, LayoutRecord& record) {
+  if (DemoShopRecord(screen, record)) return true;
   record = LayoutRecord{};
   record.label = "STATE";
   record.key = static_cast<uint32_t>(screen);
@@ -530,6 +536,7 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
     record.defs = {{0x18100001, "Intro_Back.kxs"}};
     return true;
   }
+  if (screen == SCREEN_LOBBY) return DemoLobbyRecord(record);
   if (screen == SCREEN_RESULT) {
     record = DemoResultRecord();
     return true;
@@ -544,7 +551,11 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
                    {0x11500006, "Login_Connect.kxs"}};
     return true;
   }
-  return false;
+  if (screen == SCREEN_WAITING) {
+    record = DemoRoomRecord();
+    return true;
+  }
+  return DemoWebScreenRecord(screen, record);
 }
 
 Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
@@ -555,6 +566,7 @@ Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& labe
 
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
   if (DemoDialogRecord(kind, record)) return true;
+  if (DemoSelectPopupRecord(kind, record)) return true;
   if (kind == POPUP_KEY_CONFIG || kind == POPUP_SOUND_OPTION || kind == POPUP_DISPLAY_OPTION) {
     record = kind == POPUP_KEY_CONFIG     ? KeyConfigRecord()
              : kind == POPUP_SOUND_OPTION ? SoundOptionRecord()
@@ -588,8 +600,13 @@ void AddDemoInterfaceFiles(ArchiveWriter& archive) {
   AddDisplayOption(archive);
   AddCursor(archive);
   AddNotice(archive);
+  AddDemoWebScreenFiles(archive);
+  AddDemoLobbyFiles(archive);
+  AddDemoRoomFiles(archive);
   AddDemoResultFiles(archive);
   AddDemoDialogFiles(archive);
+  AddDemoSelectFiles(archive);
+  AddDemoShopFiles(archive);
 }
 
 }  // namespace assets

@@ -10,6 +10,7 @@
 #include "assets/KxmWriter.h"
 #include "assets/KxnWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "Platform/Picture.h"
 
 namespace assets {
 
@@ -118,12 +119,62 @@ KxnSpec TutorialSpec() {
   return spec;
 }
 
+// The songs that fill the selection dialogs' pages: genres, levels, marks and preview pictures of
+// their own; they share one sample file's sound.
+struct ListSong {
+  uint32_t id;
+  const char* title;
+  uint16_t genre;
+  uint16_t levels[3];
+  uint32_t playTime;
+  int32_t weekly, lastWeek;
+  bool preview;
+};
+
+const ListSong kListSongs[] = {
+    {1004, "Amber Road", 1, {3, 7, 11}, 95, 1, 0, true},        {1005, "Blue Hour", 0, {1, 4, 8}, 120, 2, 0, true},
+    {1006, "Circuit Bloom", 3, {6, 9, 13}, 105, 0, 1, false},   {1007, "Dust Parade", 2, {2, 5, 9}, 88, 0, 0, true},
+    {1008, "Echo Garden", 4, {4, 8, 12}, 132, 0, 0, false},     {1009, "Fable Engine", 5, {5, 10, 14}, 101, 1, 0, true},
+    {1010, "Glass Harbour", 6, {2, 6, 10}, 77, 0, 0, false},    {1011, "Hollow Sun", 7, {3, 7, 13}, 143, 0, 2, true},
+    {1012, "Iron Waltz", 8, {1, 3, 6}, 160, 0, 0, false},       {1013, "Jade Current", 10, {7, 11, 15}, 99, 0, 0, true},
+    {1014, "Kite Season", 1, {2, 4, 7}, 84, 0, 0, false},       {1015, "Lantern Keys", 2, {8, 12, 16}, 115, 3, 0, true},
+    {1016, "Mirror Rain", 3, {5, 9, 12}, 92, 0, 0, false},      {1017, "Neon Orchard", 4, {1, 5, 9}, 128, 0, 0, true},
+    {1018, "Opal Drift", 0, {9, 13, 17}, 137, 0, 0, false},     {1019, "Paper Comet", 1, {4, 6, 8}, 81, 0, 1, true},
+    {1020, "Quiet Voltage", 2, {10, 14, 18}, 150, 0, 0, false},
+};
+
+// A 160 x 120 picture of bands in the song's colours with its number, as a JPEG.
+Bytes PreviewPicture(uint32_t id) {
+  constexpr int kW = 160, kH = 120;
+  std::vector<uint8_t> rgb(static_cast<size_t>(kW) * kH * 3);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+      const bool stripe = ((x + y + static_cast<int>(id) * 7) / 20) % 2 == 0;
+      p[0] = static_cast<uint8_t>(stripe ? 40 + id * 53 % 200 : 20);
+      p[1] = static_cast<uint8_t>(stripe ? 60 + id * 31 % 180 : 30);
+      p[2] = static_cast<uint8_t>(stripe ? 90 + id * 17 % 160 : 50);
+    }
+  std::vector<uint8_t> jpeg;
+  plat::JpegEncode(rgb.data(), kW, kH, 85, jpeg);
+  return jpeg;
+}
+
 }  // namespace
 
 std::vector<uint32_t> DemoSongIds() {
   std::vector<uint32_t> ids;
   for (const DemoSong& song : kSongs) ids.push_back(song.id);
+  for (const ListSong& song : kListSongs) ids.push_back(song.id);
   return ids;
+}
+
+const char* DemoSongTitle(uint32_t id) {
+  for (const DemoSong& song : kSongs)
+    if (song.id == id) return song.title;
+  for (const ListSong& song : kListSongs)
+    if (song.id == id) return song.title;
+  return nullptr;
 }
 
 bool WriteDemoSongs(const std::string& installFolder) {
@@ -159,6 +210,29 @@ bool WriteDemoSongs(const std::string& installFolder) {
   const KxnSpec tutorial = TutorialSpec();
   if (!WriteHostFile((root / "Music" / "Tutorial.kxn").string(), BuildKxn(tutorial))) return false;
   if (!WriteHostFile((root / "Music" / "Tutorial.kxm").string(), DemoSampleFile(523.25))) return false;
+  const Bytes sample = DemoSampleFile(294.0);
+  for (const ListSong& song : kListSongs) {
+    const std::string name = "rvma" + std::to_string(song.id);
+    KxnSpec spec;
+    spec.songId = song.id;
+    spec.bpm = 100.0f + static_cast<float>(song.id % 7) * 10.0f;
+    spec.title = song.title;
+    spec.artist = "Demo Band";
+    spec.maker = "Demo";
+    spec.genre = song.genre;
+    spec.sampleFile = name + ".kxm";
+    spec.difficulties = {DemoDifficulty(4, song.levels[0]), DemoDifficulty(2, song.levels[1]),
+                         DemoDifficulty(1, song.levels[2])};
+    for (KxnDifficulty& d : spec.difficulties) d.playTime = song.playTime;
+    if (song.preview) spec.preview = PreviewPicture(song.id);
+    if (!WriteHostFile((root / "Music" / (name + ".kxn")).string(), BuildKxn(spec))) return false;
+    if (!WriteHostFile((root / "Music" / spec.sampleFile).string(), sample)) return false;
+    catalogue.headers.push_back(BuildKxnHeader(spec));
+    catalogue.marks.push_back({song.id, 1, song.weekly, song.lastWeek});
+    catalogue.prices.push_back({song.id, 0, 0, 0});
+    const uint32_t day = song.id - 1000;
+    catalogue.dates.push_back({song.id, "2006-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day)});
+  }
   return WriteHostFile((root / "Image" / "KXNList.dat").string(), BuildCatalogue(catalogue));
 }
 

@@ -12,5 +12,7 @@ namespace assets {
 bool WriteDemoSongs(const std::string& installFolder);
 // The demo songs' ids, in catalogue order.
 std::vector<uint32_t> DemoSongIds();
+// A demo song's title (null for an id that is no demo song).
+const char* DemoSongTitle(uint32_t id);
 
 }  // namespace assets

@@ -12,6 +12,8 @@
 #include "Display/Display.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
+#include "Network/GameData.h"
+#include "Songs/SongList.h"
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
@@ -20,6 +22,8 @@
 #include "Platform/WindowSdl.h"
 #include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
+#include "Network/GameData.h"
+#include "Songs/SongList.h"
 #include "System/System.h"
 #include "Utility/Timer.h"
 #include "drive/KeyMap.h"
@@ -450,6 +454,12 @@ void Player::Show(const Step& step) {
       Print("option " + step.text + " " + step.key + " " + (std::string(value) == kAbsent ? "-" : value));
       break;
     }
+    case Step::Kind::ShowRoom: {
+      const CurrentRoom& room = g_GameData.m_Room;
+      Print("room song " + std::to_string(room.m_nSong) + " difficulty " + std::to_string(room.m_byDifficulty) +
+            " speed " + std::to_string(room.m_bySpeed) + " album " + std::to_string(room.m_nAlbumId));
+      break;
+    }
     case Step::Kind::ShowRegistry: {
       uint32_t value = 0;
       const bool present = plat::RegReadDword("", step.key.c_str(), value);
@@ -534,6 +544,13 @@ void Player::OnFrame() {
           g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, plat::Utf8ToCp936(step.text).c_str(), step.value);
         Advance();
         break;
+      case Step::Kind::Room:
+        g_GameData.m_nPlanet = step.value;
+        g_GameData.m_Room.m_nPlayerCount = step.x;
+        SongList::ComputePermissions();
+        for (SongEntry& entry : g_GameData.m_vSongs) entry.m_nRoomFlags = entry.m_nFlags;
+        Advance();
+        break;
       case Step::Kind::Popup:
         if (g_pStateManager)
           g_pStateManager->RequestPopup(static_cast<uint32_t>(step.value), static_cast<uint32_t>(step.x),
@@ -544,6 +561,7 @@ void Player::OnFrame() {
       case Step::Kind::ShowOption:
       case Step::Kind::ShowRegistry:
       case Step::Kind::ShowSound:
+      case Step::Kind::ShowRoom:
         Show(step);
         Advance();
         break;
@@ -569,6 +587,11 @@ void Player::OnFrame() {
         break;
       case Step::Kind::Tutorial:
         StartTutorial();
+        Advance();
+        break;
+      case Step::Kind::Lobby:
+        g_GameData.m_nPlanet = step.value;
+        SongList::UpdatePermissions();
         Advance();
         break;
       case Step::Kind::Connect:

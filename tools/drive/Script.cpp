@@ -296,8 +296,23 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
     step.x = static_cast<int>(v);
     return true;
   }
+  if (word == "room") {
+    // The room the song and album dialogs choose for, for the screens that hold it but do not
+    // exist yet (the waiting room): the planet, the number of players, every song's room flags as
+    // the player's own.
+    step.kind = K::Room;
+    if (!r.Arity(3, "room PLANET PLAYERS") || !r.Number(1, 0, 8, "the planet", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    if (!r.Number(2, 1, 8, "the players", v)) return false;
+    step.x = static_cast<int>(v);
+    return true;
+  }
   if (word == "show") {
-    const char* usage = "show lanes, show option SECTION KEY, show registry NAME or show sound";
+    const char* usage = "show lanes, show option SECTION KEY, show registry NAME, show sound or show room";
+    if (r.IsWord(1, "room") && tokens.size() == 2) {
+      step.kind = K::ShowRoom;
+      return true;
+    }
     if (r.IsWord(1, "lanes") && tokens.size() == 2) {
       step.kind = K::ShowLanes;
       return true;
@@ -334,6 +349,12 @@ bool ParseStep(const std::vector<Token>& tokens, Step& step, std::string& error)
   if (word == "connect") {
     step.kind = K::Connect;
     if (!r.Arity(2, "connect PLANET") || !r.Number(1, 0, 7, "the planet", v)) return false;
+    step.value = static_cast<int32_t>(v);
+    return true;
+  }
+  if (word == "lobby") {
+    step.kind = K::Lobby;
+    if (!r.Arity(2, "lobby PLANET") || !r.Number(1, 0, 7, "the planet", v)) return false;
     step.value = static_cast<int32_t>(v);
     return true;
   }
@@ -439,11 +460,13 @@ const char* ScriptHelp() {
          "  close                        the window's close box\n"
          "  shot NAME.png                the presented 800 x 600 frame, after gamma, into the shots folder\n"
          "  notice \"TEXT\" closing MS     the notice popup with the text, closing by itself after MS (0: never)\n"
-         "  popup KIND CODE              ask for popup KIND with CODE as the game's code does\n"
+         "  popup KIND CODE [\"TEXT\"]     ask for popup KIND with CODE (and a text) as the game's code does\n"
          "  show lanes                   print the scan code of each lane as the input layer maps it\n"
          "  show option SECTION KEY      print the value of option.ini (- when absent)\n"
          "  show registry NAME           print the registry value (- when absent)\n"
          "  show sound                   print the level (RMS) of the last second the mixer played\n"
+         "  show room                    print the current room's song, difficulty, note speed and album\n"
+         "  room PLANET PLAYERS          the planet and room the song and album dialogs choose for\n"
          "  expect screen N within MS    the current screen is N now or within MS milliseconds\n"
          "  expect popup N within MS     a popup of kind N is open now or within MS milliseconds\n"
          "  expect no popup              no popup is open\n"
@@ -452,13 +475,16 @@ const char* ScriptHelp() {
          "  song MS                      wait until the song's time (after its lead-in) reaches MS\n"
          "  screen N                     ask for screen N as a screen does (the waiting room's countdown)\n"
          "  tutorial                     start the tutorial as the lobby's tutorial button does\n"
+         "  lobby PLANET                 the planet chosen and the songs' permissions, as the planet\n"
+         "                               screen and the lobby leave them for a room\n"
          "  connect PLANET               connect to a server of the planet as the login screen does\n"
          "  quit                         end the client as the game ends it (the script's end does too)\n"
          "Each input step enters the client as the window system's events, one event per frame.\n"
          "Printed: t=MS screen N | popup K [\"TEXT\"] [code C] | popup closed | send OP | recv OP |\n"
          "         sound effect N | song start | shot NAME | box \"CAPTION\" \"TEXT\" | clipboard \"TEXT\" |\n"
          "         exit REASON, and failed expects;\n"
-         "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS.\n"
+         "         the show steps: lanes K1 .. K7 | option SECTION KEY VALUE | registry NAME VALUE | sound RMS |\n"
+         "         room song S difficulty D speed N album A.\n"
          "Exit status: 0 the script ran to its end; 1 an expect failed or the client ended first;\n"
          "             2 the command line or the script is wrong.\n";
 }

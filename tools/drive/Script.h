@@ -31,11 +31,13 @@ struct Step {
     Close,         // the window's close box
     Shot,          // text: the PNG file's name
     Notice,        // text: UTF-8; value: the auto-close time in milliseconds (0: none)
-    Popup,         // value: popup kind; x: its code
+    Popup,         // value: popup kind; x: its code; y: 1 when text (UTF-8) is its text
     ShowLanes,     // prints the scan code of each lane as the input layer maps it
     ShowOption,    // text: section; key: key; prints the option.ini value
     ShowRegistry,  // key: the registry value's name; prints it
     ShowSound,     // prints the level of the last second the mixer played
+    ShowRoom,      // prints the current room's song, difficulty, note speed and album
+    Room,          // value: planet; x: players; the permissions computed, every song's room flags as its own
     ExpectScreen,  // value: screen number; within: milliseconds
     ExpectPopup,   // value: popup kind; within: milliseconds
     ExpectNoPopup,
@@ -44,6 +46,7 @@ struct Step {
     Song,           // value: milliseconds of the song's time
     Screen,         // value: screen number, requested as a screen asks for it
     Tutorial,       // the lobby's tutorial start
+    Lobby,          // value: planet; what the planet screen and the lobby leave for a room
     Connect,        // value: planet; the connection the login screen makes
     Quit,
   };

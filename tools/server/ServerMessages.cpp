@@ -66,11 +66,11 @@ std::vector<uint8_t> RoomJoinPayload(const Room& room, uint8_t slot, uint8_t tea
     if (s == slot) continue;
     ++written;
     w.U8(s);
-    if (s < room.members.size()) {
+    if (SlotHolds(room, s)) {
       w.U32(1);
       WriteRoomMember(w, room.members[s], true);
     } else {
-      w.U32(s < room.maxPlayers ? 0 : 2);
+      w.U32(s < room.maxPlayers && !room.closed[s] ? 0 : 2);
     }
   }
   w.U32(static_cast<uint32_t>(room.rings.size()));

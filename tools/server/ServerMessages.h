@@ -48,6 +48,7 @@ struct RoomMember {
   Result result;  // what its REQ_GAME_RESULT reported
   uint64_t lastSync = 0;
   int syncs = 0;
+  uint64_t readyAt = 0;  // a scripted player gets ready then
 };
 // withHost: the room-join form (with the host flag); else the joining-player form.
 void WriteRoomMember(MessageWriter& w, const RoomMember& m, bool withHost);
@@ -71,7 +72,14 @@ struct Room {
   uint32_t seed = 0;
   uint64_t gameStart = 0;
   int albumStage = 0, albumStages = 1;  // album rooms: the stage played and the album's songs
+  uint8_t closed[8] = {};               // slots the host closed
 };
+// A slot holds a player when its member is not gone (connection -1).
+bool SlotHolds(const Room& room, size_t slot);
+// The first open slot within the room's size, 8 when none; a member put there (gone members'
+// places are taken again). PlaceMember returns the slot, 8 when the room is full.
+size_t FreeSlot(const Room& room);
+size_t PlaceMember(Room& room, const RoomMember& member);
 void WriteRoomRow(MessageWriter& w, const Room& r);
 
 struct Transfer {

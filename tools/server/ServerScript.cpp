@@ -186,6 +186,27 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (command == "start") {
       if (!ParseNumber(first, 0xFFFFFFFF, value)) return fail("start needs a seed");
       steps.push_back(ScriptStep::StartGame(static_cast<uint32_t>(value)));
+    } else if (command == "lobby") {
+      std::istringstream args(rest);
+      ScriptStep step = ScriptStep::Make(ScriptStep::Lobby);
+      std::string word;
+      while (args >> word) {
+        if (!ParseNumber(word, 0xFFFFFFFF, value) || step.args.size() > 30) return fail("lobby needs gems and at most 30 items");
+        step.args.push_back(static_cast<uint32_t>(value));
+      }
+      if (step.args.empty()) return fail("lobby needs the gem balance");
+      steps.push_back(step);
+    } else if (command == "player") {
+      std::istringstream args(rest);
+      std::string name, team;
+      args >> name >> team;
+      value = 0;
+      if (name.empty() || name.size() > 20 || (!team.empty() && !ParseNumber(team, 7, value)))
+        return fail("player needs a name (at most 20 characters) and a team 0 to 7");
+      steps.push_back(ScriptStep::JoinPlayer(name, static_cast<uint32_t>(value)));
+    } else if (command == "leave") {
+      if (!ParseNumber(first, 7, value)) return fail("leave needs a slot 0 to 7");
+      steps.push_back(ScriptStep::LeavePlayer(static_cast<uint32_t>(value)));
     } else if (command == "raw") {
       std::vector<uint8_t> bytes;
       if (!ParsePayload(rest, bytes) || bytes.empty()) return fail("bad bytes");

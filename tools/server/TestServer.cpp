@@ -1,6 +1,7 @@
 // The test server's thread: accepting on 127.0.0.1, decoding client frames, the minimal world's
 // answers, pings and the script, all over one poll loop.
 #include "server/TestServer.h"
+#include "server/ServerClient.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -39,18 +40,6 @@ void RandomBytes(uint8_t* out, size_t n) {
 bool IsLogin(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
 
 }  // namespace
-
-struct TestServer::Client {
-  int fd = -1;
-  int id = 0;
-  ClientStreamDecoder decoder;
-  std::vector<uint8_t> out;  // bytes not written yet
-  bool closing = false;      // close once out is written
-  bool closed = false;
-  uint8_t loginKey[32] = {};  // byte 0: the login mask byte this connection was given
-  uint8_t secondKey[16] = {};
-  std::string inGame;  // the account logged in to the game on this connection
-};
 
 TestServer::TestServer() = default;
 TestServer::~TestServer() { Stop(); }
@@ -93,6 +82,7 @@ bool TestServer::Start(const ServerOptions& options) {
   m_Received.clear();
   m_Errors.clear();
   m_Rooms = m_Options.rooms;
+  m_Places.clear();
   m_nNextRoom = 1;
   for (const Room& r : m_Rooms) m_nNextRoom = std::max(m_nNextRoom, r.number + 1);
   m_Thread = std::thread(&TestServer::ThreadMain, this);
@@ -153,6 +143,7 @@ void TestServer::ThreadMain() {
     }
     RunScript();
     RunGames(now);
+    RunRooms(now);
     if (m_Options.pingIntervalMs != 0 && now - lastPing >= m_Options.pingIntervalMs) {
       lastPing = now;
       for (auto& c : m_Clients) Queue(*c, EncodeServerMessage(6000, {}));
@@ -266,90 +257,23 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
       client.closing = true;
       break;
     default:
-      HandleLobbyWorld(client, message);
+      if (!HandleLobbyRules(client, message)) HandleLobbyWorld(client, message);
       break;
   }
 }
 
 void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) {
+  if (HandleRoomWorld(client.id, message)) return;
   constexpr size_t kMaxRooms = 120;
   const LobbyAccount& account = m_Options.lobbyAccount;
   MessageReader in(message.payload);
   MessageWriter out;
   switch (message.opcode) {
-    case 2000:  // REQ_LOBBY_ENTER
-      Queue(client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
-      break;
     case 2002: {  // REQ_ROOM_LIST
       size_t n = std::min(m_Rooms.size(), kMaxRooms);
       out.U32(static_cast<uint32_t>(n));
       for (size_t i = 0; i < n; ++i) WriteRoomRow(out, m_Rooms[i]);
       Queue(client, EncodeServerMessage(2003, out.Data()));
-      break;
-    }
-    case 2004: {  // REQ_ROOM_CREATE: the creator hosts the new room in slot 0
-      RoomCreateRequest request;
-      if (!ReadRoomCreate(message.payload, request) || request.title.empty() || request.mode > 3 ||
-          m_Rooms.size() >= kMaxRooms) {
-        out.U32(static_cast<uint32_t>(-1));
-      } else {
-        Room room;
-        room.number = m_nNextRoom++;
-        room.title = request.title;
-        room.mode = request.mode;
-        room.passwordFlag = request.passwordFlag;
-        room.password = request.passwordFlag ? request.password : "";
-        room.levelLow = request.levelLow;
-        room.levelHigh = request.levelHigh;
-        room.maxPlayers = request.mode == 0 ? 1 : 8;
-        room.players = 1;
-        RoomMember host;
-        host.name = account.name;
-        host.level = account.level;
-        host.model = account.model;
-        host.host = 1;
-        host.connection = client.id;
-        room.members.push_back(host);
-        m_Rooms.push_back(room);
-        out.U32(0).U32(room.number);
-      }
-      Queue(client, EncodeServerMessage(2006, out.Data()));
-      break;
-    }
-    case 3002: {  // REQ_ROOM_JOIN
-      RoomJoinRequest request;
-      int32_t result = -1;
-      Room* room = nullptr;
-      if (ReadRoomJoin(message.payload, request)) {
-        for (Room& r : m_Rooms)
-          if (r.number == request.room) room = &r;
-      }
-      if (room != nullptr) {
-        if (room->mode == 0)
-          result = -2;
-        else if (room->passwordFlag && room->password != request.password)
-          result = -3;
-        else if (room->members.size() >= room->maxPlayers || room->members.size() >= 8)
-          result = -4;
-        else if (room->state != 1)
-          result = -5;
-        else
-          result = 0;
-      }
-      if (result == 0) {
-        uint8_t slot = static_cast<uint8_t>(room->members.size());
-        Queue(client, EncodeServerMessage(3003, RoomJoinPayload(*room, slot, 0)));
-        RoomMember joiner;
-        joiner.name = account.name;
-        joiner.level = account.level;
-        joiner.model = account.model;
-        joiner.unavailable = request.unavailable;
-        joiner.connection = client.id;
-        room->members.push_back(joiner);
-        room->players = static_cast<uint8_t>(room->members.size());
-      } else {
-        Queue(client, EncodeServerMessage(3003, out.U32(static_cast<uint32_t>(result)).Data()));
-      }
       break;
     }
     case 3005: {  // REQ_ROOM_LEAVE: the others hear that the player left
@@ -363,21 +287,21 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
       }
       break;
     }
-    case 2010:  // REQ_USER_LIST: the player alone
-      out.U32(1).Str("player").Str(account.name).U32(account.level);
-      Queue(client, EncodeServerMessage(2011, out.Data()));
-      break;
-    case 2012:    // REQ_LOBBY_CHAT: heard back as a lobby line
+    // The lobby's entry, user list, chat, room creation and joins are the lobby rules'
+    // (ServerLobby.cpp).
     case 3011: {  // REQ_ROOM_CHAT: heard back as a room line
       std::string text = in.Str();
       if (!in.ok()) break;
       out.Str(account.name).Str(text);
-      Queue(client, EncodeServerMessage(message.opcode == 2012 ? 2013 : 3012, out.Data()));
+      Queue(client, EncodeServerMessage(3012, out.Data()));
       break;
     }
-    default:
-      HandleGameWorld(client.id, message);
+    default: {
+      std::vector<Reply> replies;
+      if (!m_Shop.Handle(message, replies)) HandleGameWorld(client.id, message);
+      for (const Reply& reply : replies) Queue(client, EncodeServerMessage(reply.first, reply.second));
       break;
+    }
   }
 }
 
@@ -461,6 +385,33 @@ void TestServer::RunScript() {
           StartRoomGame(*room, step.args.empty() ? 0 : step.args[0]);
         else
           AddError("script step " + std::to_string(m_nStep) + ": the connection is in no room");
+        FlushClient(*client);
+        break;
+      }
+      case ScriptStep::Lobby:  // the lobby entry of the world's account with these gems and bag
+        if (Client* client = FindClient(0)) {
+          LobbyAccount account = m_Options.lobbyAccount;
+          account.gems = step.args.empty() ? account.gems : step.args[0];
+          for (size_t i = 1; i < step.args.size() && i <= 30; ++i) account.inventory[i - 1] = step.args[i];
+          // The basic face of the model (its place in the list is the face's, 10).
+          if (account.equipment.ids[10] == 0) account.equipment.ids[10] = account.model != 0 ? 35 : 36;
+          m_Shop.Enter(account);
+          Queue(*client, EncodeServerMessage(2001, LobbyEnterPayload(account)));
+          FlushClient(*client);
+        }
+        break;
+      case ScriptStep::Player:
+      case ScriptStep::Leave: {
+        Client* client = FindClient(0);
+        if (client == nullptr) {
+          AddError("script step " + std::to_string(m_nStep) + ": no connection with a room");
+          break;
+        }
+        if (step.kind == ScriptStep::Player)
+          ScriptedJoin(client->id, std::string(step.bytes.begin(), step.bytes.end()),
+                       static_cast<uint8_t>(step.args[0]));
+        else
+          ScriptedLeave(client->id, step.args[0]);
         FlushClient(*client);
         break;
       }

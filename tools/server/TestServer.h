@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "server/ServerCodec.h"
+#include "server/ServerLobby.h"
 #include "server/ServerMessages.h"
+#include "server/ShopWorld.h"
 
 namespace srv {
 
@@ -63,14 +65,14 @@ std::vector<MusicSong> ReadMusicFolder(const std::string& folder);
 
 // One step of a script. Steps run in order; each waits for the one before it.
 struct ScriptStep {
-  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start } kind = Sleep;
+  enum Kind { WaitConnect, Expect, Send, SendRaw, Close, Sleep, At, Join, Start, Lobby, Player, Leave } kind = Sleep;
   uint16_t opcode = 0;
   std::vector<uint8_t>
       bytes;  // Expect: the payload wanted (unmasked), when checkPayload; Send: payload; SendRaw: bytes
   bool checkPayload = false;
   uint32_t ms = 0;
   // Join: room mode, packed song (the album id in an album room), difficulty, the album's songs;
-  // Start: the play seed.
+  // Start: the play seed; Lobby: the gem balance and the bag's items.
   std::vector<uint32_t> args;
 
   static ScriptStep Make(Kind kind, uint16_t op = 0, std::vector<uint8_t> bytes = {}, uint32_t ms = 0) {
@@ -109,6 +111,20 @@ struct ScriptStep {
     s.args = {seed};
     return s;
   }
+  // A scripted player of that name (and team, counted from 0) joins the newest connection's room:
+  // EVT_PLAYER_JOINED to its players; it gets ready a little later.
+  static ScriptStep JoinPlayer(const std::string& name, uint32_t team = 0) {
+    ScriptStep s = Make(Player, 0, std::vector<uint8_t>(name.begin(), name.end()));
+    s.args = {team};
+    return s;
+  }
+  // The scripted player of that slot leaves the newest connection's room (a new host when it
+  // hosted): EVT_PLAYER_LEFT.
+  static ScriptStep LeavePlayer(uint32_t slot) {
+    ScriptStep s = Make(Leave);
+    s.args = {slot};
+    return s;
+  }
 };
 
 struct ServerOptions {
@@ -129,6 +145,7 @@ struct ServerOptions {
   int receiveBuffer = 0;         // SO_RCVBUF of the connections, 0 the system's
   LobbyAccount lobbyAccount;     // what a lobby entry reports
   std::vector<Room> rooms;       // the lobby's rooms at the start (at most 120 are listed)
+  std::vector<LobbyBot> bots;    // scripted players in the lobby (ServerLobby.h)
   // The server's own player of a scripted room: it loads this long after the game's start, then
   // syncs this often.
   uint32_t scriptedLoadMs = 6000;
@@ -186,6 +203,12 @@ class TestServer {
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
+  // The lobby's rules with every player of the world (ServerLobby.cpp); false for a message they
+  // leave to HandleLobbyWorld.
+  bool HandleLobbyRules(Client& client, const ClientMessage& message);
+  LobbyPlace& PlaceOf(const Client& client);
+  Client* FindPlayer(const std::string& name);
+  void QueueToLobby(const std::vector<uint8_t>& bytes, const Client* except = nullptr);
   // The channel world (ChannelWorld.cpp): each planet's channel list, channel entry and the music
   // list; false for a message it does not answer.
   bool HandleChannelWorld(Client& client, int connection, const ClientMessage& message);
@@ -198,6 +221,14 @@ class TestServer {
   // The room game (GameWorld.cpp): loading and start, the syncs, the results, the album stages and
   // the return to the room, with the rooms' scripted players.
   void HandleGameWorld(int connection, const ClientMessage& message);
+  // The waiting room (RoomWorld.cpp): a room's requests before the game, joining and leaving with
+  // the host's change, and the scripted players; true when the message was the room's.
+  bool HandleRoomWorld(int connection, const ClientMessage& message);
+  void AnnounceJoin(Room& room, size_t slot, uint64_t now);
+  void PlayerLeaves(Room& room, size_t slot);
+  void ScriptedJoin(int connection, const std::string& name, uint8_t team);
+  void ScriptedLeave(int connection, size_t slot);
+  void RunRooms(uint64_t now);
   void JoinScripted(int connection, const ScriptStep& step);
   void StartRoomGame(Room& room, uint32_t seed);
   void RunGames(uint64_t now);
@@ -239,7 +270,9 @@ class TestServer {
   uint64_t m_nStepStart = 0;                  // ms when the current Sleep began
   uint64_t m_nConnectTime = 0;                // ms when the last WaitConnect step was met
   std::vector<Room> m_Rooms;                  // the world's rooms
+  ShopWorld m_Shop;                           // the account's shop side (ShopWorld.cpp)
   uint32_t m_nNextRoom = 1;                   // number of the next room created
+  std::map<int, LobbyPlace> m_Places;         // by connection: the lobby's players
 };
 
 }  // namespace srv

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   for (int k = 0; k < options.planets; ++k) options.planetChannels.push_back(srv::PlanetChannels(k, channels));
   if (!musicFolder.empty()) options.music = srv::ReadMusicFolder(musicFolder);
 
+  srv::AddDemoLobby(options);
   srv::TestServer server;
   if (!server.Start(options)) {
     std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", options.port);

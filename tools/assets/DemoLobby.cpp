@@ -1,0 +1,243 @@
+// DemoLobby: the lobby's layout (screen 3) with the control ids the lobby looks up, its
+// hit-rectangle file and its placeholder art: six room rows with the children of their group, the
+// page, filter and quick-join buttons, room creation and the tutorial, the shop and page buttons,
+// the chat log with its bar and the chat box's place, the four chat targets, the player's avatar,
+// name and rank, the planet and channel pictures, and the rows' background and hover frames.
+#include "assets/DemoLobby.h"
+
+#include <string>
+#include <vector>
+
+#include "Utility/HitRectFile.h"
+#include "Vocabulary/StateIds.h"
+#include "assets/HitRectWriter.h"
+#include "assets/ImageWriter.h"
+#include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
+
+namespace assets {
+
+namespace {
+
+const uint16_t kWhite = Rgb555(255, 255, 255);
+const uint16_t kYellow = Rgb555(255, 230, 80);
+const uint16_t kSkyTop = Rgb555(16, 24, 72);
+const uint16_t kSkyBottom = Rgb555(56, 16, 96);
+const uint16_t kPanel = Rgb555(32, 40, 96);
+const uint16_t kPanelEdge = Rgb555(200, 200, 255);
+const uint16_t kFace = Rgb555(72, 96, 152);
+const uint16_t kHover = Rgb555(112, 144, 224);
+const uint16_t kPressed = Rgb555(40, 48, 104);
+const uint16_t kLog = Rgb555(8, 8, 24);
+const uint16_t kRowRest = Rgb555(40, 56, 120);
+const uint16_t kRowMarked = Rgb555(88, 56, 120);
+const uint16_t kKeyColour = Rgb555(255, 0, 255);  // transparent
+
+constexpr uint32_t kOwner = 0x13000000;
+// Control kinds of the ids (the client's control factory reads them the same way).
+constexpr uint32_t KIND_WIDGET = 0x10000, KIND_SCROLLBAR = 0x20000, KIND_IMAGE = 0x100000, KIND_KEY = 0x300000,
+                   KIND_LABEL = 0x400000, KIND_AVATAR = 0x700000, KIND_CHATLOG = 0x800000;
+constexpr uint32_t CONTROL_GROUP_MASK = 0xFF000;
+
+struct Box {
+  int x, y, w, h;
+  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
+};
+
+// The six rows, one under the other.
+constexpr int kRowX = 14, kRowY = 62, kRowW = 596, kRowH = 40, kRowStep = 44;
+Box RowBox(int i) { return Box{kRowX, kRowY + kRowStep * i, kRowW, kRowH}; }
+
+// A button of the layout: its id (rectangle number in the low byte), place and face.
+struct ButtonArt {
+  uint32_t id;
+  Box box;
+  std::string label;
+  std::string file;
+};
+
+std::vector<ButtonArt> Buttons() {
+  return {
+      {0x13200002, {700, 572, 90, 22}, "BACK", "Lobby_Back2.kxs"},
+      {0x13200005, {330, 332, 90, 24}, "QUICK", "Lobby_Quick.kxs"},
+      {0x13200006, {424, 332, 90, 24}, "CREATE", "Lobby_Create.kxs"},
+      {0x13200007, {14, 8, 70, 20}, "MUSIC", "Lobby_Music.kxs"},
+      {0x13200008, {88, 8, 70, 20}, "ITEMS", "Lobby_Items.kxs"},
+      {0x13200009, {162, 8, 70, 20}, "MINE", "Lobby_Mine.kxs"},
+      {0x1320000A, {236, 8, 70, 20}, "KEYS", "Lobby_Keys.kxs"},
+      {0x1320000B, {14, 332, 70, 24}, "PREV", "Lobby_Prev.kxs"},
+      {0x1320000C, {88, 332, 70, 24}, "NEXT", "Lobby_Next.kxs"},
+      {0x13200043, {518, 332, 92, 24}, "TUTORIAL", "Lobby_Tutorial.kxs"},
+      {0x1320004C, {310, 8, 70, 20}, "CLUB", "Lobby_Club.kxs"},
+      {0x1320004D, {384, 8, 70, 20}, "CLUB2", "Lobby_Club2.kxs"},
+      {0x1320004E, {458, 8, 70, 20}, "WEB", "Lobby_Web.kxs"},
+      {0x13201014, {14, 572, 70, 22}, "ALL", "Lobby_All.kxs"},
+      {0x13201015, {88, 572, 70, 22}, "FRIEND", "Lobby_Friend.kxs"},
+      {0x13201016, {162, 572, 70, 22}, "SHOUT", "Lobby_Shout.kxs"},
+      {0x13201017, {236, 572, 70, 22}, "WHISPER", "Lobby_Whisper.kxs"},
+      {0x13202003, {162, 332, 80, 24}, "WAITING", "Lobby_FilterOn.kxs"},
+      {0x13202004, {162, 332, 80, 24}, "ALL ROOMS", "Lobby_FilterOff.kxs"},
+  };
+}
+
+const Box kChatLog{14, 366, 580, 168};
+const Box kChatBar{596, 366, 14, 168};
+const Box kChatPlace{14, 544, 540, 18};
+const Box kName{632, 40, 150, 14};
+const Box kRank{632, 18, 150, 14};  // placed by the lobby 61 right and 22 above the name
+const Box kAvatar{640, 80, 123, 150};
+const Box kPlanet{632, 8, 36, 14};
+const Box kChannelTens{672, 8, 10, 14}, kChannelUnits{684, 8, 10, 14};
+
+// The rectangle numbers of the record, each the low byte of its control's id.
+constexpr uint32_t kRectBack = 1, kRectChatPlace = 0x1B, kRectChatBar = 0x1C, kRectName = 0x18, kRectAvatar = 0x19,
+                   kRectChatLog = 0x1A, kRectRank = 0x4B, kRectPlanet = 0x44, kRectUnits = 0x46, kRectTens = 0x47,
+                   kRectFirstRow = 0x21, kRectFirstChild = 0x60;
+
+Bytes ButtonFrames(const Box& b, const std::string& label) {
+  std::vector<ImageFrame> frames;
+  for (bool pressed : {false, true}) {
+    Canvas c(b.w, b.h, pressed ? kPressed : kHover);
+    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
+    c.TextCentred(b.w / 2, (b.h - 8) / 2, label, pressed ? kYellow : kWhite);
+    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
+  }
+  return WriteImage(frames);
+}
+
+// A row child: kind, rectangle relative to its row, picture (empty for labels).
+struct RowChild {
+  uint32_t kind;
+  Box box;
+  std::string file;
+};
+
+std::vector<RowChild> RowChildren() {
+  std::vector<RowChild> c(17, RowChild{KIND_IMAGE, {0, 0, 8, 8}, "Lobby_Blank.kxs"});
+  c[0] = {KIND_LABEL, {64, 4, 300, 14}, ""};    // title
+  c[1] = {KIND_LABEL, {370, 4, 70, 14}, ""};    // players
+  c[2] = {KIND_LABEL, {64, 22, 300, 14}, ""};   // song or album
+  c[3] = {KIND_LABEL, {100, 22, 264, 14}, ""};  // a new song's title
+  c[4] = {KIND_IMAGE, {64, 22, 30, 14}, "Lobby_New.kxs"};
+  c[5] = {KIND_IMAGE, {560, 22, 30, 14}, "Lobby_NoJoin.kxs"};
+  c[7] = {KIND_IMAGE, {6, 4, 50, 14}, "Lobby_Mode.kxs"};
+  c[8] = {KIND_IMAGE, {6, 22, 50, 14}, "Lobby_Class.kxs"};
+  c[9] = {KIND_IMAGE, {440, 22, 24, 14}, "Lobby_Range.kxs"};
+  c[10] = {KIND_LABEL, {454, 22, 100, 14}, ""};  // level range
+  c[11] = {KIND_IMAGE, {446, 4, 30, 14}, "Lobby_Lock.kxs"};
+  c[12] = {KIND_IMAGE, {480, 4, 40, 14}, "Lobby_State.kxs"};
+  for (int k = 0; k < 3; ++k) c[13 + k] = {KIND_IMAGE, {576 - 10 * k, 4, 10, 14}, "Lobby_Digit.kxs"};
+  c[16] = {KIND_IMAGE, {524, 4, 34, 14}, "Lobby_Item.kxs"};
+  return c;
+}
+
+Canvas Backdrop() {
+  Canvas c(800, 600, 0);
+  c.VerticalGradient(0, 0, 800, 600, kSkyTop, kSkyBottom);
+  c.Text(14, 44, "ROOMS", kPanelEdge, 2);
+  c.FillRect(kChatLog.x, kChatLog.y, kChatLog.w, kChatLog.h, kLog);
+  c.FrameRect(kChatLog.x, kChatLog.y, kChatLog.w, kChatLog.h, kPanelEdge);
+  c.FillRect(kChatBar.x, kChatBar.y, kChatBar.w, kChatBar.h, kPanel);
+  c.FillRect(kChatPlace.x - 2, kChatPlace.y - 2, kChatPlace.w + 54, kChatPlace.h + 4, kLog);
+  c.FrameRect(kChatPlace.x - 2, kChatPlace.y - 2, kChatPlace.w + 54, kChatPlace.h + 4, kPanelEdge);
+  c.FillRect(626, 63, 170, 502, kPanel);
+  c.FrameRect(626, 63, 170, 502, kPanelEdge);
+  c.TextCentred(711, 250, "USERS", kPanelEdge, 2);
+  for (int i = 0; i < 6; ++i) c.FrameRect(RowBox(i).x, RowBox(i).y, kRowW, kRowH, kPanel);
+  for (const ButtonArt& b : Buttons()) {
+    c.FillRect(b.box.x, b.box.y, b.box.w, b.box.h, kFace);
+    c.FrameRect(b.box.x, b.box.y, b.box.w, b.box.h, kWhite);
+    c.TextCentred(b.box.x + b.box.w / 2, b.box.y + (b.box.h - 8) / 2, b.label, kWhite);
+  }
+  c.TextCentred(400, 586, "LOBBY - SCREEN 3", kPanelEdge);
+  return c;
+}
+
+}  // namespace
+
+bool DemoLobbyRecord(LayoutRecord& record) {
+  record = LayoutRecord{};
+  record.label = "STATE";
+  record.key = SCREEN_LOBBY;
+  record.name = "Lobby_Rect.dat";
+  record.defs.push_back({kOwner | KIND_IMAGE | kRectBack, "Lobby_Backdrop.kxs"});
+  for (int i = 0; i < 6; ++i)
+    record.defs.push_back({kOwner | KIND_WIDGET | 0x2000u | (kRectFirstRow + static_cast<uint32_t>(i)), ""});
+  LayoutGroup rows;
+  rows.key = (kOwner | KIND_WIDGET | 0x2000u) & CONTROL_GROUP_MASK;
+  const std::vector<RowChild> children = RowChildren();
+  for (size_t k = 0; k < children.size(); ++k)
+    rows.defs.push_back({kOwner | children[k].kind | (kRectFirstChild + static_cast<uint32_t>(k)), children[k].file});
+  record.groups.push_back(rows);
+  for (const ButtonArt& b : Buttons()) record.defs.push_back({b.id, b.file});
+  record.defs.push_back({kOwner | KIND_SCROLLBAR | 0x1000u | kRectChatBar, "RV_SBS_VERT 11 0"});
+  record.defs.push_back({kOwner | KIND_KEY | kRectChatPlace, ""});
+  record.defs.push_back({kOwner | KIND_LABEL | kRectName, ""});
+  record.defs.push_back({kOwner | KIND_LABEL | kRectRank, ""});
+  record.defs.push_back({kOwner | KIND_IMAGE | kRectPlanet, "Lobby_Planet.kxs"});
+  record.defs.push_back({kOwner | KIND_IMAGE | kRectUnits, "Lobby_ChannelUnits.kxs"});
+  record.defs.push_back({kOwner | KIND_IMAGE | kRectTens, "Lobby_ChannelTens.kxs"});
+  record.defs.push_back({kOwner | KIND_AVATAR | kRectAvatar, ""});
+  record.defs.push_back({kOwner | KIND_CHATLOG | kRectChatLog, ""});
+  return true;
+}
+
+void AddDemoLobbyFiles(ArchiveWriter& archive) {
+  archive.AddFile("Lobby_Backdrop.kxs", WriteImage({Backdrop().ToFrame()}));
+  for (const ButtonArt& b : Buttons()) archive.AddFile(b.file, ButtonFrames(b.box, b.label));
+
+  std::vector<Rect> rects(kRectFirstChild + 17, Rect{0, 0, 0, 0});
+  auto at = [&rects](uint32_t n, const Box& b) { rects[n - 1] = b.AsRect(); };
+  at(kRectBack, {0, 0, 800, 600});
+  for (int i = 0; i < 6; ++i) at(kRectFirstRow + static_cast<uint32_t>(i), RowBox(i));
+  const std::vector<RowChild> children = RowChildren();
+  for (size_t k = 0; k < children.size(); ++k) at(kRectFirstChild + static_cast<uint32_t>(k), children[k].box);
+  for (const ButtonArt& b : Buttons()) at(b.id & 0xFF, b.box);
+  at(kRectChatBar, kChatBar);
+  at(kRectChatPlace, kChatPlace);
+  at(kRectName, kName);
+  at(kRectRank, kRank);
+  at(kRectPlanet, kPlanet);
+  at(kRectUnits, kChannelUnits);
+  at(kRectTens, kChannelTens);
+  at(kRectAvatar, kAvatar);
+  at(kRectChatLog, kChatLog);
+  archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects));
+
+  // The rows' children; frame k + 1 of each shows value k.
+  archive.AddFile("Lobby_Blank.kxs", WriteImage({SolidFrame(1, 1, 0, 0)}));
+  archive.AddFile("Lobby_New.kxs", LabelPictures(30, 14, {"NEW", "NEW", "NEW"}, kYellow));
+  archive.AddFile("Lobby_NoJoin.kxs", LabelPictures(30, 14, {"X"}, Rgb555(255, 80, 64)));
+  archive.AddFile("Lobby_Mode.kxs", LabelPictures(50, 14, {"SOLO", "VS", "ALBUM", "DUO"}, kWhite));
+  archive.AddFile("Lobby_Class.kxs", LabelPictures(50, 14, {"LV 1", "LV 2", "LV 3", "LV 4"}, kYellow));
+  archive.AddFile("Lobby_Range.kxs", LabelPictures(14, 14, {"L"}, kPanelEdge));
+  archive.AddFile("Lobby_Lock.kxs", LabelPictures(30, 14, {"PW"}, Rgb555(255, 160, 64)));
+  archive.AddFile("Lobby_State.kxs", LabelPictures(40, 14, {"WAIT", "PLAY"}, kWhite));
+  archive.AddFile("Lobby_Digit.kxs", DigitPictures(10, 14, kYellow));
+  archive.AddFile("Lobby_Item.kxs", LabelPictures(34, 14, {"ITEM"}, Rgb555(64, 224, 96)));
+  archive.AddFile("Lobby_Planet.kxs",
+                  LabelPictures(kPlanet.w, kPlanet.h, {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8"}, kPanelEdge,
+                                static_cast<int16_t>(kPlanet.x), static_cast<int16_t>(kPlanet.y)));
+  archive.AddFile("Lobby_ChannelUnits.kxs",
+                  DigitPictures(kChannelUnits.w, kChannelUnits.h, kYellow, static_cast<int16_t>(kChannelUnits.x),
+                                static_cast<int16_t>(kChannelUnits.y)));
+  archive.AddFile("Lobby_ChannelTens.kxs",
+                  DigitPictures(kChannelTens.w, kChannelTens.h, kYellow, static_cast<int16_t>(kChannelTens.x),
+                                static_cast<int16_t>(kChannelTens.y)));
+
+  // The row backgrounds (at rest, and for a room whose row value is set) and the hover frame.
+  std::vector<ImageFrame> backgrounds;
+  for (uint16_t fill : {kRowRest, kRowMarked}) {
+    Canvas c(kRowW, kRowH, fill);
+    c.FrameRect(0, 0, kRowW, kRowH, kPanelEdge);
+    backgrounds.push_back(c.ToFrame());
+  }
+  archive.AddFile("Room_ButtonRoom.kxs", WriteImage(backgrounds));
+  Canvas hover(kRowW + 4, kRowH + 4, kKeyColour);
+  hover.FrameRect(0, 0, kRowW + 4, kRowH + 4, kYellow, 2);
+  ImageOptions keyed;
+  keyed.colorKey = kKeyColour;
+  archive.AddFile("Room_MOver.kxs", WriteImage({hover.ToFrame()}, keyed));
+}
+
+}  // namespace assets
