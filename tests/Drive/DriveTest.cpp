@@ -782,11 +782,9 @@ void CheckTutorial(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(ReadCount(end, 375, 515), 4);  // maximum combo
 }
 
-// The versus game's frame, and the result screen after its slide: the outcome picture (yellow)
-// and a row for each player, in their teams' colour boxes.
-void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
-  CheckPlayFrame(ReadPng(shots + "/room-play.png"));
-  const std::vector<uint32_t> result = ReadPng(shots + "/room-result.png");
+// The result screen of a versus game of two after its slide: the outcome picture (yellow) and a
+// row for each player, in their teams' colour boxes.
+void CheckTwoPlayerResult(const std::vector<uint32_t>& result) {
   ASSERT_EQ(result.size(), 800u * 600u);
   int outcome = 0;
   for (int y = 160; y < 200; ++y)
@@ -797,6 +795,12 @@ void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, none);
   EXPECT_NE(second, none);
   EXPECT_NE(first, second);  // two teams, two colours
+}
+
+// The versus game's frame and its result.
+void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
+  CheckPlayFrame(ReadPng(shots + "/room-play.png"));
+  CheckTwoPlayerResult(ReadPng(shots + "/room-result.png"));
 }
 
 // The pixels of a box of two shots that differ.
@@ -892,7 +896,8 @@ void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
 
 // The whole game: the room's play frame near the song's end shows the counts the script's presses
 // make (27 COOL, 2 GOOD, 1 BAD, 2 MISS; the longest run, notes 16 to 26, shown as 10); the result
-// screen has the outcome picture and a row for each of the two players, in their teams' colours.
+// screen has the outcome picture and a row for each of the two players, in their teams' colours;
+// after the purchase the shop's bag shows the beret in its first slot.
 void CheckGame(const std::vector<Event>&, const std::string& shots) {
   const std::vector<uint32_t> end = ReadPng(shots + "/game-play-end.png");
   ASSERT_EQ(end.size(), 800u * 600u);
@@ -901,28 +906,12 @@ void CheckGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(ReadCount(end, 305, 544), 1);   // BAD
   EXPECT_EQ(ReadCount(end, 375, 544), 2);   // MISS
   EXPECT_EQ(ReadCount(end, 375, 515), 10);  // maximum combo
-  const std::vector<uint32_t> result = ReadPng(shots + "/game-result.png");
-  ASSERT_EQ(result.size(), 800u * 600u);
-  int outcome = 0;
-  for (int y = 160; y < 200; ++y)
-    for (int x = 40; x < 240; ++x) outcome += (At(result, x, y) >> 16) >= 0xE0 && (At(result, x, y) & 0xFF) < 0x80;
-  EXPECT_GT(outcome, 100);
-  const uint32_t first = At(result, 720, 320), second = At(result, 720, 342), none = At(result, 720, 380);
-  EXPECT_NE(first, none);
-  EXPECT_NE(second, none);
-  EXPECT_NE(first, second);  // two teams, two colours
-}
-
-// The payment of the beret: the bag's first slot, empty before, shows it afterwards.
-void CheckGamePayment(const std::vector<Event>&, const std::string& shots) {
-  const std::vector<uint32_t> cart = ReadPng(shots + "/pay-cart.png");
-  const std::vector<uint32_t> bought = ReadPng(shots + "/pay-bought.png");
+  CheckTwoPlayerResult(ReadPng(shots + "/game-result.png"));
+  const std::vector<uint32_t> cart = ReadPng(shots + "/game-shop-cart.png");
+  const std::vector<uint32_t> bought = ReadPng(shots + "/game-shop-bought.png");
   ASSERT_EQ(cart.size(), 800u * 600u);
   ASSERT_EQ(bought.size(), 800u * 600u);
-  int slot = 0;
-  for (int y = 520; y < 564; ++y)
-    for (int x = 250; x < 294; ++x) slot += At(cart, x, y) != At(bought, x, y);
-  EXPECT_GT(slot, 100);
+  EXPECT_GT(ChangedPixels(cart, bought, 250, 520, 294, 564), 100);  // the bag's first slot
 }
 
 ShotCheck CheckOf(const std::string& script) {
@@ -946,7 +935,6 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "login-channel.drive") return CheckChannelRows;
   if (script == "patch-page.drive") return CheckPatchPage;
   if (script == "game.drive") return CheckGame;
-  if (script == "game-payment.drive") return CheckGamePayment;
   return nullptr;
 }
 
@@ -967,16 +955,6 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     if (line.rfind("#= ", 0) == 0) wanted.push_back(line.substr(3));
     // "#browser none": the client runs without a browser engine, as where none is installed.
     if (line == "#browser none") noBrowser = true;
-    // "#needs A.drive B.drive": the scripts of the screens the script goes through; until every
-    // one of them is in the folder (their screens built), the script waits its turn.
-    // "#parked REASON": a script whose screens are not all there yet; removing the line enables it.
-    if (line.rfind("#parked", 0) == 0) GTEST_SKIP() << line.substr(1);
-    if (line.rfind("#needs ", 0) == 0) {
-      std::istringstream names(line.substr(7));
-      for (std::string name; names >> name;)
-        if (!std::filesystem::exists(std::string(RIVVA_DRIVE_SCRIPTS) + "/" + name))
-          GTEST_SKIP() << "needs the screens of " << name;
-    }
     text += line + "\n";
   }
   ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;
