@@ -27,7 +27,8 @@
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
-#include "Web/WebPage.h"
+#include "Web/WebPageAddress.h"
+#include "Web/WebPages.h"
 
 namespace {
 
@@ -52,9 +53,6 @@ constexpr uint32_t IDS_CHANNEL_FULL = 71;
 // Effects.
 constexpr int kEffectExit = 5, kEffectPage = 6, kEffectEnter = 9, kEffectHover = 47;
 constexpr int kEffectPlanet = 48, kEffectSlide = 49;
-
-// The notice page's loaded event (the web pages' WEB_PAGE_LOADED).
-constexpr int32_t kPageLoaded = 7101;
 
 uint32_t Now() { return g_pTickTimer ? g_pTickTimer->GetTime() : 0; }
 
@@ -83,13 +81,6 @@ int ChosenPlanet() {
 }
 
 bool AtLastFrame(const Drawable* d) { return d == nullptr || d->GetCurrentFrame() >= d->GetFrameCount(); }
-
-// The page of the notice beside the panel: it tells the screen when it has loaded.
-// LATER: the web pages' generic page class takes this one's place once it lands.
-class NoticePage : public WebPage {
- public:
-  void OnDocumentComplete() override { PostNotice(kPageLoaded, GetLocation()); }
-};
 
 }  // namespace
 
@@ -397,11 +388,12 @@ void StateChannel::OpenNoticePage() {
   if (!CanRenderWindowed() || m_bNoticeShown || g_hWebCtrl != 0) return;
   Control* area = FindControl(kNoticeArea);
   if (!area) return;
-  const std::string address = std::string("http://") + g_GameData.m_szWebHost + "/patch/a.html";
-  auto* page = new NoticePage();
+  // The plain page of the patch notice on the web host; it tells the screen when it has loaded.
+  const WebPageRequest request = PatchNoticePageRequest();
+  auto* page = new WebPageGeneric();
   const Rect& r = area->GetRect();
   const WebCtrlHandle window =
-      CreateWebCtrl(plat::Rect{r.left, r.top, r.right, r.bottom}, address.c_str(), nullptr, page);
+      CreateWebCtrl(plat::Rect{r.left, r.top, r.right, r.bottom}, request.address.c_str(), nullptr, page);
   if (window == 0) {
     delete page;
     return;
@@ -565,7 +557,7 @@ void StateChannel::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
     case ACK_GAME_KEY:
       SendRequest(REQ_GAME_LOGIN, 0);
       break;
-    case kPageLoaded: {
+    case WEB_PAGE_LOADED: {
       WebCtrlHandle sender = 0;
       AppServices* services = GetAppServices();
       const bool active = !services || services->IsActive();

@@ -21,6 +21,7 @@
 #include "Screens/StateMyItems.h"
 #include "Screens/StateWaiting.h"
 #include "Screens/StateLogin.h"
+#include "Screens/StatePlanet.h"
 #include "Screens/StateResult.h"
 #include "Screens/ViewerDialogs.h"
 #include "Screens/WebScreens.h"
@@ -48,6 +49,7 @@ void RegisterGameClasses() {
   RegisterScreen(SCREEN_INTRO, &MakeScreen<StateIntro>);
   RegisterScreen(SCREEN_LOGIN, &MakeScreen<StateLogin>);
   RegisterScreen(SCREEN_LOBBY, &MakeScreen<StateLobby>);
+  RegisterScreen(SCREEN_PLANET, &MakeScreen<StatePlanet>);
   RegisterScreen(SCREEN_CHANNEL, &MakeScreen<StateChannel>);
   RegisterScreen(SCREEN_PAYMENT, &MakeScreen<StatePayment>);
   RegisterScreen(SCREEN_COMMUNITY, &MakeScreen<StateCommunity>);
