@@ -782,11 +782,9 @@ void CheckTutorial(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(ReadCount(end, 375, 515), 4);  // maximum combo
 }
 
-// The versus game's frame, and the result screen after its slide: the outcome picture (yellow)
-// and a row for each player, in their teams' colour boxes.
-void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
-  CheckPlayFrame(ReadPng(shots + "/room-play.png"));
-  const std::vector<uint32_t> result = ReadPng(shots + "/room-result.png");
+// The result screen of a versus game of two after its slide: the outcome picture (yellow) and a
+// row for each player, in their teams' colour boxes.
+void CheckTwoPlayerResult(const std::vector<uint32_t>& result) {
   ASSERT_EQ(result.size(), 800u * 600u);
   int outcome = 0;
   for (int y = 160; y < 200; ++y)
@@ -797,6 +795,12 @@ void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(first, none);
   EXPECT_NE(second, none);
   EXPECT_NE(first, second);  // two teams, two colours
+}
+
+// The versus game's frame and its result.
+void CheckRoomGame(const std::vector<Event>&, const std::string& shots) {
+  CheckPlayFrame(ReadPng(shots + "/room-play.png"));
+  CheckTwoPlayerResult(ReadPng(shots + "/room-result.png"));
 }
 
 // The pixels of a box of two shots that differ.
@@ -890,6 +894,26 @@ void CheckPatchPage(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(yellow, 0);
 }
 
+// The whole game: the room's play frame near the song's end shows the counts the script's presses
+// make (27 COOL, 2 GOOD, 1 BAD, 2 MISS; the longest run, notes 16 to 26, shown as 10); the result
+// screen has the outcome picture and a row for each of the two players, in their teams' colours;
+// after the purchase the shop's bag shows the beret in its first slot.
+void CheckGame(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> end = ReadPng(shots + "/game-play-end.png");
+  ASSERT_EQ(end.size(), 800u * 600u);
+  EXPECT_EQ(ReadCount(end, 305, 534), 27);  // COOL
+  EXPECT_EQ(ReadCount(end, 375, 534), 2);   // GOOD
+  EXPECT_EQ(ReadCount(end, 305, 544), 1);   // BAD
+  EXPECT_EQ(ReadCount(end, 375, 544), 2);   // MISS
+  EXPECT_EQ(ReadCount(end, 375, 515), 10);  // maximum combo
+  CheckTwoPlayerResult(ReadPng(shots + "/game-result.png"));
+  const std::vector<uint32_t> cart = ReadPng(shots + "/game-shop-cart.png");
+  const std::vector<uint32_t> bought = ReadPng(shots + "/game-shop-bought.png");
+  ASSERT_EQ(cart.size(), 800u * 600u);
+  ASSERT_EQ(bought.size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(cart, bought, 250, 520, 294, 564), 100);  // the bag's first slot
+}
+
 ShotCheck CheckOf(const std::string& script) {
   if (script == "web-screens.drive") return CheckWebScreens;
   if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
@@ -910,6 +934,7 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "display-options.drive") return CheckDisplayOptions;
   if (script == "login-channel.drive") return CheckChannelRows;
   if (script == "patch-page.drive") return CheckPatchPage;
+  if (script == "game.drive") return CheckGame;
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The test server's waiting room over loopback: a scripted player joins and gets ready, the host's
 // rights (a player who does not host is answered but changes nothing), the host leaving hands the
-// room on, kicks close and open slots and put players out, and the start waits for everyone.
+// room on, kicks close and open slots and put players out, and the start waits for everyone but
+// the host.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "NetTestSupport.h"
 #include "Network/GameClient.h"
 #include "Network/Protocol.h"
+#include "Network/ProtocolLobby.h"
 #include "Network/ProtocolRoom.h"
 #include "server/TestServer.h"
 
@@ -111,6 +113,33 @@ TEST_F(RoomOverLoopback, TheStartWaitsUntilEveryoneIsReady) {
   Start();
   ASSERT_TRUE(Pump([this] { return starts.size() == 2; }));
   EXPECT_EQ(starts[1], 0u);
+}
+
+// A room the client created itself: its host counts as ready, so the start waits only for the
+// scripted player who joined it.
+TEST_F(RoomOverLoopback, TheHostOfACreatedRoomStartsOnceTheOthersAreReady) {
+  srv::ServerOptions options;
+  options.script = {srv::ScriptStep::Connect(), srv::ScriptStep::ExpectMessage(REQ_ROOM_CREATE),
+                    srv::ScriptStep::JoinPlayer("Guest", 1)};
+  bool created = false;
+  client->SetHandler(ACK_ROOM_CREATE, [&created](Packet&) { created = true; });
+  client->SetHandler(EVT_PLAYER_READY, [this](Packet& p) {
+    SlotValue v;
+    if (ReadSlotValue(p, v)) readies.push_back(v);
+  });
+  client->SetHandler(ACK_GAME_START, [this](Packet& p) {
+    GameStartReply r;
+    if (ReadGameStartReply(p, r)) starts.push_back(r.m_nResult);
+  });
+  ASSERT_TRUE(StartServer(options) && ConnectClient());
+  Packet p;
+  MakeRoomCreate(p, "Mine", 1, 0, nullptr, 0, 0);
+  ASSERT_TRUE(client->SendRequest(p));
+  ASSERT_TRUE(Pump([&created] { return created; }));
+  ASSERT_TRUE(Pump([this] { return !readies.empty(); }));
+  Start();
+  ASSERT_TRUE(Pump([this] { return !starts.empty(); }));
+  EXPECT_EQ(starts[0], 0u);
 }
 
 }  // namespace

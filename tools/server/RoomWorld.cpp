@@ -188,7 +188,7 @@ bool TestServer::HandleRoomWorld(int connection, const ClientMessage& message) {
       for (size_t s = 0; s < room.members.size(); ++s) {
         if (!SlotHolds(room, s)) continue;
         ++players;
-        ready = ready && room.members[s].ready;
+        ready = ready && (room.members[s].ready || room.members[s].host);  // a host is always ready
         oneTeam = oneTeam && room.members[s].team == me.team;
       }
       if (!ready) {
