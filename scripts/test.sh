@@ -20,6 +20,8 @@ build=${RIVVA_BUILD_DIR:-$here/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/rivva-ccache}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The shots of the drive scripts stay after the run, as its artefacts.
+export RIVVA_DRIVE_KEEP_SHOTS=${RIVVA_DRIVE_KEEP_SHOTS:-$build/drive-shots}
 
 cmake -S "$here" -B "$build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-O1" \
