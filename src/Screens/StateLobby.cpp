@@ -254,6 +254,8 @@ void StateLobby::CreateChatEdit() {
   auto box = std::make_unique<EditBox>();
   if (!box->Create(EditBox::MainWindow(), r, 0, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400)) return;
   box->SetMaxLength(kChatBoxMax);
+  // The main window takes the keyboard back from a page (a pick on the user list focused it).
+  if (GetFocusedWebCtrl() != 0) FocusWebCtrl(0);
   box->SetFocus();
   m_pChatEdit = std::move(box);
 }
