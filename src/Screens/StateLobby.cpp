@@ -29,13 +29,19 @@
 #include "Network/ProtocolShop.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Screens/ChatDialogs.h"
 #include "Screens/GameWidget.h"
 #include "Screens/RoomRow.h"
+#include "Screens/StateMyItems.h"
 #include "Screens/TutorialStart.h"
+#include "Screens/WebScreens.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
 #include "Utility/Timer.h"
+#include "Web/WebCtrl.h"
+#include "Web/WebPageAddress.h"
+#include "Web/WebPages.h"
 
 namespace {
 
@@ -47,6 +53,7 @@ constexpr uint32_t kNetworkNoticeText = 32;  // "网络不稳定,请稍后再连
 constexpr int kChatBoxMax = 46;
 constexpr uint32_t kTooltipTexts[4] = {147, 148, 149, 150};
 constexpr uint32_t kNoticeColour = 0x129FC9;
+constexpr plat::Rect kUserListRect{626, 63, 796, 565};
 
 uint32_t Now() { return g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : 0; }
 
@@ -125,7 +132,7 @@ int StateLobby::Enter(int32_t screen, intptr_t arg) {
   }
   if (NameKnown()) ShowPlayerInfo();
   ShowChannel();
-  // LATER: the channel's user list page (OpenUserList) comes with the web page classes.
+  OpenUserList();
   m_dwEnterTime = Now();
   SendEmpty(REQ_GEM_BALANCE);
   return 1;
@@ -136,6 +143,7 @@ int StateLobby::Leave() {
   if (g_pInputManager) g_pInputManager->SetMode(0);
   if (plat::WindowHandle window = EditBox::MainWindow()) SetImeNativeMode(window, false);
   DestroyChatEdit();
+  CloseUserList();
   if (g_pTooltip) g_pTooltip->Hide(0);
   m_pHoverFrame = m_pRowFrame = nullptr;  // the screen's image group goes with the screen
   return State::Leave();
@@ -246,6 +254,8 @@ void StateLobby::CreateChatEdit() {
   auto box = std::make_unique<EditBox>();
   if (!box->Create(EditBox::MainWindow(), r, 0, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400)) return;
   box->SetMaxLength(kChatBoxMax);
+  // The main window takes the keyboard back from a page (a pick on the user list focused it).
+  if (GetFocusedWebCtrl() != 0) FocusWebCtrl(0);
   box->SetFocus();
   m_pChatEdit = std::move(box);
 }
@@ -465,7 +475,7 @@ void StateLobby::OnCommand(uint32_t id) {
     case ID_MY_ITEMS:
     case ID_COMMUNITY:
     case ID_WEB_FEATURE: {
-      // LATER: ID_COMMUNITY2 also sets the community screen's second-start-page flag, with that screen.
+      if (id == ID_COMMUNITY2) g_bCommunityOpensBoard = true;
       const int32_t screen = id == ID_MUSIC_SHOP    ? SCREEN_MUSIC_SHOP
                              : id == ID_ITEM_SHOP   ? SCREEN_ITEM_SHOP
                              : id == ID_MY_ITEMS    ? SCREEN_MY_ITEMS
@@ -613,7 +623,7 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
           AcceptGifts();
           PlayEffect(10);
           SendEmpty(REQ_LOBBY_AWAY);
-          // LATER: the my-items screen's gift-page flag, with that screen.
+          StateMyItems::SetView(StateMyItems::VIEW_TRANSFER);  // the received gifts are listed there
           if (g_pStateManager) g_pStateManager->RequestScreen(SCREEN_MY_ITEMS);
           break;
         case 0x83200004:
@@ -624,9 +634,48 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
           break;
       }
       break;
+    case WEB_PAGE_LOADED:
+      if (!WindowActive() || m_bWebPending == 0 || !FromUserList(data, nullptr)) break;
+      m_bWebPending = 0;
+      ShowWebCtrl(g_hWebCtrl, true);
+      FocusWebCtrl(0);
+      if (g_pInputManager != nullptr)
+        if (Input* input = g_pInputManager->GetInput()) input->Acquire();
+      break;
+    case WEB_PAGE_PICK: {
+      std::string nickname;
+      if (!FromUserList(data, &nickname) || !TakeWhisperTargetFromPage(nickname.c_str())) break;
+      SelectRadio(ID_TARGET_WHISPER, ID_TARGET_ALL, 4);
+      m_Chat.SetTargetMode(CHAT_TARGET_WHISPER);
+      CreateChatEdit();
+      break;
+    }
     default:
       break;
   }
+}
+
+void StateLobby::OpenUserList() {
+  if (g_pDisplayManager == nullptr || !g_pDisplayManager->CanRenderWindowed() || g_hWebCtrl != 0) return;
+  const WebCtrlHandle window = OpenWebPage(kUserListRect, UserListPageRequest(), new WebPageUserList());
+  if (window == 0) return;  // the page went with the window that did not come
+  g_hWebCtrl = m_hUserList = window;
+  if (Display* display = g_pDisplayManager->GetDisplay()) display->SetFlipAllowed(0);
+}
+
+void StateLobby::CloseUserList() {
+  if (m_hUserList != 0) {
+    SendWebCtrlMessage(m_hUserList, plat::WM_CLOSE, 0, 0);
+    if (g_hWebCtrl == m_hUserList) g_hWebCtrl = 0;
+    m_hUserList = 0;
+  }
+  if (g_pDisplayManager != nullptr && g_pDisplayManager->CanRenderWindowed())
+    if (Display* display = g_pDisplayManager->GetDisplay()) display->SetFlipAllowed(1);
+}
+
+bool StateLobby::FromUserList(intptr_t ticket, std::string* text) const {
+  WebCtrlHandle sender = 0;
+  return m_hUserList != 0 && GetWebNotice(ticket, text, &sender) && sender == m_hUserList;
 }
 
 void StateLobby::SendRequest(uint32_t opcode, intptr_t value) {

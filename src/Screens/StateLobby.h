@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Screens/ChatInput.h"
 #include "Screens/LobbyRules.h"
@@ -99,6 +100,9 @@ class StateLobby : public State, public ChatHost {
   void QuickJoin();
   void StartTutorial();
   void ShowPlayerInfo();
+  // The channel's user list in a browser window at (626, 63)-(796, 565), hidden until its page has
+  // loaded; only where the display can show windows over the game.
+  void OpenUserList();
   void SelectGift(uint32_t giftId) { m_Gifts.Add(giftId); }
   void AcceptGifts();
 
@@ -116,6 +120,9 @@ class StateLobby : public State, public ChatHost {
   void DrawRowBackgrounds(DXSurface* back);
   void DrawRowHover(DXSurface* back);
   bool Pending() const;
+  void CloseUserList();
+  // Whether the notice came from the user-list window; its text when asked for.
+  bool FromUserList(intptr_t ticket, std::string* text) const;
   void RequestNotice(const std::string& text, uint32_t code = 0);
 
   ChatInput m_Chat{ChatScreen::Lobby};
@@ -129,6 +136,7 @@ class StateLobby : public State, public ChatHost {
   uint32_t m_dwJoinTime = 0;
   uint32_t m_dwEnterTime = 0;  // the lobby-entry retry mark
   uint32_t m_nAnnouncer = 0;   // the announcer popup's last value
-  int32_t m_bWebPending = 1;
+  int32_t m_bWebPending = 1;   // until the user list has been shown once
+  uint32_t m_hUserList = 0;    // the user list's browser window (a WebCtrlHandle)
   char m_szWhisperName[256] = {};
 };

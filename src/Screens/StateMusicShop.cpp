@@ -16,44 +16,22 @@
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
 #include "Web/WebPage.h"
+#include "Web/WebPageAddress.h"
+#include "Web/WebPages.h"
 
 namespace {
 
 constexpr int kEffectLobby = 35;
 constexpr int kEffectAnswer = 1;
-// The pages' notices (kind 17 with the code, a ticket and a length).
-constexpr int32_t kWebPageLoaded = 7101;
-constexpr int32_t kWebPagePick = 7102;
-constexpr int32_t kWebBlankLoaded = 7103;
 constexpr plat::Rect kShopPageRect{4, 0, 384, 541};
 constexpr plat::Rect kBlankPageRect{389, 0, 800, 344};
 
 // The cart flows' popup codes.
 constexpr ShopScreen::CartCodes kCodes{7, 7, 10, 3, 10, SCREEN_MUSIC_SHOP};
 
-// LATER: the page classes replace these two with their own makers (SetPageMakers).
-// The shop page as the screen needs it: the bridge's picks come back as notices.
-class MusicShopPage : public WebPage {
- public:
-  plat::LResult OnMessage(WebCtrlHandle window, uint32_t message, plat::WParam wParam, plat::LParam lParam) override {
-    if (message != WM_WEBCTRL_MUSICPICK) return WebPage::OnMessage(window, message, wParam, lParam);
-    std::string id;
-    if (ReadHiddenInput("mid", id)) PostNotice(kWebPagePick, id);
-    return 0;
-  }
-  void OnDocumentComplete() override {
-    HookElementClicks("EventBridge", WM_WEBCTRL_MUSICPICK);
-    CallPageFunction("jsBuyMusic");
-    PostNotice(kWebPageLoaded, GetLocation());
-  }
-};
-class BlankPage : public WebPage {
- public:
-  void OnDocumentComplete() override { PostNotice(kWebBlankLoaded, GetLocation()); }
-};
-
-StateMusicShop::PageMaker g_MakeShopPage = [] { return static_cast<WebPage*>(new MusicShopPage()); };
-StateMusicShop::PageMaker g_MakeBlankPage = [] { return static_cast<WebPage*>(new BlankPage()); };
+// The shop's song page and its blank second window; tests may put their own pages in.
+StateMusicShop::PageMaker g_MakeShopPage = [] { return static_cast<WebPage*>(new WebPageMusicShop()); };
+StateMusicShop::PageMaker g_MakeBlankPage = [] { return static_cast<WebPage*>(new WebPageBlank()); };
 
 bool CanRenderWindowed() { return g_pDisplayManager != nullptr && g_pDisplayManager->CanRenderWindowed(); }
 
@@ -93,10 +71,11 @@ int StateMusicShop::Enter(int32_t screen, intptr_t arg) {
   RefreshCart();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusic, 1);
   if (CanRenderWindowed()) {
-    const std::string address = "http://" + std::string(g_GameData.m_szWebHost) + "/gamemusic/gamemusic.asp";
-    g_hWebCtrl = OpenPage(kShopPageRect, address, m_strMids, g_MakeShopPage());
+    // The page is POSTed the song list built above, before the base entered.
+    const std::string address = WebHostAddress("/gamemusic/gamemusic.asp");
+    if (!address.empty()) g_hWebCtrl = OpenPage(kShopPageRect, address, m_strMids, g_MakeShopPage());
   }
-  if (CanRenderWindowed()) g_hWebCtrl2 = OpenPage(kBlankPageRect, "about:blank", "", g_MakeBlankPage());
+  if (CanRenderWindowed()) g_hWebCtrl2 = OpenPage(kBlankPageRect, BlankPageRequest().address, "", g_MakeBlankPage());
   return 1;
 }
 
@@ -163,14 +142,14 @@ void StateMusicShop::ShowWindowOnce(uint32_t window, bool& notShown) {
 void StateMusicShop::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t) {
   if (kind != MSG_PACKET) return;
   if (opcode == ACK_PAYMENT_ENTER) return OnPaymentEnter(kCodes);
-  if (opcode != kWebPageLoaded && opcode != kWebPagePick && opcode != kWebBlankLoaded) return;
+  if (opcode != WEB_PAGE_LOADED && opcode != WEB_PAGE_PICK && opcode != WEB_BLANK_LOADED) return;
   std::string text;
   WebCtrlHandle sender = 0;
   // A notice of a window that has closed, or of another screen's window, reads as nothing.
   if (!GetWebNotice(data, &text, &sender)) return;
-  if (opcode == kWebPageLoaded && sender == g_hWebCtrl) ShowWindowOnce(g_hWebCtrl, m_bShopNotShown);
-  if (opcode == kWebBlankLoaded && sender == g_hWebCtrl2) ShowWindowOnce(g_hWebCtrl2, m_bBlankNotShown);
-  if (opcode == kWebPagePick && sender == g_hWebCtrl) OnSongPicked(text);
+  if (opcode == WEB_PAGE_LOADED && sender == g_hWebCtrl) ShowWindowOnce(g_hWebCtrl, m_bShopNotShown);
+  if (opcode == WEB_BLANK_LOADED && sender == g_hWebCtrl2) ShowWindowOnce(g_hWebCtrl2, m_bBlankNotShown);
+  if (opcode == WEB_PAGE_PICK && sender == g_hWebCtrl) OnSongPicked(text);
 }
 
 void StateMusicShop::OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra) {

@@ -299,6 +299,9 @@ class DriveRunTest : public ::testing::Test {
     const Outcome demo = RunProgram({RIVVA_ASSETS_PATH, "demo", Install()}, "", scratch);
     ASSERT_EQ(demo.status, 0) << demo.err;
     ASSERT_TRUE(StartServer({}));
+    // The payment pages' carts are the test server's orders, as on the demo's server.
+    m_Web.SetPostHandler(
+        [this](const std::string& path, const srv::FormFields& fields) { m_Server.PlaceShopOrder(path, fields); });
     ASSERT_TRUE(m_Web.Start(Install() + "/site"));
     // The outside sites' pages come from the demo site too (the client inherits the setting).
     setenv("RIVVA_OUTSIDE_WEB", ("http://" + m_Web.GetHostWord()).c_str(), 1);
@@ -816,7 +819,8 @@ int ChangedPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b
 // the avatar view), the cart row names them, and the sold cap's bag slot is empty afterwards.
 void CheckItemShop(const std::vector<Event>&, const std::string& shots) {
   if (const char* keep = std::getenv("RIVVA_TEST_SHOTS"))
-    for (const char* name : {"shop-sets", "shop-tried", "shop-cart", "shop-sell", "shop-sold"})
+    for (const char* name : {"shop-sets", "shop-tried", "shop-cart", "shop-sell", "shop-sold", "shop-payment",
+                             "shop-bought", "shop-items", "shop-worn"})
       std::filesystem::copy_file(shots + "/" + name + ".png", std::string(keep) + "/" + name + ".png",
                                  std::filesystem::copy_options::overwrite_existing);
   const std::vector<uint32_t> sets = ReadPng(shots + "/shop-sets.png"), tried = ReadPng(shots + "/shop-tried.png");
@@ -826,6 +830,24 @@ void CheckItemShop(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(ChangedPixels(sets, tried, 20, 180, 232, 290), 200);  // the legs of the preview
   EXPECT_GT(ChangedPixels(tried, cart, 254, 502, 504, 521), 20);  // the first cart row
   EXPECT_GT(ChangedPixels(sell, sold, 250, 520, 294, 564), 100);  // the cap left the bag's first slot
+  // Bought: the jeans came into the bag's fourth slot; worn on the my-items screen they leave it.
+  const std::vector<uint32_t> payment = ReadPng(shots + "/shop-payment.png"),
+                              bought = ReadPng(shots + "/shop-bought.png");
+  const std::vector<uint32_t> items = ReadPng(shots + "/shop-items.png"), worn = ReadPng(shots + "/shop-worn.png");
+  for (const auto* shot : {&payment, &bought, &items, &worn}) ASSERT_EQ(shot->size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(sets, bought, 400, 520, 444, 564), 100);
+  EXPECT_GT(ChangedPixels(items, worn, 400, 440, 444, 484), 100);
+  EXPECT_GT(ChangedPixels(items, worn, 40, 150, 130, 210), 100);  // the avatar's legs wear them
+}
+
+// The music shop: the song picked on the page fills the first cart row; once paid, the page
+// offers one song fewer (its list moves up by a row).
+void CheckMusicShop(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> page = ReadPng(shots + "/mshop-page.png"), picked = ReadPng(shots + "/mshop-picked.png");
+  const std::vector<uint32_t> bought = ReadPng(shots + "/mshop-bought.png");
+  for (const auto* shot : {&page, &picked, &bought}) ASSERT_EQ(shot->size(), 800u * 600u);
+  EXPECT_GT(ChangedPixels(page, picked, 400, 400, 780, 419), 20);  // the first cart row
+  EXPECT_GT(ChangedPixels(page, bought, 4, 44, 384, 420), 200);    // the song list
 }
 
 // My items: the worn cap shows on the avatar's head and in its box, and has left the bag.
@@ -921,6 +943,7 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "lobby-chat.drive") return CheckLobbyChat;
   if (script == "lobby-whisper.drive") return CheckLobbyWhisper;
   if (script == "item-shop.drive") return CheckItemShop;
+  if (script == "music-shop.drive") return CheckMusicShop;
   if (script == "my-items.drive") return CheckMyItems;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
@@ -955,6 +978,8 @@ TEST_P(DriveScriptRun, RunsToItsEnd) {
     if (line.rfind("#= ", 0) == 0) wanted.push_back(line.substr(3));
     // "#browser none": the client runs without a browser engine, as where none is installed.
     if (line == "#browser none") noBrowser = true;
+    // "#browser chromium": the script needs a page in the browser engine.
+    if (line == "#browser chromium" && plat::FindChromium().empty()) GTEST_SKIP() << "no Chromium installed";
     text += line + "\n";
   }
   ASSERT_TRUE(drive::ParseScript(text, steps, error)) << error;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,16 @@ struct ShopItem {
 std::vector<ShopItem> DemoShopItems();
 
 using Reply = std::pair<uint16_t, std::vector<uint8_t>>;
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// What a song costs on the demo's payment page (in cash).
+constexpr uint32_t kDemoSongCashPrice = 10;
+
+// A cart the payment page was posted: its items ("aidN"), songs ("sidN") and whether it is a gift.
+struct ShopOrder {
+  std::vector<uint32_t> items, songs;
+  bool gift = false;
+};
 
 class ShopWorld {
  public:
@@ -32,6 +43,12 @@ class ShopWorld {
   void Enter(const LobbyAccount& account);
   // The answers to a shop request; false for a message that is not one.
   bool Handle(const ClientMessage& message, std::vector<Reply>& replies);
+  // The payment or gift page posted the cart (path and form fields as the site read them): the
+  // order waits for the game's payment request. Pages and fields of other kinds change nothing;
+  // an order with an unknown item, a set or a song id outside 1..65535 is refused (false).
+  bool PlaceOrder(const std::string& path, const FormFields& fields);
+  const ShopOrder& GetOrder() const { return m_Order; }
+  uint32_t GetCash() const { return m_nCash; }
 
   uint32_t GetGems() const { return m_nGems; }
   const uint32_t* GetBag() const { return m_aBag; }
@@ -42,9 +59,16 @@ class ShopWorld {
 
  private:
   const ShopItem* Find(uint32_t id) const;
+  // The payment requests: the order's items (5000), its songs or the whole gift (5010).
+  Reply PayItems();
+  Reply PaySongs();
+
+  ShopOrder m_Order;
+  std::vector<uint16_t> m_vOwnedSongs;
+  std::vector<std::pair<uint32_t, uint32_t>> m_vOwnedItems;
 
   std::vector<ShopItem> m_vItems;
-  uint32_t m_nGems = 0, m_nCash = 0;
+  uint32_t m_nGems = 0, m_nCash = 0, m_nBalanceC = 0, m_nBalanceD = 0, m_nBalanceE = 0;
   uint32_t m_aBag[30] = {};
   uint32_t m_aWorn[16] = {};
   std::vector<Transfer> m_vItemTransfers, m_vSongTransfers;

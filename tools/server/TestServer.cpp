@@ -513,6 +513,11 @@ bool TestServer::WaitForScript(uint32_t timeoutMs) const {
   return m_Changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_bScriptDone.load(); });
 }
 
+bool TestServer::PlaceShopOrder(const std::string& path, const FormFields& fields) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Shop.PlaceOrder(path, fields);
+}
+
 std::vector<std::string> TestServer::GetErrors() const {
   std::lock_guard<std::mutex> lock(m_Lock);
   return m_Errors;

@@ -186,6 +186,9 @@ class TestServer {
   bool ScriptDone() const { return m_bScriptDone.load(); }
   // Problems seen: broken client streams, unmet or mismatched script steps.
   std::vector<std::string> GetErrors() const;
+  // The demo site's payment or gift page was posted a cart (any thread): the shop keeps the order
+  // for the payment requests that follow (ShopWorld::PlaceOrder).
+  bool PlaceShopOrder(const std::string& path, const FormFields& fields);
 
   // To the newest connection (connection 0) or a given one.
   void SendMessage(uint16_t opcode, const std::vector<uint8_t>& payload, int connection = 0);

@@ -105,6 +105,7 @@ struct WebSite::Impl {
   mutable std::mutex lock;                              // guards the counts and the bodies
   std::map<std::string, std::pair<int, int>> requests;  // path -> {count, last status}
   std::map<std::string, std::string> posts;             // path -> the last POST body
+  PostHandler onPost;                                   // set before the thread starts
 };
 
 std::vector<std::pair<std::string, std::string>> WebSite::ParseForm(const std::string& body) {
@@ -140,6 +141,10 @@ WebSite::WebSite() : m_pImpl(std::make_unique<Impl>()) {}
 
 WebSite::~WebSite() { Stop(); }
 
+void WebSite::SetPostHandler(PostHandler handler) {
+  if (!m_pImpl->thread.joinable()) m_pImpl->onPost = std::move(handler);
+}
+
 bool WebSite::Start(const std::string& folder, uint16_t port) {
   if (m_pImpl->thread.joinable()) return false;
   std::error_code ec;
@@ -164,7 +169,9 @@ bool WebSite::Start(const std::string& folder, uint16_t port) {
       return;
     }
     const bool text = file.extension() == ".txt";
-    response.set_content(FillPostedMarker(page, ParseForm(request.body)), text ? "text/plain" : "text/html");
+    const auto fields = ParseForm(request.body);
+    if (impl->onPost) impl->onPost(request.path, fields);
+    response.set_content(FillPostedMarker(page, fields), text ? "text/plain" : "text/html");
   });
   server.set_logger([impl = m_pImpl.get()](const httplib::Request& request, const httplib::Response& response) {
     std::lock_guard<std::mutex> guard(impl->lock);

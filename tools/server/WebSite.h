@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,11 @@ class WebSite {
   // Serves the folder on 127.0.0.1 at the port (0: any free port). False when the folder is not
   // there or the port cannot be bound.
   bool Start(const std::string& folder, uint16_t port = 0);
+  // Called (on the site's thread) with the path and the form fields of every POST to a page of
+  // the folder, before the page is served; set it before Start.
+  using PostHandler =
+      std::function<void(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields)>;
+  void SetPostHandler(PostHandler handler);
   void Stop();
   bool IsRunning() const;
   uint16_t GetPort() const;

@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   srv::WebSite web;
+  // The payment pages' carts are the shop's orders.
+  web.SetPostHandler(
+      [&server](const std::string& path, const srv::FormFields& fields) { server.PlaceShopOrder(path, fields); });
   if (!webFolder.empty()) {
     if (!web.Start(webFolder, webPort)) {
       std::fprintf(stderr, "cannot serve %s on 127.0.0.1:%u\n", webFolder.c_str(), webPort);
