@@ -19,7 +19,7 @@ int CountPixels(testsupport::ClientCore& core, uint16_t pixel, int left, int top
 TEST_F(PlayScreenTest, TheLevelAndCouplePicturesAreDrawnInPlay) {
   // The demo's level picture writes its white label at (230, 42); the couple pictures their cyan
   // ones at (340, 42) and (340, 492).
-  const uint16_t white = m_pCore->ScreenColor(0xFFFFFF);
+  const uint16_t white = m_pCore->ScreenPixel(assets::Rgb555(255, 255, 255));
   const uint16_t cyan = m_pCore->ScreenPixel(assets::Rgb555(80, 230, 255));
   SetRoom(0, 1001, 1, {});
   g_GameData.m_Room.m_bySpeed = 2;
