@@ -75,6 +75,8 @@ void PlayState::DrawHook() {
   StepPicture(m_pBg19Animation);
   DrawStill(m_pExitPicture);
   DrawStill(m_pChatWindow);
+  // The room's speed and difficulty, and couple play's own two pictures.
+  for (Drawable* d : {m_pLevel, m_pCoupleLevel, m_pCoupleKeys}) DrawStill(d);
   DrawJudgements();
   DrawNewJam();
   DrawGauges();

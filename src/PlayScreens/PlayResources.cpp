@@ -246,8 +246,10 @@ void PlayState::LoadPlayResources() {
   if (own) BuildPlayControls(g_pStateManager->GetScreenLayout(own));
   const bool couple = m_eVariant == VARIANT_COUPLE;
   if (couple) {
-    for (const char* name : {"CoupleKey_Effect.kxs", "CoupleMain_Level.kxs"})
-      if (Drawable* d = MakeNamedPicture(name, kPlayArchive, 0, 0)) d->SetFrame(1, 0);
+    m_pCoupleKeys = MakeNamedPicture("CoupleKey_Effect.kxs", kPlayArchive, 0, 0);
+    m_pCoupleLevel = MakeNamedPicture("CoupleMain_Level.kxs", kPlayArchive, 0, 0);
+    for (Drawable* d : {m_pCoupleKeys, m_pCoupleLevel})
+      if (d) d->SetFrame(1, 0);
   }
   if (m_nBackground == 19) {
     m_pBg19Animation = MakeNamedPicture("Playing_BG19Ani.kxs", kPlayArchive, 0, 0);
@@ -402,7 +404,8 @@ void PlayState::ReleasePlay() {
   for (SlotView& view : m_Slots) view = SlotView{};
   std::fill(std::begin(m_pJudge), std::end(m_pJudge), nullptr);
   m_pCombo = m_pComboRight = m_pJam = m_pJamGauge = m_pProgress = m_pLevel = m_pLifeGauge = nullptr;
-  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = m_pExitPicture = m_pChatWindow = nullptr;
+  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = m_pExitPicture = m_pChatWindow = m_pCoupleKeys = m_pCoupleLevel =
+      nullptr;
   for (Drawable** group : {m_pComboDigits, m_pComboRightDigits, m_pKeyPress, m_pSkillWindows})
     std::fill(group, group + (group == m_pKeyPress ? 2 : 4), nullptr);
   for (Drawable** lanes : {m_pKeyEffects, m_pHitEffects, m_pHoldEffects}) std::fill(lanes, lanes + 7, nullptr);

@@ -292,6 +292,8 @@ class PlayState : public State, public PlayPacketSender {
   Drawable* m_pBg19Animation = nullptr;
   Drawable* m_pExitPicture = nullptr;
   Drawable* m_pChatWindow = nullptr;
+  Drawable* m_pCoupleKeys = nullptr;   // couple play: "CoupleKey_Effect.kxs"
+  Drawable* m_pCoupleLevel = nullptr;  // couple play: "CoupleMain_Level.kxs"
   int m_nJamGaugeWidth = 0, m_nProgressWidth = 0, m_nLifeGaugeHeight = 0;
   int m_nBufferX[5] = {}, m_nBufferY[5] = {};
   int m_nEqX[23] = {}, m_nEqY[23] = {};
