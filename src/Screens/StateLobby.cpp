@@ -31,6 +31,7 @@
 #include "Platform/Text.h"
 #include "Screens/GameWidget.h"
 #include "Screens/RoomRow.h"
+#include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
@@ -98,7 +99,13 @@ int StateLobby::Enter(int32_t screen, intptr_t arg) {
     if (Input* input = g_pInputManager->GetInput()) input->Acquire();
   }
   EnableInputQueues(1, 1);
-  if (WindowActive()) CreateChatEdit();
+  if (WindowActive()) {
+    // After the window was away the box it kept is made active again; otherwise a new one.
+    if (TakeDeactivated() && m_pChatEdit)
+      m_pChatEdit->SetFocus();
+    else
+      CreateChatEdit();
+  }
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kLobbyMusic, 1);
 
   if (g_pSurfaceManager && g_pStateManager && g_pStateManager->OpenArchive(1)) {
