@@ -1,6 +1,6 @@
 // The waiting room with what it opens and types: the song dialog over the room takes the room as
 // its host and follows the room's song; the chat box runs the room's chat input (the title
-// command, the macros, F3); entering after the window was away clears the application's flag.
+// command, the macros, the host's F3); entering after the window was away clears the application's flag.
 #include <gtest/gtest.h>
 
 #include "Controls/EditBox.h"
@@ -116,13 +116,10 @@ TEST_F(WaitingRoomWiringTest, TheBoxRunsTheRoomsChatInput) {
   w->GetKeyboardQueue()->Push(InputEvent::Make(IK_LCONTROL, EVK_UP));
   w->OnKeyboard();
   w->OnKeyDown('0');
-  EXPECT_TRUE(Texts(3011, 1, 300).empty());
-  // F3: the host starts.
-  w->OnKeyDown(0x72);
-  EXPECT_EQ(Received(4010).size(), 1u);
+  EXPECT_EQ(Texts(3011, 2, 300).size(), 1u);
 }
 
-TEST_F(WaitingRoomWiringTest, EnteringAfterTheWindowWasAwayClearsTheFlagAndMakesTheBox) {
+TEST_F(WaitingRoomWiringTest, EnteringAfterTheWindowWasAwayClearsTheFlagAndMakesTheBoxAndF3Starts) {
   FlagApp app;
   app.m_nDeactivated = 1;
   SetScreenApp(&app);
@@ -130,6 +127,11 @@ TEST_F(WaitingRoomWiringTest, EnteringAfterTheWindowWasAwayClearsTheFlagAndMakes
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(app.m_nDeactivated, 0);
   EXPECT_NE(w->GetChatBox(), nullptr);
+  // F3: the host alone in the room starts.
+  Received(4000);
+  m_pClient->ClearPending();
+  w->OnKeyDown(0x72);
+  EXPECT_EQ(Received(4010).size(), 1u);
 }
 
 }  // namespace
