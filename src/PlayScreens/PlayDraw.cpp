@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Controls/EditBox.h"
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
@@ -26,11 +27,6 @@ constexpr int kComboStep3d = 44, kComboStep2d = 30;
 constexpr int kCoupleRightShift = 602;  // the right player's combo and JAM numbers (100 -> 702)
 constexpr int kRowStart = 265, kRowInPlace = 236;
 constexpr uint32_t kNoticeMs = 2000;
-
-DXSurface* BackBuffer() {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  return display ? display->GetBackBuffer() : nullptr;
-}
 
 bool PopupOpen() { return g_pStateManager && g_pStateManager->GetPopup() != nullptr; }
 
@@ -61,6 +57,11 @@ void DrawAnimated(Drawable* d) {
 
 }  // namespace
 
+DXSurface* PlayState::BackBuffer() {
+  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
+  return display ? display->GetBackBuffer() : nullptr;
+}
+
 void PlayState::DrawHook() {
   DXSurface* back = BackBuffer();
   if (!m_pField || !back) return;
@@ -72,6 +73,8 @@ void PlayState::DrawHook() {
   DrawLanes();
   DrawStill(m_pBgAnimation);
   StepPicture(m_pBg19Animation);
+  DrawStill(m_pExitPicture);
+  DrawStill(m_pChatWindow);
   DrawJudgements();
   DrawNewJam();
   DrawGauges();
@@ -360,7 +363,8 @@ void PlayState::DrawSlots() {
     if (!view.shown) continue;
     const PlayerInfo& record = g_RoomPlayers[slot];
     if (slot != g_MyInfo.m_bySlot && record.m_byPlayState <= 3) continue;
-    // LATER: the slot's avatar animations (a fall once its life reaches 0), with the avatar view.
+    // LATER: the avatar's falling animation once its life reaches 0, when the avatar view has one.
+    DrawAvatar(slot);
     if (Drawable* bar = view.lifeBar) {
       const plat::Rect full{0, 0, 46, 8};
       bar->DrawFrame(1, bar->GetX(), bar->GetY(), &full, nullptr);
@@ -396,14 +400,14 @@ void PlayState::DrawLaneEffects() {
     if (m_bMode3d) StepPicture(m_pHoldEffects[lane]);
   }
   StepPicture(m_pFirstEffect);
-  // LATER: the chat edit box is drawn here in chat mode (EditBox::DrawAll), with the edit box.
+  if (m_bChatMode && m_pChatEdit) EditBox::DrawAll();
 }
 
 void PlayState::DrawRings() {
   if ((g_GameData.m_Room.m_nSong & 0x0FFFFFFF) == TUTORIAL_SONG_ID) return;
   if (m_eVariant != VARIANT_COUPLE)
     for (Drawable* d : m_pSkillWindows) DrawStill(d);
-  // LATER: one ring icon per room ring entry, with the item manager's sprites.
+  DrawRingIcons();
 }
 
 // Step 13: the popup stays on top of the play screen.

@@ -1,5 +1,9 @@
 // The play screen's keys: the lanes with their own time stamps, the volumes, the note options,
 // chat mode and the screenshot that holds the chart clock while it is written.
+#include <string>
+
+#include "Controls/EditBox.h"
+#include "Controls/TextPopup.h"
 #include "Display/DisplayManager.h"
 #include "Input/Input.h"
 #include "Network/GameData.h"
@@ -65,18 +69,18 @@ bool PlayState::PressesWhileWatching() const { return g_GameData.m_Room.m_byMode
 void PlayState::HandleKey(int key) {
   switch (key) {
     case IK_ESCAPE:
-      // LATER: outside chat mode the tooltip is hidden (without clearing), with the tooltip; in chat
-      // mode the edit box's text colour becomes 0.
-      m_bChatMode = false;
+      if (m_bChatMode)
+        EnterChatMode(false);
+      else if (g_pTooltip)
+        g_pTooltip->Hide(0);
       break;
     case IK_RETURN:
       if (!m_bChatMode) {
-        // LATER: the edit box is cleared, its text turns white and the tooltip shows, with the edit
-        // box and the tooltip.
-        m_bChatMode = true;
+        EnterChatMode(true);
+        // The tooltip shows its last box again; one that never showed a box stays hidden.
+        if (g_pTooltip && g_pTooltip->GetBoxWidth() > 0) g_pTooltip->Show(0);
       } else {
-        // LATER: the edit box's text, with the edit box.
-        SubmitChat("");
+        SubmitChat(m_pChatEdit ? std::string(m_pChatEdit->GetText()).c_str() : "");
       }
       break;
     case IK_F1:

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Controls/Control.h"
+#include "Controls/EditBox.h"
+#include "Controls/TextPopup.h"
 #include "Controls/ControlImage.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
@@ -160,9 +162,11 @@ void PlayState::BuildPlayUi() {
     m_nLifeGaugeHeight =
         m_pLifeGauge->GetImage()->GetFirstFrameRect().bottom - m_pLifeGauge->GetImage()->GetFirstFrameRect().top;
   }
-  if (Drawable* exit = MakeNamedPicture(couple ? "CouplePlaying_Exit.kxs" : "Playing_Exit.kxs", kPlayArchive, 0, 0))
-    exit->SetFrame(1, 0);
-  if (Drawable* chat = MakeNamedPicture("Playing_ChatWindow.kxi", kPlayArchive, 0, 0)) chat->SetFrame(1, 0);
+  m_pExitPicture = MakeNamedPicture(couple ? "CouplePlaying_Exit.kxs" : "Playing_Exit.kxs", kPlayArchive, 0, 0);
+  if (m_pExitPicture) m_pExitPicture->SetFrame(1, 0);
+  m_pChatWindow = MakeNamedPicture("Playing_ChatWindow.kxi", kPlayArchive, 0, 0);
+  if (m_pChatWindow) m_pChatWindow->SetFrame(1, 0);
+  BuildChat(m_pChatWindow);
   m_pBgAnimation = MakeNamedPicture("BG_Ani01.kxs", kPlayArchive, 0, 0);
   if (m_pBgAnimation) {
     m_pBgAnimation->SetPlayMode(PLAY_STILL_FIRST);
@@ -185,7 +189,7 @@ void PlayState::BuildSlot(int slot, const std::vector<Rect>& infoRects) {
   const bool laterStage = m_eVariant == VARIANT_ALBUM && g_GameData.m_AlbumPlay.m_nStage > 0;
   view.panelX = laterStage ? info.left : 500;
   view.panelY = laterStage ? info.top : 200 + 40 * slot;
-  // LATER: the slot's avatar at its place of Map_Avatar.bnd, with the avatar view.
+  BuildAvatar(slot, RectAt(m_vAvatarRects, slot + 1));
   auto* panel = new Drawable();
   const int depth =
       g_pDisplayManager && g_pDisplayManager->GetDisplay() ? g_pDisplayManager->GetDisplay()->GetBitDepth() : 16;
@@ -296,8 +300,8 @@ void PlayState::LoadPlayResources() {
       if (d) d->SetPlayMode(PLAY_ONCE);
     if (m_pHoldEffects[lane]) m_pHoldEffects[lane]->SetPlayMode(PLAY_LOOP);
   }
-  // LATER: each equipped room ring's item picture (pose 2) in its skill window, with the item
-  // manager's sprites; until then the windows stand empty.
+  // Each equipped ring shows its item picture in its skill window.
+  LoadRingIcons();
   for (int w = 0; w < 4; ++w) {
     const int dx = couple ? -365 : 0, dy = couple ? 5 : 0;
     m_pSkillWindows[w] = MakePicture(ID_SKILL_WINDOW, kRingX[w] + dx, kRingY[w] + dy);
@@ -388,12 +392,17 @@ void PlayState::ReleasePlay() {
     g_pSoundManager->SetSpectrumOutput(nullptr, 8);
     m_bEqualizer = false;
   }
+  ReleaseRingIcons();
+  m_pChatEdit.reset();
+  m_pChatBalloon.reset();
+  m_bChatMode = false;
   for (Picture& picture : m_vPictures) delete picture.view;
   m_vPictures.clear();
+  for (int slot = 0; slot < ROOM_SLOTS; ++slot) ReleaseAvatar(slot);
   for (SlotView& view : m_Slots) view = SlotView{};
   std::fill(std::begin(m_pJudge), std::end(m_pJudge), nullptr);
   m_pCombo = m_pComboRight = m_pJam = m_pJamGauge = m_pProgress = m_pLevel = m_pLifeGauge = nullptr;
-  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = nullptr;
+  m_pFirstEffect = m_pBgAnimation = m_pBg19Animation = m_pExitPicture = m_pChatWindow = nullptr;
   for (Drawable** group : {m_pComboDigits, m_pComboRightDigits, m_pKeyPress, m_pSkillWindows})
     std::fill(group, group + (group == m_pKeyPress ? 2 : 4), nullptr);
   for (Drawable** lanes : {m_pKeyEffects, m_pHitEffects, m_pHoldEffects}) std::fill(lanes, lanes + 7, nullptr);
@@ -419,7 +428,7 @@ void PlayState::ReleasePlay() {
 void PlayState::HideSlot(int slot) {
   if (slot < 0 || slot >= ROOM_SLOTS) return;
   SlotView& view = m_Slots[slot];
-  // LATER: the slot's avatar is hidden and released too, with the avatar view.
+  ReleaseAvatar(slot);
   for (Drawable* d :
        {view.panel, view.loadingMark, view.lifeBar, view.rank, view.jamEffect, view.jamUnits, view.jamTens})
     if (d) d->SetVisible(0);

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Avatar/AvatarView.h"
+#include "Controls/EditBox.h"
+#include "Controls/TextPopup.h"
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
@@ -105,8 +108,6 @@ bool MeetsRequirement(int64_t L, int level, int speed) {
       return false;
   }
 }
-
-void ResetCounts() { g_MyInfo.ResetScore(true); }
 
 }  // namespace
 
@@ -379,20 +380,6 @@ void PlayState::BuildAlbumStagePanel() {
 
 // ---- the frame --------------------------------------------------------------------------------
 
-void PlayState::TakeChatLines() {
-  if (!g_pStateManager) return;
-  char line[StateManager::kTextLineSize];
-  while (g_pStateManager->GetTextLineCount() > 0) {
-    g_pStateManager->PopTextLine(line, sizeof line);
-    if (!TakesChat()) continue;
-    // LATER: the lines are shown in the chat balloon (colours 0xF0F0F0 and 0xFA9F) with the text
-    // popup; until it exists the screen keeps them.
-    m_ChatLines[m_nChatNext] = line;
-    m_nChatNext = (m_nChatNext + 1) % 6;
-    m_nChatLines = std::min(m_nChatLines + 1, 6);
-  }
-}
-
 int PlayState::Process() {
   AppServices* app = GetAppServices();
   const uint8_t state = g_MyInfo.m_byPlayState;
@@ -479,8 +466,7 @@ int PlayState::StartGame() {
   for (int slot = 0; slot < ROOM_SLOTS; ++slot) {
     SlotView& view = m_Slots[slot];
     if (g_GameData.m_Room.m_bySlotState[slot] != 1) continue;
-    // LATER: the slot's avatar drawable leaves display layer 0 and moves to its avatar place, once
-    // the avatar view exists (the screen draws it from then on).
+    // The slot's avatar is drawn by the draw hook from now on.
     if (view.loadingMark && g_pDisplayManager) g_pDisplayManager->DeleteDrawable(&view.loadingMark, 0);
     view.loadingMark = nullptr;
   }
@@ -498,26 +484,6 @@ int PlayState::StartGame() {
     ObserveSongStart(m_pField->GetChart().GetStartTime());
   }
   return 1;
-}
-
-void PlayState::UseRoomRings(bool priced) {
-  for (const RingEntry& ring : g_GameData.m_Room.m_vRings) {
-    if (ring.m_wCount == 0) continue;
-    if (ring.m_byCounted == RING_FREE_PLAY && !priced) continue;
-    const uint8_t list = ring.m_byListKind;
-    if (list >= 4) continue;
-    const uint32_t id = ring.m_nValue & 0x0FFFFFFF;
-    std::vector<OwnedItem>& owned = g_GameData.m_vItemLists[list];
-    for (size_t i = 0; i < owned.size(); ++i) {
-      if (owned[i].m_nItemId != id || id == 0) continue;
-      // LATER: the inventory's count of the item follows (0, or one less), with the inventory.
-      if (owned[i].m_wCount <= 1)
-        owned.erase(owned.begin() + static_cast<ptrdiff_t>(i));
-      else
-        owned[i].m_wCount = static_cast<uint16_t>(owned[i].m_wCount - 1);
-      break;
-    }
-  }
 }
 
 void PlayState::ShowMissionBanner() {
@@ -544,10 +510,12 @@ int PlayState::Draw() {
   AppServices* app = GetAppServices();
   if (app && !app->IsActive()) return 1;
   // Until the layout is built the loading picture stands on black.
-  if (!m_bLoadedOnce && g_pDisplayManager && g_pDisplayManager->GetDisplay()) {
-    if (DXSurface* back = g_pDisplayManager->GetDisplay()->GetBackBuffer()) back->Fill(0, nullptr);
-  }
+  if (!m_bLoadedOnce)
+    if (DXSurface* back = BackBuffer()) back->Fill(0, nullptr);
   State::Draw();
+  // Until the start the avatars stand over the loading picture.
+  if (g_MyInfo.m_byPlayState < PLAY_STATE_PLAYING)
+    for (int slot = 0; slot < ROOM_SLOTS; ++slot) DrawAvatar(slot);
   if (m_bBanner && g_MyInfo.m_byPlayState < PLAY_STATE_PLAYING && g_pDisplayManager) {
     g_pDisplayManager->DrawText(m_Banner[0].c_str(), 420, 480, kBannerRed, m_pTextFont);
     g_pDisplayManager->DrawText(m_Banner[1].c_str(), 360, 500, kWhite, m_pTextFont);
@@ -639,6 +607,12 @@ int PlayState::SendPlayPacket(int32_t opcode, int32_t argument) {
       PrepareResult(m_eVariant == VARIANT_COUPLE || g_MyInfo.m_byPlayState == PLAY_STATE_PLAYING || room.m_byMode == 0);
       MakeGameResult(packet, LocalSlotRecord());
       break;
+    case REQ_ROOM_CHAT:
+    case REQ_WHISPER:
+      // The chat edit box's text (room and album screens).
+      if (!m_pChatEdit) return 0;
+      SendChatText(opcode, m_pChatEdit->GetText());
+      return 1;
     case REQ_GAME_EXIT:
     case REQ_ROOM_LEAVE:
     case REQ_LOBBY_RETURN:
@@ -655,34 +629,4 @@ void PlayState::PrepareResult(bool takeMaxima) {
   PlayerInfo& record = LocalSlotRecord();
   m_pField->UpdateMaxCombo(record);
   if (g_MyInfo.m_wJamCount > record.m_wMaxJamCombo) record.SetJamCombo(g_MyInfo.m_wJamCount);
-}
-
-void PlayState::SubmitChat(const char* text) {
-  if (!text || !text[0]) return;
-  std::string rest = text;
-  if (rest.compare(0, 3, "/w ") != 0) {
-    if (!TakesChat() || rest.compare(0, 3, "/e ") == 0) return;
-    if (g_pAbuseFilter && g_pAbuseFilter->Contains(rest.c_str())) {
-      // LATER: the edit box is cleared and "[BAD WORD!]" is added to it, with the edit box.
-      return;
-    }
-    Packet packet;
-    MakeRoomChat(packet, rest.c_str());
-    ::SendRequest(packet);
-    return;
-  }
-  rest.erase(0, 3);
-  const size_t blank = rest.find(' ');
-  const size_t n = blank == std::string::npos ? 0 : blank;
-  if (n > 20) return;
-  if (std::strncmp(rest.c_str(), g_MyInfo.m_szName, n) == 0) return;  // to oneself: the box is emptied
-  const std::string target = rest.substr(0, n);
-  g_GameData.WhisperTargets.Add(target.c_str(), true);
-  rest.erase(0, n + 1);
-  if (!TakesChat()) return;
-  if (g_pAbuseFilter && g_pAbuseFilter->Contains(rest.c_str())) return;
-  Packet packet;
-  const char* current = g_GameData.WhisperTargets.GetCurrent();
-  MakeWhisper(packet, current != nullptr ? current : "", rest.c_str());
-  ::SendRequest(packet);
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@
 #include "Play/PlayHud.h"
 #include "Screens/State.h"
 
+class AvatarView;
 class DXSurface;
 class Drawable;
+class EditBox;
+class TextPopup;
 class SurfaceBase;
 class SurfaceFont;
 struct AlbumRecord;
@@ -89,7 +93,8 @@ class PlayState : public State, public PlayPacketSender {
   // The play screen's parts, public for the tests.
   int StartGame();
   void ProcessKeys();
-  // Submits what the chat edit box holds (Enter in chat mode): room chat, or a whisper for "/w ".
+  // Enter in chat mode: the text (the chat edit box takes it first) goes as room chat, or as a
+  // whisper for "/w NAME TEXT".
   void SubmitChat(const char* text);
   void DrawHook();
   void ShowJamNumber(int value, int slot);
@@ -105,7 +110,12 @@ class PlayState : public State, public PlayPacketSender {
   PlayField* GetPlayField() const { return m_pField; }
   Drawable* GetPlayView() const { return m_pPlayView; }
   bool IsChatMode() const { return m_bChatMode; }
+  // The chat edit box (room and album screens, once the layout is built) and the balloon that shows
+  // the chat lines; null otherwise.
+  EditBox* GetChatEdit() const { return m_pChatEdit.get(); }
+  TextPopup* GetChatBalloon() const { return m_pChatBalloon.get(); }
   bool IsLaneHeld(int lane) const { return lane >= 0 && lane < 7 && m_bHeld[lane]; }
+  AvatarView* GetAvatar(int slot) const { return slot >= 0 && slot < 8 ? m_pAvatars[slot].get() : nullptr; }
   const SongEntry* GetSong() const;
   int GetSongIndex() const { return m_nSongIndex; }
   const char* GetTitle() const { return m_szTitle; }
@@ -202,6 +212,9 @@ class PlayState : public State, public PlayPacketSender {
     int fallenLife = -1;  // the life its falling animation last saw
   };
 
+  // The display's back buffer, which the draw hook draws into; null without a display.
+  static DXSurface* BackBuffer();
+
   // Resources and the HUD (PlayState.cpp).
   void LoadPlayResources();
   void BuildPlayUi();
@@ -233,6 +246,21 @@ class PlayState : public State, public PlayPacketSender {
   void TakeScreenShot();
 
   void TakeChatLines();
+  // The slots' avatars (PlayAvatars.cpp).
+  void BuildAvatar(int slot, const Rect& place);
+  void DrawAvatar(int slot);
+  void ReleaseAvatar(int slot);
+  // The room's rings: their pictures (the screen holds the items' sprites while it shows them).
+  void LoadRingIcons();
+  void DrawRingIcons();
+  void ReleaseRingIcons();
+  // The chat: the edit box over the chat window and the balloon above it (room and album screens).
+  void BuildChat(const Drawable* window);
+  void AddChatLine(const std::string& line);
+  // Room chat or a whisper (with the current whisper target) of the text, through the word filter;
+  // the edit box is emptied.
+  void SendChatText(int32_t opcode, const std::string& text);
+  void EnterChatMode(bool on);
 
   bool m_bMode3d = false;
   int m_nBackground = 1, m_nBackgroundVariant = 0;
@@ -243,6 +271,7 @@ class PlayState : public State, public PlayPacketSender {
   Drawable* m_pStagePanel = nullptr;     // layer 0: the album stage panel
   DXSurface* m_pLoadingImage = nullptr;  // group 0
   SlotView m_Slots[8];
+  std::unique_ptr<AvatarView> m_pAvatars[8];
   Drawable* m_pJudge[4] = {};  // MISS, BAD, GOOD, COOL
   Drawable* m_pCombo = nullptr;
   Drawable* m_pComboDigits[4] = {};
@@ -261,6 +290,8 @@ class PlayState : public State, public PlayPacketSender {
   Drawable* m_pFirstEffect = nullptr;
   Drawable* m_pBgAnimation = nullptr;
   Drawable* m_pBg19Animation = nullptr;
+  Drawable* m_pExitPicture = nullptr;
+  Drawable* m_pChatWindow = nullptr;
   int m_nJamGaugeWidth = 0, m_nProgressWidth = 0, m_nLifeGaugeHeight = 0;
   int m_nBufferX[5] = {}, m_nBufferY[5] = {};
   int m_nEqX[23] = {}, m_nEqY[23] = {};
@@ -285,7 +316,15 @@ class PlayState : public State, public PlayPacketSender {
   bool m_bGaugeFilled = false;
 
   bool m_bHeld[7] = {};
+  struct RingIcon {
+    uint32_t id = 0;
+    int x = 0, y = 0;
+  };
+  std::vector<RingIcon> m_vRingIcons;
   bool m_bChatMode = false;
+  std::unique_ptr<EditBox> m_pChatEdit;
+  std::unique_ptr<TextPopup> m_pChatBalloon;
+  Rect m_ChatRect{};           // the chat window
   std::string m_ChatLines[6];  // the room's chat, a ring of six lines
   int m_nChatLines = 0, m_nChatNext = 0;
   uint32_t m_dwStartTime = 0;  // when the game started

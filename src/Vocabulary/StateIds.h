@@ -39,6 +39,13 @@ constexpr bool IsPlayScreen(int32_t screen) {
          screen == SCREEN_PLAY_COUPLE;
 }
 
+// The play screen a room's game is played on, by the room's mode (the waiting room asks for it once
+// the game has started): album rooms (2) the album screen, couple rooms (3) the couple screen, every
+// other room (single 0, versus 1) the room screen.
+constexpr int32_t PlayScreenOfMode(uint8_t mode) {
+  return mode == 2 ? SCREEN_PLAY_ALBUM : mode == 3 ? SCREEN_PLAY_COUPLE : SCREEN_PLAY;
+}
+
 // Popup kinds.
 enum : int32_t {
   POPUP_MESSAGE = 1,

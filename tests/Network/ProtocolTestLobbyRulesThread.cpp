@@ -188,7 +188,9 @@ TEST_F(LobbyRulesOverLoopback, TheServerChecksJoinsAndTheHostsRights) {
   MakeRoomKick(p, 1);
   ASSERT_TRUE(client->SendRequest(p));
   ASSERT_TRUE(Both([&] { return second.expelled == 1; }));
-  EXPECT_EQ(server.GetRooms().back().members.size(), 1u);
+  // The kicked player's slot is free again; the host keeps slot 0.
+  EXPECT_EQ(server.GetRooms().back().players, 1u);
+  EXPECT_LT(server.GetRooms().back().members[1].connection, 0);
   EXPECT_TRUE(server.GetErrors().empty());
 }
 

@@ -595,6 +595,8 @@ void Player::OnFrame() {
         Advance();
         break;
       case Step::Kind::Connect:
+        // The planet becomes the chosen one, as the planet screen's choice makes it.
+        g_GameData.m_nPlanet = step.value;
         if (ScreenApp* app = GetScreenApp(); app == nullptr || app->ConnectToPlanet(step.value) == 0) {
           Fail(step, "no connection could be started");
           Quit();
