@@ -110,6 +110,8 @@ int StateWaiting::StageIconFrames() {
   return drawable ? drawable->GetFrameCount() : 0;
 }
 
+// LATER: the hover frame over these rows ("Dialog_SelectMusicMM.kxs" for the song dialog,
+// "Dialog_SelectAlbumOver.kxs" for the album dialog) once the layout carries the two pictures.
 void StateWaiting::SetListRowRects(const Rect (&rects)[kListRows]) {
   for (int r = 0; r < kListRows; ++r) m_ListRows[r] = rects[r];
   m_bListRowRects = true;
