@@ -9,3 +9,9 @@ ScreenApp* g_pScreenApp = nullptr;
 
 ScreenApp* GetScreenApp() { return g_pScreenApp; }
 void SetScreenApp(ScreenApp* app) { g_pScreenApp = app; }
+
+int TakeDeactivated() {
+  if (g_pScreenApp == nullptr || !g_pScreenApp->IsDeactivated()) return 0;
+  g_pScreenApp->ClearDeactivated();
+  return 1;
+}

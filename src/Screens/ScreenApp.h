@@ -33,3 +33,6 @@ class ScreenApp {
 
 ScreenApp* GetScreenApp();
 void SetScreenApp(ScreenApp* app);
+// Reads and clears the application's deactivated flag (the lobby and the waiting room, entered
+// after the window was away, make their chat box active again); 0 without an application object.
+int TakeDeactivated();

@@ -33,6 +33,7 @@
 #include "Screens/GameWidget.h"
 #include "Screens/RoomRow.h"
 #include "Screens/StateMyItems.h"
+#include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
 #include "Screens/WebScreens.h"
 #include "Songs/SongList.h"
@@ -105,7 +106,13 @@ int StateLobby::Enter(int32_t screen, intptr_t arg) {
     if (Input* input = g_pInputManager->GetInput()) input->Acquire();
   }
   EnableInputQueues(1, 1);
-  if (WindowActive()) CreateChatEdit();
+  if (WindowActive()) {
+    // After the window was away the box it kept is made active again; otherwise a new one.
+    if (TakeDeactivated() && m_pChatEdit)
+      m_pChatEdit->SetFocus();
+    else
+      CreateChatEdit();
+  }
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kLobbyMusic, 1);
 
   if (g_pSurfaceManager && g_pStateManager && g_pStateManager->OpenArchive(1)) {

@@ -25,10 +25,15 @@
 #include "Network/ProtocolRoom.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Screens/DialogAlbumPages.h"
+#include "Screens/DialogSelectAlbum.h"
+#include "Screens/DialogSelectMusic.h"
 #include "Screens/PlayerCard.h"
 #include "Screens/RoomRow.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
+#include "Screens/ScreenApp.h"
+#include "Utility/AppServices.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 
@@ -41,7 +46,8 @@ constexpr int kMusicTrack = 2;
 constexpr uint32_t kSongIdMask = 0x0FFFFFFF;
 constexpr uint32_t kLogColour = 0x129FC9;
 constexpr int kChatMaxBytes = 54;
-constexpr uint32_t kVkReturn = 0x0D, kVkF2 = 0x71;
+constexpr uint32_t kVkF2 = 0x71, kVkF3 = 0x72, kVkS = 0x53;
+constexpr uint32_t kLastRoomPass = 512;  // the room's pass line names the passes up to this one
 
 uint32_t Now() { return g_pTickTimer ? g_pTickTimer->GetTime() : 0; }
 
@@ -104,8 +110,17 @@ int StateWaiting::StageIconFrames() {
   return drawable ? drawable->GetFrameCount() : 0;
 }
 
+// LATER: the hover frame over these rows ("Dialog_SelectMusicMM.kxs" for the song dialog,
+// "Dialog_SelectAlbumOver.kxs" for the album dialog) once the layout carries the two pictures.
+void StateWaiting::SetListRowRects(const Rect (&rects)[kListRows]) {
+  for (int r = 0; r < kListRows; ++r) m_ListRows[r] = rects[r];
+  m_bListRowRects = true;
+}
+
+ChatLog* StateWaiting::GetChatLog() { return dynamic_cast<ChatLog*>(FindControl(ID_CHAT_LOG)); }
+
 void StateWaiting::AddChatLine(const char* text, uint32_t colour) {
-  if (ChatLog* log = dynamic_cast<ChatLog*>(FindControl(ID_CHAT_LOG))) log->AddLine(text, colour);
+  if (ChatLog* log = GetChatLog()) log->AddLine(text, colour);
 }
 
 // ---- entering and leaving ----
@@ -117,7 +132,13 @@ int StateWaiting::Enter(int32_t screen, intptr_t arg) {
     if (Input* input = g_pInputManager->GetInput()) input->Acquire();
   }
   EnableInputQueues(1, 0);
-  CreateChatEdit();
+  if (const AppServices* app = GetAppServices(); app == nullptr || app->IsActive()) {
+    // After the window was away the box it kept is made active again; otherwise a new one.
+    if (TakeDeactivated() && m_pChat)
+      m_pChat->SetFocus();
+    else
+      CreateChatEdit();
+  }
   CurrentRoom& room = m_Context.Room();
   ShowDigits();
   if (room.m_byMode == 3) {
@@ -179,7 +200,7 @@ int StateWaiting::Enter(int32_t screen, intptr_t arg) {
   }
   m_bFreePlay = room::FreePlayFlag(room, CountedFlag);
   SetFrame(ID_FREE_PLAY, m_bFreePlay ? 1 : 0);
-  RecomputeFlags(false);
+  RecomputeFlags(false, 1);
   RefreshCards();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusicTrack, 1);
   for (int k = 0; k < 3; ++k)
@@ -196,14 +217,16 @@ int StateWaiting::Leave() {
   return State::Leave();
 }
 
-// LATER: the chat input of the lobby and the waiting room (its commands, whispers, macros and the
-// word filter) takes this box over once it lands; until then Enter sends the text as room chat.
+// The box the chat input reads (ChatInput: commands, whispers, macros and the word filter).
 void StateWaiting::CreateChatEdit() {
+  m_pChat.reset();
   Control* place = FindControl(ID_CHAT_AREA);
   if (place == nullptr) return;
-  m_pChat = std::make_unique<EditBox>();
-  m_pChat->Create(EditBox::MainWindow(), place->GetRect(), 0, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400);
-  m_pChat->SetMaxLength(kChatMaxBytes);
+  auto box = std::make_unique<EditBox>();
+  if (!box->Create(EditBox::MainWindow(), place->GetRect(), 0, 0xFFFFFF, EditBox::kTransparent, 12, 0, 400)) return;
+  box->SetMaxLength(kChatMaxBytes);
+  box->SetFocus();
+  m_pChat = std::move(box);
 }
 
 void StateWaiting::ShowDigits() {
@@ -220,7 +243,7 @@ void StateWaiting::ShowDigits() {
 
 void StateWaiting::ApplyRandomSong() {
   CurrentRoom& room = m_Context.Room();
-  ComputeFlagsByFreePlay();
+  ComputeFlagsByFreePlay(1);
   const std::vector<room::RandomCandidate> candidates = room::BuildRandomCandidates(m_Context, room.m_nSong);
   const int pick = room::PickRandomSong(m_Context, candidates, RandomNumber);
   if (pick < 0) {
@@ -333,9 +356,12 @@ int StateWaiting::Process() {
     m_bMissingNoticeShown = true;
     Notice(plat::Lit("无法找到您所需要的歌曲，请预先下载．"));
   }
-  // LATER: the pass line of the chat input (the player's play pass) follows the lines once the
-  // chat input lands.
-  m_bPassLineDue = false;
+  if (m_bPassLineDue) {
+    const uint32_t pass = m_Context.data->m_nPassFlags;
+    const std::string line = pass <= kLastRoomPass ? PassLine(pass) : std::string();
+    if (!line.empty()) AddChatLine(line.c_str(), kLogColour);
+    m_bPassLineDue = false;
+  }
   return 0;
 }
 
@@ -437,19 +463,32 @@ void StateWaiting::RefreshCards() {
 
 // ---- the rules' flags ----
 
-void StateWaiting::ComputeFlagsByFreePlay() {
-  if (m_bFreePlay)
-    room::ComputeFreePlayFlags(m_Context);
-  else
-    room::ComputeRoomFlags(m_Context);
+void StateWaiting::IntersectFlags(int reset) {
+  room::ComputeRoomFlags(m_Context);
+  DialogBase* popup = g_pStateManager ? g_pStateManager->GetPopup() : nullptr;
+  if (auto* music = dynamic_cast<DialogSelectMusic*>(popup)) music->Refresh(reset);
+  if (auto* album = dynamic_cast<DialogSelectAlbum*>(popup)) album->Refresh();
 }
 
-void StateWaiting::RecomputeFlags(bool albumCheck) {
+void StateWaiting::FreePlayFlags(int reset) {
+  room::ComputeFreePlayFlags(m_Context);
+  DialogBase* popup = g_pStateManager ? g_pStateManager->GetPopup() : nullptr;
+  if (auto* music = dynamic_cast<DialogSelectMusic*>(popup)) music->Refresh(reset);
+}
+
+void StateWaiting::ComputeFlagsByFreePlay(int reset) {
+  if (m_bFreePlay)
+    FreePlayFlags(reset);
+  else
+    IntersectFlags(reset);
+}
+
+void StateWaiting::RecomputeFlags(bool albumCheck, int reset) {
   if (m_Context.Room().m_byMode == 2) {
-    room::ComputeRoomFlags(m_Context);
+    IntersectFlags(reset);
     if (albumCheck) SendRequest(REQ_SONG_CHECK, 0);
   } else {
-    ComputeFlagsByFreePlay();
+    ComputeFlagsByFreePlay(reset);
   }
 }
 
@@ -481,7 +520,7 @@ void StateWaiting::OnPlayerLeft(int slot) {
   if (room::CheckedSlot(slot) < 0) return;
   const bool host = m_Context.IsHost();
   if (host) ApplyHostSetup();
-  RecomputeFlags(true);
+  RecomputeFlags(true, 0);
   RefreshCards();
   if (!host) return;
   CurrentRoom& room = m_Context.Room();
@@ -662,7 +701,7 @@ void StateWaiting::OnPress(uint32_t id) {
     TeamPressed(static_cast<int>(id - ID_TEAM) + 1);
   } else if (id == ID_CHAT_TARGET || id == ID_CHAT_TARGET + 1) {
     SelectRadio(ID_CHAT_TARGET, ID_CHAT_TARGET, 4);
-    m_nChatMode = 0;
+    m_Chat.SetTargetMode(CHAT_TARGET_ALL);
   } else if (id == ID_CHAT_TARGET + 2) {
     SelectRadio(id, ID_CHAT_TARGET, 4);
     if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_ANNOUNCER, CODE_ANNOUNCER, nullptr, 0);
@@ -724,15 +763,29 @@ void StateWaiting::OnScrollBack(uint32_t id, intptr_t value, intptr_t delta) {
   if (ChatLog* log = dynamic_cast<ChatLog*>(FindControl(ID_CHAT_LOG))) log->Scroll(-static_cast<int32_t>(delta));
 }
 
+int StateWaiting::OnKeyboard() {
+  EventRing* ring = GetKeyboardQueue();
+  InputEvent e;
+  while (ring && ring->Pop(e))
+    if (e.GetKind() == EVK_DOWN || e.GetKind() == EVK_UP) m_Chat.OnWatchedKey(e.GetKey(), e.GetKind() == EVK_DOWN);
+  return 1;
+}
+
 void StateWaiting::OnKeyDown(uint32_t vk) {
+  if (g_pStateManager && g_pStateManager->GetPopup()) return;
+  vk &= 0xFF;
+  if (m_Chat.OnMacroKey(vk, *this) || m_Chat.OnKeyDown(vk, *this)) return;
   if (vk == kVkF2) {
     const int team = room::NextFreeTeam(m_Context);
-    if (team != 0 && team != m_Context.me->m_byTeam) TeamPressed(team);
-  } else if (vk == kVkReturn && m_pChat && m_pChat->GetLength() > 0) {
-    // LATER: the chat input's rules (commands, whispers, the announcer, macros, the word filter).
-    Packet packet;
-    MakeRoomChat(packet, m_pChat->GetText());
-    if (Send(packet)) m_pChat->SetText(nullptr);
+    if (team != 0 && team != m_Context.me->m_byTeam) OnPress(ID_TEAM + static_cast<uint32_t>(team - 1));
+  } else if (vk == kVkF3) {
+    if (m_Context.IsHost())
+      OnPress(ID_START);
+    else
+      OnCommand(ID_READY);
+  } else if (vk == kVkS && m_Chat.IsCtrlHeld() && m_Chat.IsAltHeld()) {
+    OnCommand(ID_SONG);
+    m_Chat.ClearHeldKeys();
   }
 }
 
@@ -763,7 +816,7 @@ void StateWaiting::OnPopupResult(int32_t kind, int32_t code, int32_t result, int
     case CODE_ANNOUNCER:
       if (result == 1) {
         SelectRadio(ID_CHAT_TARGET, ID_CHAT_TARGET, 4);
-        m_nChatMode = 0;
+        m_Chat.SetTargetMode(CHAT_TARGET_ALL);
         CreateChatEdit();
         m_nAnnouncer = extra;
         break;
@@ -772,10 +825,10 @@ void StateWaiting::OnPopupResult(int32_t kind, int32_t code, int32_t result, int
     case CODE_WHISPER:
       if (result == 1) {
         SelectRadio(ID_CHAT_TARGET + 3, ID_CHAT_TARGET, 4);
-        m_nChatMode = 3;
+        m_Chat.SetTargetMode(CHAT_TARGET_WHISPER);
       } else {
         SelectRadio(ID_CHAT_TARGET, ID_CHAT_TARGET, 4);
-        m_nChatMode = 0;
+        m_Chat.SetTargetMode(CHAT_TARGET_ALL);
       }
       CreateChatEdit();
       break;
@@ -839,7 +892,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       std::snprintf(line, sizeof line, plat::Lit("[信息] %s进入房间."), m_Context.players[slot].m_szName);
       AddChatLine(line, kLogColour);
       RefreshSlot(slot);
-      RecomputeFlags(true);
+      RecomputeFlags(true, 0);
       RefreshCards();
       break;
     }
@@ -867,7 +920,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
         SetFrame(ID_CLOSED_IMAGE + static_cast<uint32_t>(slot), 1);
       } else if (length == 3) {
         if (room.m_bySlotState[slot] == 0) card->SetAvatar(nullptr);
-        RecomputeFlags(true);
+        RecomputeFlags(true, 0);
         RefreshCards();
       }
       break;
@@ -886,7 +939,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
           Notice(plat::Lit("您巳拥有音乐文件，但没有购买.请到歌曲商店购买."));
           break;
         }
-        room::ComputeRoomFlags(m_Context);
+        IntersectFlags(1);
         RefreshCards();
       }
       if (m_Context.me->m_byReady && !m_Context.IsHost() && data != 0) m_bReadyAtSongChange = true;
@@ -953,21 +1006,22 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       if (m_bFreePlay)
         SendRequest(REQ_SONG_CHECK, 0);
       else
-        room::ComputeRoomFlags(m_Context);
+        IntersectFlags(1);
       RefreshCards();
       break;
     case EVT_PLAYER_SONG_UNAVAILABLE:
-      if (!album) room::ComputeFreePlayFlags(m_Context);
+      if (!album) FreePlayFlags(1);
       RefreshCards();
       break;
     case EVT_ROOM_ALBUM:
-      // LATER: the album-information popup shows the room's album again when it is open.
-      room::ComputeRoomFlags(m_Context);
+      if (auto* info = dynamic_cast<DialogAlbumInfo*>(g_pStateManager ? g_pStateManager->GetPopup() : nullptr))
+        info->SetAlbum(std::to_string(room.m_nAlbumId).c_str());
+      IntersectFlags(1);
       SendRequest(REQ_SONG_CHECK, 0);
       if (m_Context.me->m_byReady && !m_Context.IsHost() && data != 0) m_bReadyAtSongChange = true;
       break;
     case EVT_PLAYER_SONGS:
-      room::ComputeRoomFlags(m_Context);
+      IntersectFlags(1);
       RefreshCards();
       break;
     default:
@@ -979,6 +1033,11 @@ void StateWaiting::SendRequest(uint32_t opcode, intptr_t value) {
   const CurrentRoom& room = m_Context.Room();
   Packet packet;
   switch (opcode) {
+    case REQ_ROOM_CHAT:
+    case REQ_WHISPER:
+    case REQ_ROOM_TITLE:
+      m_Chat.Send(opcode, *this);
+      return;
     case REQ_ROOM_SONG:
       if (Awaiting()) return;
       MakeRoomSong(packet, room.m_nSong, room.m_byDifficulty, room.m_bySpeed);

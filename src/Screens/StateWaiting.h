@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Screens/ChatInput.h"
+#include "Screens/SelectionHost.h"
 #include "Screens/State.h"
 #include "Screens/WaitingRoomRules.h"
 
@@ -45,7 +47,7 @@ constexpr uint32_t CODE_SONG = 3, CODE_ANNOUNCER = 0x010, CODE_WHISPER = 0x011, 
                    CODE_NOTE_SPEED = 102;
 }  // namespace waiting
 
-class StateWaiting : public State {
+class StateWaiting : public State, public SelectionHost, public ChatHost {
  public:
   StateWaiting();
   ~StateWaiting() override;
@@ -56,6 +58,7 @@ class StateWaiting : public State {
   int Draw() override;
   void OnPopupResult(int32_t kind, int32_t code, int32_t result, intptr_t extra) override;
   void OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t length) override;
+  int OnKeyboard() override;
   void OnKeyDown(uint32_t vk) override;
   void OnCommand(uint32_t controlId) override;
   void OnPress(uint32_t controlId) override;
@@ -73,18 +76,36 @@ class StateWaiting : public State {
   void ShowEmoticon(uint32_t code);
   void CreateChatEdit();
 
+  // SelectionHost: the song and album dialogs opened over the room.
+  void SetListRowRects(const Rect (&rects)[kListRows]) override;
+  int GetToggleSuppress() const override { return m_bToggleSuppress ? 1 : 0; }
+
+  // ChatHost: the room chat, whispers and the room title typed into the box.
+  EditBox* GetChatBox() override { return m_pChat.get(); }
+  ChatLog* GetChatLog() override;
+  void SendChatRequest(uint32_t opcode) override { SendRequest(opcode, 0); }
+  bool IsRoomMaster() override { return m_Context.IsHost(); }
+  void PressAnnouncer() override { OnPress(waiting::ID_CHAT_TARGET + 2); }
+
   // For tests and the drive checks.
   bool IsCountingDown() const { return m_Countdown.IsRunning(); }
   bool IsFreePlay() const { return m_bFreePlay; }
   const room::RingSelection& GetRings() const { return m_Rings; }
+  const ChatInput& GetChatInput() const { return m_Chat; }
+  bool HasListRowRects() const { return m_bListRowRects; }
   room::RoomContext& Context() { return m_Context; }
 
  private:
   void EnableByRole();
   void ApplyHostSetup();
   void OnPlayerLeft(int slot);
-  void RecomputeFlags(bool albumCheck);
-  void ComputeFlagsByFreePlay();
+  // The room flags by the album check (album rooms: intersection rule and the song check) or the
+  // free-play flag. Either refreshes the song or album dialog when one is open; reset 0 keeps the
+  // song dialog's page (after a join, a leave or an emptied slot).
+  void RecomputeFlags(bool albumCheck, int reset);
+  void ComputeFlagsByFreePlay(int reset);
+  void IntersectFlags(int reset);
+  void FreePlayFlags(int reset);
   void ShowRing(int list, int direction);
   void ShowRoomRings();
   void TakeRingsFromRoom();
@@ -110,9 +131,11 @@ class StateWaiting : public State {
   room::RingSelection m_Rings;
   room::Countdown m_Countdown;
   std::unique_ptr<EditBox> m_pChat;
-  int m_nChatMode = 0;        // 0 everyone, 3 whisper
+  ChatInput m_Chat{ChatScreen::Waiting};
   intptr_t m_nAnnouncer = 0;  // the announcer dialog's value: lines << 8 | kind
   char m_szWhisper[256] = {};
+  Rect m_ListRows[kListRows] = {};  // the open selection dialog's rows, for the hover frame
+  bool m_bListRowRects = false;
   bool m_bRingsInUse = false, m_bCountedRing = false, m_bRingsSent = false, m_bToggleSuppress = false;
   bool m_bRingsLocked = false;
   bool m_bFreePlay = false;
