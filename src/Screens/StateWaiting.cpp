@@ -203,6 +203,7 @@ int StateWaiting::Enter(int32_t screen, intptr_t arg) {
   RecomputeFlags(false, 1);
   RefreshCards();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusicTrack, 1);
+  ShowOverSystemWindows(true);
   for (int k = 0; k < 3; ++k)
     if (Label* label = LabelOf(ID_RING_COUNT + static_cast<uint32_t>(k))) label->OffsetRect(-12, 0);
   return 1;
@@ -211,6 +212,7 @@ int StateWaiting::Enter(int32_t screen, intptr_t arg) {
 int StateWaiting::Leave() {
   ReleaseInputQueues();
   if (g_pInputManager) g_pInputManager->SetMode(0);
+  ShowOverSystemWindows(false);
   m_pChat.reset();
   g_WaitingRoomMarks.m_bOwnCardSet = false;
   for (int32_t& ring : g_WaitingRoomMarks.m_nChosenRing) ring = -1;
@@ -504,8 +506,7 @@ void StateWaiting::SetStage(uint32_t value) {
     SetFrame(ID_RANDOM_STAGE, 1);
   }
   if (Label* label = LabelOf(ID_STAGE_LABEL)) label->SetText(room::StageLabel(value).c_str());
-  // LATER: the two stage effect animations (room::StageEffectName) once the layout's effect
-  // pictures exist; the images keep their own.
+  ShowStageEffects(value);
 }
 
 void StateWaiting::LeaveRoom(const char* notice) {
@@ -1014,8 +1015,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       RefreshCards();
       break;
     case EVT_ROOM_ALBUM:
-      if (auto* info = dynamic_cast<DialogAlbumInfo*>(g_pStateManager ? g_pStateManager->GetPopup() : nullptr))
-        info->SetAlbum(std::to_string(room.m_nAlbumId).c_str());
+      RefreshAlbumInfo();
       IntersectFlags(1);
       SendRequest(REQ_SONG_CHECK, 0);
       if (m_Context.me->m_byReady && !m_Context.IsHost() && data != 0) m_bReadyAtSongChange = true;
@@ -1023,6 +1023,9 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
     case EVT_PLAYER_SONGS:
       IntersectFlags(1);
       RefreshCards();
+      break;
+    case EVT_ANNOUNCE:
+      ShowAnnouncement();
       break;
     default:
       break;

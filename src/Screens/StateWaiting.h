@@ -40,6 +40,7 @@ constexpr uint32_t ID_PLANET_ICON = 0x16500044, ID_DIGITS = 0x16500045;  // chan
 constexpr uint32_t ID_RANDOM_STAGE = 0x1650004A, ID_RING_IMAGE = 0x16500052, ID_ALBUM_MARK3 = 0x16500055;
 constexpr uint32_t ID_FREE_PLAY = 0x1650005B, ID_COUPLE = 0x1650005E;
 constexpr uint32_t ID_CHAT_BAR = 0x1602102A, ID_CHAT_LOG = 0x1680002B, ID_BALLOONS = 0x1690105F;
+constexpr uint32_t ID_STAGE_EFFECT = 0x16500040;  // and 0x16500041: the stage's two effect animations
 
 // Popup codes of the screen.
 constexpr uint32_t CODE_SONG = 3, CODE_ANNOUNCER = 0x010, CODE_WHISPER = 0x011, CODE_START = 0x012, CODE_READY = 0x013,
@@ -117,6 +118,13 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   void LeaveRoom(const char* notice);
   void ApplyRandomSong();
   void TeamPressed(int team);
+  // StateWaitingShow.cpp: the announcement on the balloon list; the flip-allowed flag and the IME
+  // on entering and leaving; the open album-information popup shows the room's album; the stage's
+  // two effect animations.
+  void ShowAnnouncement();
+  void ShowOverSystemWindows(bool entering);
+  void RefreshAlbumInfo();
+  void ShowStageEffects(uint32_t stage);
 
   PlayerCard* Card(int slot);
   Label* LabelOf(uint32_t id);

@@ -116,6 +116,8 @@ Bytes ClosedPicture(const Box& b) {
 }
 
 const Box kChatLog{10, 466, 500, 106}, kChatArea{16, 578, 490, 16};
+const Box kStageEffect[2] = {{603, 94, 26, 22}, {761, 94, 26, 22}};
+const Box kBalloons{10, 466, 500, 22};
 const Box kCardTeam{4, 150, 30, 16}, kCardName{4, 2, 132, 14}, kCardAvatar{8, 18, 123, 150};
 const Box kCardHost{38, 172, 30, 16}, kCardReady{70, 172, 36, 16}, kCardNoSong{108, 150, 30, 16},
     kCardGems{108, 172, 30, 16};
@@ -147,6 +149,10 @@ Layout RoomLayout() {
         LabelledAt({600, 90, 190, 30}, Numbered("HALL ", 1, 14), kPanel, kYellow));
   l.Add(0x1650004A, {600, 90, 190, 30}, "Waiting_RandomStage.kxs",
         LabelledAt({600, 90, 190, 30}, {"RANDOM STAGE"}, kPanel, kYellow));
+  // The stage's two effect animations over the stage picture's ends; the screen loads their
+  // pictures by stage.
+  l.Add(0x16500040, kStageEffect[0]);
+  l.Add(0x16500041, kStageEffect[1]);
   for (uint32_t t = 0; t < 8; ++t)
     l.Button(0x16201004 + t, {600 + static_cast<int>(t % 4) * 48, 128 + static_cast<int>(t / 4) * 26, 44, 22},
              "T" + std::to_string(t + 1));
@@ -176,12 +182,28 @@ Layout RoomLayout() {
   for (uint32_t k = 0; k < 4; ++k) l.Button(0x1620100E + k, {516, 466 + static_cast<int>(k) * 27, 78, 24}, targets[k]);
   l.Add(0x1680002B, kChatLog);
   l.Add(0x16300014, kChatArea);
+  // Announcements. The demo gives the list no balloon pictures: their child group would share its
+  // key with the chat-target buttons', so the messages are kept but not drawn.
+  l.Add(0x1690105F, kBalloons);
   // The closed-slot pictures over the cards.
   for (uint32_t k = 0; k < 8; ++k) {
     const Box b = CardBox(static_cast<int>(k));
     l.Add(0x16500038 + k, b, "Waiting_Closed" + std::to_string(k) + ".kxs", ClosedPicture(b));
   }
   return l;
+}
+
+// A stage effect: a few frames of a moving spark with the stage's tag, placed by the screen.
+Bytes StageEffect(const std::string& tag, int which) {
+  const Box b = kStageEffect[which - 1];
+  std::vector<ImageFrame> frames;
+  for (int f = 0; f < 4; ++f) {
+    Canvas c(b.w, b.h, kPanel);
+    c.FrameRect(f * 2, f * 2, b.w - f * 4, b.h - f * 4, which == 1 ? kYellow : kOn, 1);
+    c.TextCentred(b.w / 2, (b.h - 7) / 2, tag, kWhite, 1);
+    frames.push_back(c.ToFrame(0, 0));
+  }
+  return WriteImage(frames);
 }
 
 // A card's child picture, placed by the card at its rectangle.
@@ -248,6 +270,12 @@ void AddDemoRoomFiles(ArchiveWriter& archive) {
   archive.AddFile("Waiting_CardReady.kxs", CardMark(kCardReady, {"READY"}, Rgb555(80, 255, 120)));
   archive.AddFile("Waiting_CardNoSong.kxs", CardMark(kCardNoSong, {"NO SONG"}, Rgb555(255, 80, 80)));
   archive.AddFile("Waiting_CardGems.kxs", CardMark(kCardGems, {"GEMS"}, Rgb555(255, 80, 80)));
+  for (int which = 1; which <= 2; ++which) {
+    for (int stage = 1; stage <= 14; ++stage)
+      archive.AddFile("Wait_Effect" + std::to_string(stage) + "_" + std::to_string(which) + ".kxs",
+                      StageEffect(std::to_string(stage), which));
+    archive.AddFile("Wait_Effect_Rand" + std::to_string(which) + ".kxs", StageEffect("?", which));
+  }
 }
 
 }  // namespace assets
