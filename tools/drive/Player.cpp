@@ -138,7 +138,8 @@ uint32_t Player::Now() const {
 }
 
 void Player::Print(const std::string& event) {
-  std::fprintf(m_Out, "t=%u %s\n", Now(), event.c_str());
+  m_nLastPrinted = std::max(m_nLastPrinted, Now());
+  std::fprintf(m_Out, "t=%u %s\n", m_nLastPrinted, event.c_str());
   std::fflush(m_Out);
 }
 
@@ -644,7 +645,10 @@ void Player::OnSongStarted(uint32_t clock) {
   m_nSongClock = clock;
   ++m_nSongsStarted;
   // At the song's own start: loading it may have taken a while of the frame.
-  std::fprintf(m_Out, "t=%u song start\n", clock - m_nStart);
+  // The chart's tick clock and the client clock may differ by a millisecond: the line stays
+  // between the last one printed and now.
+  m_nLastPrinted = std::clamp(clock - m_nStart, m_nLastPrinted, std::max(m_nLastPrinted, Now()));
+  std::fprintf(m_Out, "t=%u song start\n", m_nLastPrinted);
   std::fflush(m_Out);
 }
 

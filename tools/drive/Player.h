@@ -74,8 +74,9 @@ class Player : public ClientObserver {
   std::string m_ShotsFolder;
   std::FILE* m_Out;
 
-  uint32_t m_nStart = 0;  // the client clock at t=0
-  size_t m_nNext = 0;     // the step being played
+  uint32_t m_nStart = 0;        // the client clock at t=0
+  uint32_t m_nLastPrinted = 0;  // the time of the last event line, so the lines stay in order
+  size_t m_nNext = 0;           // the step being played
   bool m_bStepStarted = false;
   uint32_t m_nStepStart = 0;  // t when the step started
   std::deque<Atom> m_Atoms;   // the events of the step being played still to push
@@ -88,11 +89,11 @@ class Player : public ClientObserver {
   uint16_t m_nModifiers = 0;  // SDL_Keymod of the modifier keys the script holds
 
   std::shared_ptr<plat::OfflineAudioDevice> m_pAudio;
-  uint64_t m_nPulledFrames = 0;   // mixed so far, counted from t=0
-  std::vector<int16_t> m_Played;  // the last second the mixer played (stereo), a ring
-  size_t m_nPlayedPos = 0;        // where the next sample goes in it
-  std::string m_Composition;        // UTF-8: the input method's composition as the script left it
-  plat::TestClipboard m_Clipboard;  // the client's clipboard while it runs
+  uint64_t m_nPulledFrames = 0;        // mixed so far, counted from t=0
+  std::vector<int16_t> m_Played;       // the last second the mixer played (stereo), a ring
+  size_t m_nPlayedPos = 0;             // where the next sample goes in it
+  std::string m_Composition;           // UTF-8: the input method's composition as the script left it
+  plat::TestClipboard m_Clipboard;     // the client's clipboard while it runs
   std::map<uint16_t, int> m_Received;  // messages received and not yet taken by an expect recv
   int m_nSongsStarted = 0;             // songs started and not yet taken by an expect song
   bool m_bSongStarted = false;
