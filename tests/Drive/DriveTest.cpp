@@ -774,15 +774,24 @@ void CheckPlayFrame(const std::vector<uint32_t>& frame) {
 
 // The notes' shot and the counts of the HUD at the end: the script's taps made 9 COOL, 2 GOOD,
 // 1 BAD and left 4 notes to pass; the longest run of hits was five (shown as four).
-void CheckTutorial(const std::vector<Event>&, const std::string& shots) {
-  CheckPlayFrame(ReadPng(shots + "/tutorial-notes.png"));
-  const std::vector<uint32_t> end = ReadPng(shots + "/tutorial-end.png");
+void CheckTutorialShots(const std::string& shots, const std::string& notes, const std::string& last) {
+  CheckPlayFrame(ReadPng(shots + "/" + notes));
+  const std::vector<uint32_t> end = ReadPng(shots + "/" + last);
   ASSERT_EQ(end.size(), 800u * 600u);
   EXPECT_EQ(ReadCount(end, 305, 534), 9);  // COOL
   EXPECT_EQ(ReadCount(end, 375, 534), 2);  // GOOD
   EXPECT_EQ(ReadCount(end, 305, 544), 1);  // BAD
   EXPECT_EQ(ReadCount(end, 375, 544), 4);  // MISS
   EXPECT_EQ(ReadCount(end, 375, 515), 4);  // maximum combo
+}
+
+void CheckTutorial(const std::vector<Event>&, const std::string& shots) {
+  CheckTutorialShots(shots, "tutorial-notes.png", "tutorial-end.png");
+}
+
+// The same counts with the lane keys the key dialog saved.
+void CheckTutorialWithNewKeys(const std::vector<Event>&, const std::string& shots) {
+  CheckTutorialShots(shots, "keys-play-notes.png", "keys-play-end.png");
 }
 
 // The result screen of a versus game of two after its slide: the outcome picture (yellow) and a
@@ -947,6 +956,7 @@ ShotCheck CheckOf(const std::string& script) {
   if (script == "my-items.drive") return CheckMyItems;
   if (script == "edit-boxes.drive") return CheckEditBoxes;
   if (script == "tutorial.drive") return CheckTutorial;
+  if (script == "tutorial-keys.drive") return CheckTutorialWithNewKeys;
   if (script == "room-game.drive") return CheckRoomGame;
   if (script == "intro-fade.drive") return CheckIntroFade;
   if (script == "quit-question.drive") return CheckQuitQuestion;
