@@ -39,6 +39,14 @@ void RequestScreen(int32_t screen) {
 // The chart file name of a sample file (its last three letters made "kxn"), for the notices.
 std::string ChartName(const char* sample) { return ReplaceLastThree(sample, kxn::kSampleFileSize, "kxn"); }
 
+// The notice of a song that could not be loaded in a room or album game: the chart to delete.
+void SongFailNotice(const char* sample) {
+  char text[256];
+  std::snprintf(text, sizeof text, "Song fail. Please delete %s in music folder and redownload.",
+                ChartName(sample).c_str());
+  RequestNotice(NOTICE_CODE_PLAIN, text);
+}
+
 // A slot's life reached 0 (EVT_PLAYER_SYNC): it keeps watching.
 void MarkSlotWatching(intptr_t slot) {
   if (ValidSlot(slot) && g_RoomPlayers[slot].m_wLife == 0) g_RoomPlayers[slot].SetPlayState(PLAY_STATE_WATCHING);
@@ -70,10 +78,7 @@ int StatePlayRoom::Enter(int32_t screen, intptr_t arg) {
 }
 
 void StatePlayRoom::OnLoadFailed() {
-  char text[256];
-  std::snprintf(text, sizeof text, "Song fail. Please delete %s in music folder and redownload.",
-                ChartName(SampleFile()).c_str());
-  RequestNotice(NOTICE_CODE_PLAIN, text);
+  SongFailNotice(SampleFile());
   LeaveGame();
 }
 
@@ -196,10 +201,7 @@ int StatePlayAlbum::Enter(int32_t screen, intptr_t arg) {
 }
 
 void StatePlayAlbum::OnLoadFailed() {
-  char text[256];
-  std::snprintf(text, sizeof text, "Song fail. Please delete %s in music folder and redownload.",
-                ChartName(SampleFile()).c_str());
-  RequestNotice(NOTICE_CODE_PLAIN, text);
+  SongFailNotice(SampleFile());
   LeaveGame();
 }
 
