@@ -259,6 +259,10 @@ bool ItemMgr::AddSpriteHolder(uint32_t id) {
   return true;
 }
 
+bool ItemMgr::HoldItemSprites(uint32_t id, uint32_t poseCode) {
+  return GetItemSprite(id, poseCode) != nullptr ? AddSpriteHolder(id) : LoadItemSprites(id);
+}
+
 bool ItemMgr::ReleaseItemSprites(uint32_t id) {
   if (id == 0 || id >= m_vItems.size()) return false;
   if (m_vItems[id].m_nHolders > 0) --m_vItems[id].m_nHolders;

@@ -17,9 +17,10 @@ class DXSurface;
 
 // Item sprites belong to the item manager and to no surface-manager group.
 constexpr int ITEM_SPRITE_GROUP = 2;
-constexpr int ITEM_SPRITE_ARCHIVE = 0;  // the avatar archive
-constexpr int ITEM_SPRITE_SMALL = 0;    // the item's small picture
-constexpr int ITEM_SPRITE_LARGE = 1;    // the item's large picture
+constexpr int ITEM_SPRITE_ARCHIVE = 0;   // the avatar archive
+constexpr int ITEM_SPRITE_SMALL = 0;     // the item's small picture
+constexpr int ITEM_SPRITE_LARGE = 1;     // the item's large picture
+constexpr uint32_t ITEM_POSE_LARGE = 2;  // the pose code of the large picture
 constexpr uint8_t ITEM_GENDER_BOTH = 2;
 
 // The effect a ring carries in its counted byte: rings are the items of list kinds 2 and 3.
@@ -111,6 +112,8 @@ class ItemMgr : public ItemCatalogue {
   // The sprite of the pose (see PoseSpriteIndex); null for an id not below the record count.
   DXSurface* GetItemSprite(uint32_t id, uint32_t poseCode) const;
   bool AddSpriteHolder(uint32_t id);
+  // One more holder of the item's sprites, loading them first when the pose's sprite is not there.
+  bool HoldItemSprites(uint32_t id, uint32_t poseCode);
   bool ReleaseItemSprites(uint32_t id);
   // Every sprite of the items that nobody holds or loads gives up its device surfaces (Release...)
   // or its device surfaces and pixels (Free...). A sprite that a held item shares stays.

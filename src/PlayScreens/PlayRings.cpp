@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint8_t kFreePlayRing = 1;  // the ring kind used up only on a priced song
-constexpr uint32_t kRingPose = 2;     // the item's large picture
+constexpr uint32_t kRingPose = ITEM_POSE_LARGE;
 
 // Where a ring of list kind 1, 2 or 3 shows its picture (couple play further left and lower).
 constexpr int kIconX[3] = {589, 452, 489}, kIconY[3] = {511, 516, 516};
@@ -31,9 +31,7 @@ void PlayState::LoadRingIcons() {
     const uint32_t id = ItemIdOf(ring);
     if (list < 1 || list > 3 || ring.m_wCount == 0 || id == 0) continue;
     // The screen holds the item's sprites while it shows them.
-    const bool held =
-        g_ItemMgr.GetItemSprite(id, kRingPose) ? g_ItemMgr.AddSpriteHolder(id) : g_ItemMgr.LoadItemSprites(id);
-    if (!held) continue;
+    if (!g_ItemMgr.HoldItemSprites(id, kRingPose)) continue;
     RingIcon icon;
     icon.id = id;
     icon.x = kIconX[list - 1] + (couple ? kCoupleDx : 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Avatar/ShopCart.h"
+#include "Controls/Label.h"
 #include "Display/Drawable.h"
 #include "Game/KxnFormat.h"
 #include "Songs/SongList.h"
@@ -52,6 +53,11 @@ void SongRow::SetText(const char* text) {
   SetLabel(TITLE, text);
   SetLabel(LEVEL, "");
   SetLabel(TIME, "");
+}
+
+bool SongRow::IsBlank() const {
+  const Label* title = LabelAt(TITLE);
+  return title == nullptr || title->GetText() == nullptr || title->GetText()[0] == '\0';
 }
 
 void AlbumRow::SetTextColor(SongRow* row, uint32_t colour) {

@@ -24,6 +24,8 @@ class SongRow : public GameWidget {
   void SetText(const char* text);
   void SetTextColor(uint32_t colour) { m_nRowColor = colour; }
   uint32_t GetTextColor() const { return m_nRowColor; }
+  // Whether the first label (the title, or an album's name) shows nothing.
+  bool IsBlank() const;
 
  private:
   friend struct AlbumRow;

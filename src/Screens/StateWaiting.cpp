@@ -110,8 +110,6 @@ int StateWaiting::StageIconFrames() {
   return drawable ? drawable->GetFrameCount() : 0;
 }
 
-// LATER: the hover frame over these rows ("Dialog_SelectMusicMM.kxs" for the song dialog,
-// "Dialog_SelectAlbumOver.kxs" for the album dialog) once the layout carries the two pictures.
 void StateWaiting::SetListRowRects(const Rect (&rects)[kListRows]) {
   for (int r = 0; r < kListRows; ++r) m_ListRows[r] = rects[r];
   m_bListRowRects = true;
@@ -139,6 +137,7 @@ int StateWaiting::Enter(int32_t screen, intptr_t arg) {
     else
       CreateChatEdit();
   }
+  LoadRoomPictures();
   CurrentRoom& room = m_Context.Room();
   ShowDigits();
   if (room.m_byMode == 3) {
@@ -216,6 +215,7 @@ int StateWaiting::Leave() {
   m_pChat.reset();
   g_WaitingRoomMarks.m_bOwnCardSet = false;
   for (int32_t& ring : g_WaitingRoomMarks.m_nChosenRing) ring = -1;
+  ReleaseRoomPictures();
   return State::Leave();
 }
 
@@ -558,18 +558,17 @@ void StateWaiting::ShowRing(int list, int direction) {
   m_Rings.Step(list, direction);
   const OwnedItem* item = m_Rings.Selected(list);
   g_WaitingRoomMarks.m_nChosenRing[list] = item ? m_Rings.GetIndex(list) : -1;
-  // LATER: the ring's own picture (the item's sprite of kind 2) over the no-skill picture.
-  SetFrame(ID_RING_IMAGE + static_cast<uint32_t>(list), item && item->m_nItemId != 0 ? 2 : 1);
+  ShowRingPicture(list, item ? item->m_nItemId : 0);
   char count[16] = {};
   if (item && item->m_wCount != 0) std::snprintf(count, sizeof count, "%5u", item->m_wCount);
   if (Label* label = LabelOf(ID_RING_COUNT + static_cast<uint32_t>(list))) label->SetText(count);
 }
 
 void StateWaiting::ShowRoomRings() {
-  for (int k = 0; k < 3; ++k) SetFrame(ID_RING_IMAGE + static_cast<uint32_t>(k), 1);
+  for (int k = 0; k < 3; ++k) ShowRingPicture(k, 0);
   for (const RingEntry& ring : m_Context.Room().m_vRings) {
     if (ring.m_byListKind < 1 || ring.m_byListKind > 3) continue;
-    SetFrame(ID_RING_IMAGE + ring.m_byListKind - 1, ring.m_wCount != 0 ? 2 : 1);
+    ShowRingPicture(ring.m_byListKind - 1, ring.m_wCount != 0 ? ring.m_nValue & kSongIdMask : 0);
   }
 }
 
@@ -793,15 +792,20 @@ void StateWaiting::OnKeyDown(uint32_t vk) {
 // ---- emoticons ----
 
 void StateWaiting::ShowEmoticon(uint32_t code) {
-  if (code >= 0xFFFF0000u) {
+  if (code >= room::kNoEmoticon) {
     if ((code & 0xFFFF) == m_Context.me->m_bySlot)
       AddChatLine(plat::Lit("不是规定中的表情图标，请点击表情图标按钮，经确认之后再使用."), kLogColour);
     return;
   }
-  if (room::CheckedSlot(code & 0xFFFF) < 0 || (code >> 16) >= 20) return;
-  // LATER: the twenty emoticon animations over the sender's card, once their pictures exist.
+  const int index = static_cast<int>(code >> 16);
+  if (room::CheckedSlot(code & 0xFFFF) < 0 || index >= room::kEmoticons) return;
   m_nEmoticon = code;
-  m_nLastSender = code & 0xFF;
+  auto playing = [](const Drawable* d) { return d != nullptr && d->IsPlaying() != 0; };
+  bool any = false;
+  for (const Drawable* d : m_pEmoticons) any = any || playing(d);
+  const bool own = playing(m_pEmoticons[index]);
+  const bool starts = room::EmoticonStarts(code, own, any, m_nLastSender);
+  if (!own) m_bEmoticonDue = starts;  // a playing one keeps its start as it was
 }
 
 // ---- popups and messages ----

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Screens/ChatInput.h"
 #include "Screens/SelectionHost.h"
@@ -15,6 +16,8 @@
 #include "Screens/WaitingRoomRules.h"
 
 class ChatLog;
+class DXSurface;
+class Drawable;
 class EditBox;
 class Label;
 class PlayerCard;
@@ -94,6 +97,9 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   const room::RingSelection& GetRings() const { return m_Rings; }
   const ChatInput& GetChatInput() const { return m_Chat; }
   bool HasListRowRects() const { return m_bListRowRects; }
+  const Drawable* GetEmoticon(int index) const {
+    return index >= 0 && index < room::kEmoticons ? m_pEmoticons[index] : nullptr;
+  }
   room::RoomContext& Context() { return m_Context; }
 
  private:
@@ -120,11 +126,17 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   void TeamPressed(int team);
   // StateWaitingShow.cpp: the announcement on the balloon list; the flip-allowed flag and the IME
   // on entering and leaving; the open album-information popup shows the room's album; the stage's
-  // two effect animations.
+  // two effect animations; the pictures of the chosen rings; the emoticons over the cards and the
+  // hover frame over the open song or album dialog's rows, drawn over everything each frame.
   void ShowAnnouncement();
   void ShowOverSystemWindows(bool entering);
   void RefreshAlbumInfo();
   void ShowStageEffects(uint32_t stage);
+  void LoadRoomPictures();
+  void ReleaseRoomPictures();
+  void ShowRingPicture(int list, uint32_t itemId);
+  void DrawOverlays();
+  void DrawListHover();
 
   PlayerCard* Card(int slot);
   Label* LabelOf(uint32_t id);
@@ -151,4 +163,12 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   bool m_bPassLineDue = false;
   bool m_bReadyAtSongChange = false;
   uint32_t m_nEmoticon = 0, m_nLastSender = 0xFFFF;
+  bool m_bEmoticonDue = false;  // the current emoticon waits for the draw routine to start it
+  // In the display's layer 0, which the display deletes when the screen leaves.
+  Drawable* m_pOverlay = nullptr;  // runs DrawOverlays every frame
+  Drawable* m_pEmoticons[room::kEmoticons] = {};
+  DXSurface* m_pMusicHover = nullptr;  // the screen's image group
+  DXSurface* m_pAlbumHover = nullptr;
+  DXSurface* m_pNoRing = nullptr;
+  std::vector<uint32_t> m_vRingItems;  // the items whose sprites the ring pictures hold
 };

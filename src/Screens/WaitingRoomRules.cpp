@@ -156,6 +156,38 @@ std::string StageEffectName(uint32_t stage, int which) {
   return name;
 }
 
+const char* EmoticonFile(int index) {
+  static const char* const kFiles[kEmoticons] = {"Emoticon_ExclamationMark.kxs",
+                                                 "Emoticon_Question.kxs",
+                                                 "Emoticon_Heart.kxs",
+                                                 "Emoticon_Count.kxs",
+                                                 "Emoticon_note.kxs",
+                                                 "Emoticon_ExclamationMark2.kxs",
+                                                 "Emoticon_BrokenHeart.kxs",
+                                                 "Emoticon_Clover.kxs",
+                                                 "Emoticon_Flower.kxs",
+                                                 "Emoticon_Idea.kxs",
+                                                 "Emoticon_Hi.kxs",
+                                                 "Emoticon_Go.kxs",
+                                                 "Emoticon_Ready.kxs",
+                                                 "Emoticon_Approval.kxs",
+                                                 "Emoticon_Objection.kxs",
+                                                 "Emoticon_Ohm_HH.kxs",
+                                                 "Emoticon_Ohm_HAHA.kxs",
+                                                 "Emoticon_Ohm_KK.kxs",
+                                                 "Emoticon_Ohm_UK.kxs",
+                                                 "Emoticon_ByDegrees.kxs"};
+  return index >= 0 && index < kEmoticons ? kFiles[index] : nullptr;
+}
+
+bool EmoticonStarts(uint32_t code, bool ownPlaying, bool anyPlaying, uint32_t& lastSender) {
+  if (ownPlaying) return false;
+  const uint32_t sender = code & 0xFF;
+  const bool starts = !(sender == lastSender && anyPlaying);
+  lastSender = sender;
+  return starts;
+}
+
 uint32_t RandomStage(int iconFrames, const std::function<uint32_t()>& random) {
   if (iconFrames <= 0) return 0x80000001u;
   return (random() % static_cast<uint32_t>(iconFrames) + 1) | 0x80000000u;

@@ -85,6 +85,17 @@ uint32_t RandomStage(int iconFrames, const std::function<uint32_t()>& random);
 // The stage buttons: back (-1) or forward (+1) from the room's stage.
 uint32_t MoveStage(uint32_t current, int direction, int iconFrames, const std::function<uint32_t()>& random);
 
+// Emoticons: the room chat's twenty macros show these animations over the speaker's card. A code
+// carries the sender slot in its low 16 bits and the emoticon in its high 16 bits; 0xFFFF0000 and
+// above stand for a word that is no emoticon.
+constexpr int kEmoticons = 20;
+constexpr uint32_t kNoEmoticon = 0xFFFF0000u;
+const char* EmoticonFile(int index);  // null outside 0 to 19
+// Whether an emoticon starts: not while its own animation still plays, and not while any plays
+// when the sender is the previous emoticon's sender. `lastSender` becomes the code's sender either
+// way, unless the code's own animation plays.
+bool EmoticonStarts(uint32_t code, bool ownPlaying, bool anyPlaying, uint32_t& lastSender);
+
 // The team F2 gives: the local team when no other player has it, else the smallest team nobody
 // else has (the local team when all are taken); 0 (no change) when the player is alone.
 int NextFreeTeam(const RoomContext& c);

@@ -938,6 +938,19 @@ void CheckGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_EQ(ReadCount(end, 375, 544), 2);   // MISS
   EXPECT_EQ(ReadCount(end, 375, 515), 10);  // maximum combo
   CheckTwoPlayerResult(ReadPng(shots + "/game-result.png"));
+  // The approval's emoticon (the demo's balloon, white inside) over the host's card (slot 0 of the
+  // demo layout at (10, 64), the emoticon 75 to the right and 5 up), and not there before.
+  auto white = [](const std::vector<uint32_t>& frame) {
+    int n = 0;
+    for (int y = 59; y < 83; ++y)
+      for (int x = 85; x < 145; ++x) n += Near(At(frame, x, y), 0xFFFFFF) ? 1 : 0;
+    return n;
+  };
+  const std::vector<uint32_t> room = ReadPng(shots + "/game-room.png");
+  const std::vector<uint32_t> said = ReadPng(shots + "/game-emoticon.png");
+  ASSERT_EQ(said.size(), 800u * 600u);
+  EXPECT_GT(white(said), 600);
+  EXPECT_LT(white(room), 100);
   const std::vector<uint32_t> cart = ReadPng(shots + "/game-shop-cart.png");
   const std::vector<uint32_t> bought = ReadPng(shots + "/game-shop-bought.png");
   ASSERT_EQ(cart.size(), 800u * 600u);
@@ -945,7 +958,22 @@ void CheckGame(const std::vector<Event>&, const std::string& shots) {
   EXPECT_GT(ChangedPixels(cart, bought, 250, 520, 294, 564), 100);  // the bag's first slot
 }
 
+// The music selection's hover frame over the row under the mouse: the second row's when the pick
+// was made, the third row's after the move (the demo rows: x 100, from y 112, 24 apart; the frame
+// one pixel above).
+void CheckWaitingPick(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> chosen = ReadPng(shots + "/pick-chosen.png");
+  const std::vector<uint32_t> hover = ReadPng(shots + "/pick-hover.png");
+  ASSERT_EQ(chosen.size(), 800u * 600u);
+  ASSERT_EQ(hover.size(), 800u * 600u);
+  const int row2 = 112 + 24 - 1, row3 = 112 + 48 - 1;
+  EXPECT_NE(At(chosen, 200, row2), At(chosen, 200, row3));
+  EXPECT_EQ(At(hover, 200, row3), At(chosen, 200, row2));
+  EXPECT_NE(At(hover, 200, row2), At(chosen, 200, row2));
+}
+
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "waiting-pick.drive") return CheckWaitingPick;
   if (script == "web-screens.drive") return CheckWebScreens;
   if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;
   if (script == "lobby-rooms.drive") return CheckLobbyRooms;

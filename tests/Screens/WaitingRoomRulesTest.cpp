@@ -463,6 +463,31 @@ TEST(RoomCountdown, FiveLinesOneSecondApartThenThePlayScreenOfTheMode) {
   EXPECT_EQ(room::PlayScreenOfMode(255), 0);
 }
 
+TEST(RoomEmoticons, AnEmoticonWaitsOnlyForItselfAndForItsOwnSendersLast) {
+  struct Case {
+    uint32_t code;
+    bool own, any;
+    uint32_t lastBefore;
+    bool starts;
+    uint32_t lastAfter;
+  } cases[] = {
+      {2 | 5u << 16, false, false, 2, true, 2},       // nothing plays: the same sender goes again
+      {2 | 5u << 16, false, true, 2, false, 2},       // his last still plays
+      {3 | 5u << 16, false, true, 2, true, 3},        // another sender's does not hold it up
+      {3 | 5u << 16, true, true, 1, false, 1},        // the emoticon itself still plays: nothing changes
+      {0x0103 | 1u << 16, false, true, 3, false, 3},  // the sender is the code's low byte
+  };
+  for (const Case& c : cases) {
+    uint32_t last = c.lastBefore;
+    EXPECT_EQ(room::EmoticonStarts(c.code, c.own, c.any, last), c.starts) << std::hex << c.code;
+    EXPECT_EQ(last, c.lastAfter) << std::hex << c.code;
+  }
+  EXPECT_STREQ(room::EmoticonFile(0), "Emoticon_ExclamationMark.kxs");
+  EXPECT_STREQ(room::EmoticonFile(19), "Emoticon_ByDegrees.kxs");
+  EXPECT_EQ(room::EmoticonFile(20), nullptr);
+  EXPECT_EQ(room::EmoticonFile(-1), nullptr);
+}
+
 TEST(RoomSetting, TheDifficultyAndSpeedValue) {
   CurrentRoom r;
   r.m_bySpeed = 3;

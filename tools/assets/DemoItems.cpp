@@ -11,6 +11,7 @@
 #include "assets/DemoSelect.h"
 #include "assets/DemoSongs.h"
 #include "assets/ImageWriter.h"
+#include "assets/PlaceholderArt.h"
 
 namespace assets {
 
@@ -43,10 +44,19 @@ ItemSpec DemoItem(uint32_t id, uint8_t category, uint8_t brand, const std::strin
 // The sprite file of a stored sprite name: its last three characters become "kxs".
 std::string SpriteFile(const std::string& stored) { return stored.substr(0, stored.size() - 3) + "kxs"; }
 
-// Placeholder art of the small and large pictures: a plain frame whose colour follows the item.
-Bytes PlaceholderSprite(uint32_t id, int index) {
+constexpr uint8_t kRingCategory = 24;
+
+// Placeholder art of the small and large pictures: a plain frame whose colour follows the item. A
+// ring's large picture is the size of the waiting room's ring slot and names the ring.
+Bytes PlaceholderSprite(const ItemSpec& item, int index) {
   static const uint16_t kSizes[2][2] = {{40, 40}, {80, 80}};
-  const uint16_t colour = static_cast<uint16_t>((id * 2654435761u >> 17) & 0x7FFF) | 0x0421;
+  const uint16_t colour = static_cast<uint16_t>((item.id * 2654435761u >> 17) & 0x7FFF) | 0x0421;
+  if (item.category == kRingCategory && index == 1) {
+    Canvas c(68, 26, colour);
+    c.FrameRect(0, 0, 68, 26, 0x7FFF);
+    c.TextCentred(34, 9, item.name.substr(0, item.name.find(' ')), 0x7FFF, 1);
+    return WriteImage({c.ToFrame()});
+  }
   return WriteImage({SolidFrame(kSizes[index][0], kSizes[index][1], colour, 0x7FFF)});
 }
 
@@ -86,13 +96,13 @@ std::vector<ItemSpec> DemoItems() {
   items[17].cashPrice = 800;
   items[19].gemPrice = 120;
   // The my-items screen's box of each category (16: no box), instruments in the extra item's box 0.
-  static const uint8_t kBoxOfCategory[25] = {16, 16, 16, 16, 16, 11, 1, 7, 8, 4, 9, 2, 3,
+  static const uint8_t kBoxOfCategory[25] = {16, 16, 16, 16, 16, 11, 1, 7,  8,  4,  9,  2, 3,
                                              6,  10, 0,  0,  0,  0,  5, 12, 13, 14, 15, 16};
   for (ItemSpec& item : items) item.box = kBoxOfCategory[item.category];
   // Rings: list kinds 2 and 3 with their effects, counted by the quantity one transfer adds.
   const char* kRings[6] = {"mirror ring", "random ring", "chaos ring", "fade-in ring", "fade-out ring", "flash ring"};
   for (uint32_t k = 0; k < 6; ++k) {
-    ItemSpec ring = DemoItem(200 + k, 24, 5, kRings[k]);
+    ItemSpec ring = DemoItem(200 + k, kRingCategory, 5, kRings[k]);
     ring.counted = static_cast<uint8_t>(2 + k);
     ring.listKind = k < 3 ? 2 : 3;
     ring.quantity = 5;
@@ -134,7 +144,7 @@ bool WriteAvatarArchive(const std::string& hostPath) {
   for (const ItemSpec& item : items) {
     for (int i = 0; i < 2; ++i)
       if (!item.sprites[i].empty() && written.insert(SpriteFile(item.sprites[i])).second)
-        archive.AddFile(SpriteFile(item.sprites[i]), PlaceholderSprite(item.id, i));
+        archive.AddFile(SpriteFile(item.sprites[i]), PlaceholderSprite(item, i));
     if (!item.sprites[kFirstPose].empty())
       archive.AddFile(SpriteFile(item.sprites[kFirstPose]), AvatarPoseSprite(item.id, item.category));
   }

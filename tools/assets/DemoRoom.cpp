@@ -1,7 +1,8 @@
 // DemoRoom: the waiting room's layout (screen 6) with the ids the screen looks up
 // (Screens/StateWaiting.h holds the same numbers), its hit rectangles and placeholder pictures in
 // the frame counts the screen sets: eight player cards with their marks, the closed-slot pictures,
-// the buttons, labels, icons, digits and the chat log.
+// the buttons, labels, icons, digits and the chat log; the no-ring picture and the twenty emoticons
+// that the screen loads by name.
 #include "assets/DemoRoom.h"
 
 #include <string>
@@ -28,6 +29,7 @@ const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kOn = Rgb555(200, 120, 32);
 const uint16_t kBox = Rgb555(8, 8, 24);
 const uint16_t kClosed = Rgb555(60, 20, 20);
+const uint16_t kKey = Rgb555(255, 0, 255);  // transparent
 
 constexpr uint32_t kOwner = 0x16000000;
 constexpr uint32_t kCardGroup = 0x15000;  // the cards' child group (id & 0xFF000)
@@ -116,6 +118,7 @@ Bytes ClosedPicture(const Box& b) {
 }
 
 const Box kChatLog{10, 466, 500, 106}, kChatArea{16, 578, 490, 16};
+const Box kRingImage[3] = {{628, 214, 68, 26}, {628, 244, 68, 26}, {628, 274, 68, 26}};
 const Box kStageEffect[2] = {{603, 94, 26, 22}, {761, 94, 26, 22}};
 const Box kBalloons{10, 466, 500, 22};
 const Box kCardTeam{4, 150, 30, 16}, kCardName{4, 2, 132, 14}, kCardAvatar{8, 18, 123, 150};
@@ -162,9 +165,8 @@ Layout RoomLayout() {
     const int y = 214 + static_cast<int>(k) * 30;
     l.Button(0x1620004B + 2 * k, {600, y, 24, 26}, "<");
     l.Button(0x1620004C + 2 * k, {700, y, 24, 26}, ">");
-    const Box image{628, y, 68, 26};
-    l.Add(0x16500052 + k, image, "Waiting_Ring" + std::to_string(k) + ".kxs",
-          LabelledAt(image, {"NO RING", "RING " + std::to_string(k + 1)}));
+    // The screen shows the chosen ring's picture or "Wait_No_skill_Image.kxs" here.
+    l.Add(0x16500052 + k, kRingImage[k]);
     l.Add(0x16400058 + k, {730, y + 6, 60, 14});
   }
   l.Button(0x16202051, {600, 306, 190, 22}, "USE RINGS");
@@ -204,6 +206,26 @@ Bytes StageEffect(const std::string& tag, int which) {
     frames.push_back(c.ToFrame(0, 0));
   }
   return WriteImage(frames);
+}
+
+// An emoticon: a balloon that opens over three frames, holds, and closes over the last two; the
+// screen plays it once over the speaker's card.
+Bytes Emoticon(const std::string& text) {
+  constexpr int kW = 60, kH = 30, kFrames = 12;
+  const int widths[kFrames] = {20, 40, 60, 60, 60, 60, 60, 60, 60, 60, 40, 20};
+  std::vector<ImageFrame> frames;
+  for (int f = 0; f < kFrames; ++f) {
+    Canvas c(kW, kH, kKey);
+    const int w = widths[f], x = (kW - w) / 2;
+    c.FillRect(x, 0, w, kH - 6, kWhite);
+    c.FrameRect(x, 0, w, kH - 6, kOn, 2);
+    c.FillRect(12, kH - 6, 6, 6, kOn);  // the balloon's tail
+    if (w == kW) c.TextCentred(kW / 2, 8, text, kBox, 1);
+    frames.push_back(c.ToFrame());
+  }
+  ImageOptions keyed;
+  keyed.colorKey = kKey;
+  return WriteImage(frames, keyed);
 }
 
 // A card's child picture, placed by the card at its rectangle.
@@ -270,6 +292,14 @@ void AddDemoRoomFiles(ArchiveWriter& archive) {
   archive.AddFile("Waiting_CardReady.kxs", CardMark(kCardReady, {"READY"}, Rgb555(80, 255, 120)));
   archive.AddFile("Waiting_CardNoSong.kxs", CardMark(kCardNoSong, {"NO SONG"}, Rgb555(255, 80, 80)));
   archive.AddFile("Waiting_CardGems.kxs", CardMark(kCardGems, {"GEMS"}, Rgb555(255, 80, 80)));
+  archive.AddFile("Wait_No_skill_Image.kxs", Labelled(kRingImage[0], {"NO RING"}, kPanel, kWhite, 0, 0));
+  const char* const emoticons[20][2] = {
+      {"ExclamationMark", "!"}, {"Question", "?"},          {"Heart", "<3"},        {"Count", "3 2 1"},
+      {"note", "NOTE"},         {"ExclamationMark2", "!!"}, {"BrokenHeart", "</3"}, {"Clover", "CLOVER"},
+      {"Flower", "FLOWER"},     {"Idea", "IDEA"},           {"Hi", "HI"},           {"Go", "GO"},
+      {"Ready", "READY"},       {"Approval", "YES"},        {"Objection", "NO"},    {"Ohm_HH", "HH"},
+      {"Ohm_HAHA", "HAHA"},     {"Ohm_KK", "KK"},           {"Ohm_UK", "UK"},       {"ByDegrees", "..."}};
+  for (const auto& [name, text] : emoticons) archive.AddFile(std::string("Emoticon_") + name + ".kxs", Emoticon(text));
   for (int which = 1; which <= 2; ++which) {
     for (int stage = 1; stage <= 14; ++stage)
       archive.AddFile("Wait_Effect" + std::to_string(stage) + "_" + std::to_string(which) + ".kxs",

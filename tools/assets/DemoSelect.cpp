@@ -133,6 +133,16 @@ Bytes Labelled(int w, int h, const std::vector<std::string>& labels, uint16_t fi
   return WriteImage(frames);
 }
 
+// The hover frame that the waiting room draws over the row under the mouse: a keyed outline,
+// drawn one pixel above the row (and the album's seven to the left of it).
+Bytes HoverFrame(int w, int h) {
+  Canvas c(w, h, kKey);
+  c.FrameRect(0, 0, w, h, kYellow, 1);
+  ImageOptions keyed;
+  keyed.colorKey = kKey;
+  return WriteImage({c.ToFrame()}, keyed);
+}
+
 // A bar sprite: frame r + 1 lights row r, placed by its offset from the bar's position.
 Bytes BarSprite(int barX, int barY, const Box& firstRow, int step, int rows) {
   std::vector<SpriteFrame> frames;
@@ -187,6 +197,7 @@ Sheet MusicSheet() {
   s.AddButton(0, 0x03, {650, 540, 130, 30}, "CANCEL", 2);
   s.AddFile("SelectMusic_Bar.kxi",
             BarSprite(87, 49, {kMusicRowX, kMusicRowY, kMusicRowW, kMusicRowH}, kMusicRowStep, 15));
+  s.AddFile("Dialog_SelectMusicMM.kxs", HoverFrame(kMusicRowW, kMusicRowH + 2));
   s.AddFile("SelectMusic_thisweek.kxs", Labelled(36, 20, {"NEW", "NEW!"}, Rgb555(200, 40, 40)));
   s.AddFile("SelectMusic_Best50.kxs", Labelled(36, 20, {"TOP", "TOP!"}, Rgb555(40, 140, 40)));
   s.AddFile("SelectMusic_lastweek.kxs", Labelled(36, 20, {"LAST"}, Rgb555(120, 80, 160)));
@@ -244,6 +255,7 @@ Sheet AlbumSheet() {
   s.AddButton(0, 0x03, {650, 550, 130, 30}, "CANCEL", 2);
   s.AddFile("SelectAlbum_Bar.kxi",
             BarSprite(133, 54, {kAlbumRowX, kAlbumRowY, kAlbumRowW, kAlbumRowH}, kAlbumRowStep, 15));
+  s.AddFile("Dialog_SelectAlbumOver.kxs", HoverFrame(kAlbumRowW + 14, kAlbumRowH + 2));
   return s;
 }
 
