@@ -972,7 +972,21 @@ void CheckWaitingPick(const std::vector<Event>&, const std::string& shots) {
   EXPECT_NE(At(hover, 200, row2), At(chosen, 200, row2));
 }
 
+// The put-out player's card is empty afterwards (his avatar at (80, 120) of the demo layout is gone),
+// the closed slot 2 shows its closed picture and shows the open card again once opened.
+void CheckWaitingKick(const std::vector<Event>&, const std::string& shots) {
+  const std::vector<uint32_t> joined = ReadPng(shots + "/kick-joined.png"), done = ReadPng(shots + "/kick-done.png");
+  const std::vector<uint32_t> closed = ReadPng(shots + "/kick-closed.png"),
+                              opened = ReadPng(shots + "/kick-opened.png");
+  for (const auto* frame : {&joined, &done, &closed, &opened}) ASSERT_EQ(frame->size(), 800u * 600u);
+  EXPECT_NE(At(joined, 80, 120), At(done, 80, 120));
+  EXPECT_EQ(At(done, 80, 120), At(done, 372, 120));  // as empty as the open slot 2
+  EXPECT_NE(At(closed, 340, 120), At(done, 340, 120));
+  EXPECT_EQ(At(opened, 340, 120), At(done, 340, 120));
+}
+
 ShotCheck CheckOf(const std::string& script) {
+  if (script == "waiting-kick.drive") return CheckWaitingKick;
   if (script == "waiting-pick.drive") return CheckWaitingPick;
   if (script == "web-screens.drive") return CheckWebScreens;
   if (script == "web-screens-no-browser.drive") return CheckWebScreensNoBrowser;

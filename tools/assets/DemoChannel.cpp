@@ -1,5 +1,6 @@
 // DemoChannel: the channel screen's layout and art. The planets sit in a row of tabs at the top
-// left, the notice area below them, the panel of channel rows slides in at the right.
+// left, the notice area below them, the panel of channel rows slides in at the right. Also the
+// planet screen, the older form of the choice: ten channel buttons a page.
 #include "assets/DemoChannel.h"
 
 #include <string>
@@ -252,7 +253,75 @@ Rects ChannelRects() {
 
 uint32_t Id(uint32_t kind, uint32_t number) { return kOwner | kind | number; }
 
+// ---- the planet screen ----
+
+constexpr uint32_t kPlanetOwner = 0x12000000;
+constexpr uint32_t kButtonGroup = 0x11000;  // the channel buttons' child group (id & 0xFF000)
+constexpr uint32_t kButtonChildRect = 40;
+const Box kPlanetExit{20, 540, 140, 36}, kPlanetPrev{560, 540, 100, 36}, kPlanetNext{680, 540, 100, 36};
+constexpr int kButtonW = 300, kButtonH = 64;
+constexpr int kChannelButtons = 10;
+
+Box ChannelButtonBox(int i) { return Box{80 + (i / 5) * 340, 120 + (i % 5) * 80, kButtonW, kButtonH}; }
+
+// The button's children, relative to it: the hover face, the channel number's units, tens and
+// hundreds, the users' units, tens and hundreds, the "CH" and "USERS" marks, the capacity.
+const Box kButtonChildren[10] = {{0, 0, kButtonW, kButtonH}, {74, 22, 16, 20},  {58, 22, 16, 20},  {42, 22, 16, 20},
+                                 {208, 22, 16, 20},          {192, 22, 16, 20}, {176, 22, 16, 20}, {8, 22, 30, 20},
+                                 {110, 22, 60, 20},          {232, 22, 60, 20}};
+
+Bytes PlanetBackground() {
+  Canvas c(800, 600, 0);
+  c.VerticalGradient(0, 0, 800, 600, kSkyTop, kSkyBottom);
+  c.TextCentred(400, 40, "CHOOSE A CHANNEL", kYellow, 3);
+  for (int i = 0; i < kChannelButtons; ++i) {
+    const Box b = ChannelButtonBox(i);
+    c.FillRect(b.x, b.y, b.w, b.h, kPanel);
+    c.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge);
+  }
+  Face(c, kPlanetExit, "EXIT");
+  Face(c, kPlanetPrev, "< PAGE");
+  Face(c, kPlanetNext, "PAGE >");
+  c.TextCentred(400, 584, "PLANET - SCREEN 2", kPanelEdge, 1);
+  return WriteImage({c.ToFrame()});
+}
+
+Rects PlanetRects() {
+  Rects r;
+  r.Set(1, kScreen);
+  r.Set(2, kPlanetExit);
+  r.Set(5, kPlanetPrev);
+  r.Set(6, kPlanetNext);
+  for (int i = 0; i < kChannelButtons; ++i) r.Set(static_cast<uint32_t>(7 + i), ChannelButtonBox(i));
+  for (uint32_t i = 0; i < 10; ++i) r.Set(kButtonChildRect + i, kButtonChildren[i]);
+  return r;
+}
+
 }  // namespace
+
+bool DemoPlanetRecord(int screen, LayoutRecord& record) {
+  if (screen != SCREEN_PLANET) return false;
+  record = LayoutRecord{};
+  record.label = "STATE";
+  record.key = SCREEN_PLANET;
+  record.name = "Planet_Rect.dat";
+  auto& d = record.defs;
+  d.push_back({kPlanetOwner | 0x100000 | 1, "Planet_Back.kxs"});
+  d.push_back({kPlanetOwner | 0x200000 | 2, "Planet_Exit.kxs"});
+  d.push_back({kPlanetOwner | 0x200000 | 5, "Planet_Prev.kxs"});
+  d.push_back({kPlanetOwner | 0x200000 | 6, "Planet_Next.kxs"});
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kChannelButtons); ++i)
+    d.push_back({kPlanetOwner | 0x010000 | kButtonGroup | (7 + i), ""});
+  LayoutGroup buttons;
+  buttons.key = kButtonGroup;
+  const char* const files[10] = {"Planet_ButtonFace.kxi", "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_Digit.kxs",
+                                 "Planet_Digit.kxs",      "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_MarkCh.kxs",
+                                 "Planet_MarkUsers.kxs",  "Planet_Capacity.kxs"};
+  for (uint32_t i = 0; i < 10; ++i)
+    buttons.defs.push_back({kPlanetOwner | 0x100000 | (kButtonChildRect + i), files[i]});
+  record.groups.push_back(buttons);
+  return true;
+}
 
 bool DemoChannelRecord(int screen, LayoutRecord& record) {
   if (screen != SCREEN_CHANNEL) return false;
@@ -328,6 +397,19 @@ void AddDemoChannelFiles(ArchiveWriter& archive) {
   archive.AddFile("Channel_RowPlanet.kxs", LabelPictures(24, 14, shortNames, kYellow));
   archive.AddFile("Channel_Lamp.kxs", LampPictures(12, 10));
   archive.AddFile("Channel_Full.kxs", LabelPictures(70, 14, {"FULL"}, Rgb555(255, 80, 80)));
+
+  archive.AddFile("Planet_Rect.dat", WriteHitRects(PlanetRects().list));
+  archive.AddFile("Planet_Back.kxs", PlanetBackground());
+  archive.AddFile("Planet_Exit.kxs", PushButton(kPlanetExit, "EXIT"));
+  archive.AddFile("Planet_Prev.kxs", PushButton(kPlanetPrev, "< PAGE"));
+  archive.AddFile("Planet_Next.kxs", PushButton(kPlanetNext, "PAGE >"));
+  archive.AddFile("Planet_ButtonFace.kxi", Glow({0, 0, kButtonW, kButtonH}, kYellow, 1));
+  archive.AddFile("Planet_Digit.kxs", DigitPictures(16, 20, kWhite));
+  archive.AddFile("Planet_MarkCh.kxs", LabelPictures(30, 20, {"CH"}, kYellow));
+  archive.AddFile("Planet_MarkUsers.kxs", LabelPictures(60, 20, {"USERS"}, kYellow));
+  std::vector<std::string> capacities;
+  for (int hundreds = 0; hundreds <= 9; ++hundreds) capacities.push_back("MAX " + std::to_string(hundreds * 100));
+  archive.AddFile("Planet_Capacity.kxs", LabelPictures(60, 20, capacities, kPanelEdge));
 }
 
 }  // namespace assets

@@ -10,7 +10,9 @@ namespace assets {
 
 // The channel screen's record; false for any other screen.
 bool DemoChannelRecord(int screen, LayoutRecord& record);
-// Its hit-rectangle file and pictures, into the interface archive.
+// The planet screen's record (ten channel buttons a page); false for any other screen.
+bool DemoPlanetRecord(int screen, LayoutRecord& record);
+// Their hit-rectangle files and pictures, into the interface archive.
 void AddDemoChannelFiles(ArchiveWriter& archive);
 
 }  // namespace assets

@@ -127,7 +127,9 @@ void AddPlayPictures(ArchiveWriter& play) {
   for (uint16_t fill : {Rgb555(112, 144, 224), Rgb555(40, 48, 104)})
     exit.push_back(Tag(76, 28, fill, "EXIT", kWhite, 2).ToFrame(716, 560));
   play.AddFile("Playing_ExitButton.kxs", WriteImage(exit));
-  play.AddFile("Playing_Exit.kxs", WriteImage({Tag(76, 12, kKey, "LEAVE GAME", kGrey).ToFrame(716, 546)}, Keyed()));
+  const Bytes exitPicture = WriteImage({Tag(76, 12, kKey, "LEAVE GAME", kGrey).ToFrame(716, 546)}, Keyed());
+  play.AddFile("Playing_Exit.kxs", exitPicture);
+  play.AddFile("CouplePlaying_Exit.kxs", exitPicture);  // couple play's own name for it
 
   // Judgements rise into place above the judgement line.
   const char* const judgements[4] = {"MISS", "BAD", "GOOD", "COOL"};

@@ -34,7 +34,8 @@ const char* const kPopupNames[22] = {
 // definition: the owner's background image, rectangle 1.
 LayoutRecord ScreenRecord(int screen) {
   LayoutRecord record;
-  if (DemoScreenRecord(screen, record) || DemoChannelRecord(screen, record)) return record;
+  if (DemoScreenRecord(screen, record) || DemoChannelRecord(screen, record) || DemoPlanetRecord(screen, record))
+    return record;
   record.label = "STATE";
   record.name = kScreenNames[screen - 1];
   record.key = static_cast<uint32_t>(screen);
