@@ -1,11 +1,11 @@
 // The create-room, room-password, room-name and note-speed dialogs.
 #include "Screens/RoomDialogs.h"
 
-#include <cstring>
 #include <string>
 
 #include "Controls/Button.h"
 #include "Controls/NoticePopup.h"
+#include "Handlers/HandlerSupport.h"
 #include "Interface/StateManager.h"
 #include "Network/Packet.h"
 #include "Network/PlayerInfo.h"
@@ -34,15 +34,6 @@ void Notice(uint32_t code, const char* utf8) {
 }
 
 bool ContainsListedWord(const char* text) { return g_pAbuseFilter && g_pAbuseFilter->Contains(text) != 0; }
-
-// Copies text into a field, cut at a character boundary.
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-  const std::string_view view = text ? text : "";
-  const size_t n = plat::CutAtCharBoundary(view, N - 1);
-  std::memcpy(field, view.data(), n);
-  field[n] = '\0';
-}
 
 }  // namespace
 
@@ -177,7 +168,7 @@ void DialogCreateRoom::Create() {
   }
   m_Room.m_byLevelLow = static_cast<uint8_t>(low);
   m_Room.m_byLevelHigh = static_cast<uint8_t>(high);
-  CopyField(m_Room.m_szTitle, title.c_str());
+  handlers::CopyText(m_Room.m_szTitle, title.c_str());
 
   CurrentRoom& room = g_GameData.m_Room;
   room.m_byMode = m_Room.m_byMode;
@@ -201,7 +192,7 @@ void DialogCreateRoom::Create() {
     }
     room.m_nSong = SongKey(song->GetSongId()) | (song->m_nFlags & 0xFu) << 28;
   }
-  CopyField(room.m_szTitle, m_Room.m_szTitle);
+  handlers::CopyText(room.m_szTitle, m_Room.m_szTitle);
   Packet packet;
   MakeRoomCreate(packet, m_Room.m_szTitle, m_Room.m_byMode, m_Room.m_byPassword, password.c_str(), m_Room.m_byLevelLow,
                  m_Room.m_byLevelHigh);
@@ -256,7 +247,7 @@ int DialogRoomName::Open(uint32_t popupId, intptr_t arg) {
   style.maxLength = roomrules::kTitleMax;
   m_pBox = MakeBox(kPlace, style);
   m_pBox->SetText(g_GameData.m_Room.m_szTitle);
-  CopyField(m_szOriginal, g_GameData.m_Room.m_szTitle);
+  handlers::CopyText(m_szOriginal, g_GameData.m_Room.m_szTitle);
   AddBoxesDrawable();
   return 1;
 }

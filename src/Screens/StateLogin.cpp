@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "Controls/Control.h"
 #include "Controls/EditBox.h"
@@ -12,6 +11,7 @@
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
+#include "Handlers/HandlerSupport.h"
 #include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
@@ -21,7 +21,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/StringTable.h"
-#include "Platform/Text.h"
+#include "Screens/RoomDialogRules.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
 #include "Utility/ScreenHooks.h"
@@ -68,22 +68,6 @@ void Notice(uint32_t code, uint32_t entry) {
   char text[256];
   plat::LoadStringResource(entry, text, sizeof text);
   if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_MESSAGE, code, text, 0);
-}
-
-// Copies a typed text into its field of the global data, cut at a character boundary.
-template <size_t N>
-void CopyField(char (&field)[N], const char* text) {
-  const std::string_view view = text ? text : "";
-  const size_t n = plat::CutAtCharBoundary(view, N - 1);
-  std::memcpy(field, view.data(), n);
-  field[n] = 0;
-}
-
-bool IsBlank(const char* text) {
-  if (!text) return true;
-  for (; *text; ++text)
-    if (*text != ' ') return false;
-  return true;
 }
 
 }  // namespace
@@ -202,11 +186,11 @@ void StateLogin::OnCommand(uint32_t controlId) {
 void StateLogin::TryLogin() {
   PlayEffect(1);
   const char* id = m_pIdBox ? m_pIdBox->GetText() : nullptr;
-  if (IsBlank(id)) return Notice(0, IDS_ENTER_ID);
+  if (roomrules::IsBlankTitle(id)) return Notice(0, IDS_ENTER_ID);
   const char* password = m_pPasswordBox ? m_pPasswordBox->GetText() : nullptr;
   if (!password || !*password) return Notice(0, IDS_ENTER_PASSWORD);
-  CopyField(g_GameData.m_szUserId, id);
-  CopyField(g_GameData.m_szPassword, password);
+  handlers::CopyText(g_GameData.m_szUserId, id);
+  handlers::CopyText(g_GameData.m_szPassword, password);
 
   if (Control* connecting = FindControl(kConnecting)) {
     if (Drawable* d = connecting->GetDrawable()) {
