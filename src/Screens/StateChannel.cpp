@@ -389,15 +389,10 @@ void StateChannel::OpenNoticePage() {
   Control* area = FindControl(kNoticeArea);
   if (!area) return;
   // The plain page of the patch notice on the web host; it tells the screen when it has loaded.
-  const WebPageRequest request = PatchNoticePageRequest();
-  auto* page = new WebPageGeneric();
   const Rect& r = area->GetRect();
   const WebCtrlHandle window =
-      CreateWebCtrl(plat::Rect{r.left, r.top, r.right, r.bottom}, request.address.c_str(), nullptr, page);
-  if (window == 0) {
-    delete page;
-    return;
-  }
+      OpenWebPage(plat::Rect{r.left, r.top, r.right, r.bottom}, PatchNoticePageRequest(), new WebPageGeneric());
+  if (window == 0) return;  // the page went with the window that did not come
   g_hWebCtrl = window;
   SetFlipAllowed(0);
 }
