@@ -17,24 +17,18 @@
 #include "Utility/AbuseFilter.h"
 #include "Vocabulary/StateIds.h"
 
-int GetUsableItemCount(int32_t itemId) {
-  const int slot = g_Inventory.FindItem(itemId);
-  return slot >= 0 ? g_Inventory.GetSlot(slot).m_nCount : 0;
-}
-
-int GetAnnouncerItemCount() { return GetUsableItemCount(ANNOUNCER_ITEM_A) + GetUsableItemCount(ANNOUNCER_ITEM_B); }
+int GetAnnouncerItemCount() { return g_Inventory.GetCount(ANNOUNCER_ITEM_A) + g_Inventory.GetCount(ANNOUNCER_ITEM_B); }
 
 int UseUsableItem(int32_t itemId, int n) {
   const int slot = g_Inventory.FindItem(itemId);
   if (slot < 0) return 0;
-  const int count = g_Inventory.GetSlot(slot).m_nCount - n;
-  g_Inventory.SetSlot(slot, itemId, count);
-  return count;
+  g_Inventory.AddCount(slot, -n);
+  return g_Inventory.GetSlot(slot).m_nCount;
 }
 
 bool TakeWhisperTargetFromPage(const char* nickname) {
   const std::string_view view = nickname ? nickname : "";
-  const std::string name(view.substr(0, plat::CutAtCharBoundary(view, kWhisperNameMax)));
+  const std::string name(view.substr(0, plat::CutAtCharBoundary(view, CHAT_WHISPER_NAME_MAX)));
   if (name.empty()) return false;
   return g_GameData.WhisperTargets.Add(name.c_str(), true) >= 0;
 }
@@ -125,7 +119,7 @@ int DialogWhisperTarget::Open(uint32_t popupId, intptr_t arg) {
   Dialog::Open(popupId, arg);
   ShowLabel(kLabel);
   BoxStyle style;
-  style.maxLength = kWhisperNameMax;
+  style.maxLength = static_cast<int>(CHAT_WHISPER_NAME_MAX);
   m_pBox = MakeBox(kPlace, style);
   AddBoxesDrawable();
   // Remembered whatever the history holds, so that Cancel always puts a real position back.
@@ -157,7 +151,7 @@ void DialogWhisperTarget::OnCommand(uint32_t controlId) {
   if (!m_pBox) return;
   if (controlId == kOk) {
     const std::string name = m_pBox->GetText();
-    if (name.empty() || name.size() > static_cast<size_t>(kWhisperNameMax)) return;
+    if (name.empty() || name.size() > CHAT_WHISPER_NAME_MAX) return;
     g_GameData.WhisperTargets.Add(name.c_str(), true);
     Answer(0, 1, 0);
   } else if (controlId == kCancel) {

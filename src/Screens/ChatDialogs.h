@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "Screens/ChatInput.h"
 #include "Screens/EntryDialog.h"
 
 // The announcer items of the bag.
 constexpr int32_t ANNOUNCER_ITEM_A = 860;
 constexpr int32_t ANNOUNCER_ITEM_B = 896;
-constexpr int kWhisperNameMax = 20;  // bytes of a whisper target's name
 
-// The count of the first bag slot holding the item; 0 when none does.
-int GetUsableItemCount(int32_t itemId);
+// The count of the bag's announcer items (the first slot of each; Inventory::GetCount).
 int GetAnnouncerItemCount();
 // The first slot holding the item keeps its count less n; the new count (0 when no slot holds it,
 // and nothing is stored then).

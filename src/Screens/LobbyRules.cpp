@@ -264,7 +264,7 @@ int32_t ConsumeAnnouncerItems(uint32_t announcerValue) {
   for (int slot = 0; slot < INVENTORY_SLOT_COUNT && n > 0; ++slot) {
     const int32_t id = g_Inventory.GetSlot(slot).m_nItemId;
     if (id != kAnnouncerItems[0] && id != kAnnouncerItems[1]) continue;
-    const int32_t c = GetUsableItemCount(id);
+    const int32_t c = g_Inventory.GetCount(id);
     if (c > n) {
       UseUsableItem(id, n);
       break;
@@ -280,5 +280,5 @@ void UseAnnouncerKindItem(uint32_t kind) {
   if (kind < 1 || kind > 3) return;
   const int slot = g_Inventory.FindItem(items[kind]);
   if (slot < 0) return;
-  g_Inventory.SetSlot(slot, items[kind], std::max(0, g_Inventory.GetSlot(slot).m_nCount - 1));
+  if (g_Inventory.GetSlot(slot).m_nCount > 0) g_Inventory.AddCount(slot, -1);
 }

@@ -37,7 +37,7 @@ TEST_F(ChatDialogsTest, TheBagsAnnouncerItemsAreCountedAndUsed) {
   StartDemo();
   ASSERT_TRUE(g_Inventory.SetSlot(2, ANNOUNCER_ITEM_A, 2));
   ASSERT_TRUE(g_Inventory.SetSlot(7, ANNOUNCER_ITEM_B, 1));
-  EXPECT_EQ(GetUsableItemCount(ANNOUNCER_ITEM_A), 2);
+  EXPECT_EQ(g_Inventory.GetCount(ANNOUNCER_ITEM_A), 2);
   EXPECT_EQ(GetAnnouncerItemCount(), 3);
   EXPECT_EQ(UseUsableItem(ANNOUNCER_ITEM_A, 1), 1);
   EXPECT_EQ(g_Inventory.GetSlot(2).m_nCount, 1);
@@ -113,7 +113,7 @@ TEST_F(ChatDialogsTest, UpAndDownWalkTheHistoryAndCancelPutsThePositionBack) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(LabelText(dialog, DialogWhisperTarget::kLabel), "Input Player's Name to start whisper");
   EditBox* box = dialog->GetBox(0);
-  EXPECT_EQ(box->GetMaxLength(), kWhisperNameMax);
+  EXPECT_EQ(box->GetMaxLength(), static_cast<int>(CHAT_WHISPER_NAME_MAX));
   EXPECT_STREQ(box->GetText(), "bob");
   const struct {
     uint32_t vk;

@@ -1,6 +1,6 @@
 // The lobby's rules without a screen: the checks of a click on a room, the rooms quick join may
-// pick, the pages and the filter, the announcement's balloon lines, the gift selection and the
-// name and rank labels.
+// pick, the pages and the filter, the announcement's balloon lines, the gift selection, the
+// announcement kind's item and the name and rank labels.
 #include "Screens/LobbyRules.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "ByteStream/ByteStream.h"
 #include "Game/KxnFormat.h"
@@ -309,6 +310,22 @@ TEST_F(LobbyRulesTest, TheGiftSelectionHoldsEachGiftOnceAndIsEmptyOnceAccepted) 
   EXPECT_EQ(gifts.Take(), (std::vector<uint32_t>{11, 12}));
   EXPECT_TRUE(gifts.Take().empty());
   EXPECT_TRUE(gifts.Add(11));
+}
+
+TEST_F(LobbyRulesTest, AnAnnouncementUsesOneItemOfItsKindAndNeverGoesBelowNone) {
+  ASSERT_TRUE(g_Inventory.SetSlot(4, 863, 2));
+  ASSERT_TRUE(g_Inventory.SetSlot(5, 861, 0));
+  UseAnnouncerKindItem(2);
+  EXPECT_EQ(g_Inventory.GetSlot(4), (InventorySlot{863, 1}));
+  UseAnnouncerKindItem(3);
+  EXPECT_EQ(g_Inventory.GetSlot(5), (InventorySlot{861, 0}));
+  UseAnnouncerKindItem(1);  // no slot holds the first kind's item
+  UseAnnouncerKindItem(0);  // no kind
+  UseAnnouncerKindItem(4);
+  EXPECT_EQ(g_Inventory.GetSlot(4), (InventorySlot{863, 1}));
+  EXPECT_EQ(g_Inventory.FindItem(862), -1);
+  g_Inventory.ClearSlot(4);
+  g_Inventory.ClearSlot(5);
 }
 
 TEST_F(LobbyRulesTest, TheNameAndRankLabels) {
