@@ -35,6 +35,7 @@
 #include "Screens/StateMyItems.h"
 #include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
+#include "Screens/ViewerDialogs.h"
 #include "Screens/WebScreens.h"
 #include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
@@ -373,9 +374,7 @@ void StateLobby::ShowChannel() {
 
 void StateLobby::AcceptGifts() {
   for (uint32_t id : m_Gifts.Take()) {
-    Packet packet;
-    MakeGiftAccept(packet, id);
-    ::SendRequest(packet);
+    SendRequest(REQ_GIFT_ACCEPT, id);
     auto& gifts = g_GameData.m_vGifts;
     for (auto it = gifts.begin(); it != gifts.end(); ++it) {
       if (it->m_nGiftId == id) {
@@ -619,13 +618,13 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
       if (!g_GameData.m_vGifts.empty() && g_pStateManager)
         g_pStateManager->RequestPopup(POPUP_RECORD_LIST, 0, nullptr, 0);
       break;
-    case EVT_GIFT_POPUP:
+    case DialogRecordList::kEvent:  // the gift list's messages (data: its control id, length: a gift id)
       switch (static_cast<uint32_t>(data)) {
-        case 0x83200002:
+        case DialogRecordList::kClose:
           if (g_pStateManager) g_pStateManager->RequestPopup(0, 0, nullptr, 0);
           if (!Pending()) AcceptGifts();
           break;
-        case 0x83200003:
+        case DialogRecordList::kUse:
           if (Pending()) break;
           AcceptGifts();
           PlayEffect(10);
@@ -633,8 +632,8 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
           StateMyItems::SetView(StateMyItems::VIEW_TRANSFER);  // the received gifts are listed there
           if (g_pStateManager) g_pStateManager->RequestScreen(SCREEN_MY_ITEMS);
           break;
-        case 0x83200004:
-        case 0x83200005:
+        case DialogRecordList::kShown:
+        case DialogRecordList::kNext:
           SelectGift(static_cast<uint32_t>(length));
           break;
         default:

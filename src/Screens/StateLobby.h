@@ -61,8 +61,6 @@ class StateLobby : public State, public ChatHost {
     CODE_KEY_CONFIG = 10,
     CODE_WELCOME = 2001,
   };
-  // Events of the gift list popup (kind 17 with code 18; data: its control id, length: a gift id).
-  static constexpr int32_t EVT_GIFT_POPUP = 18;
 
   StateLobby();
   ~StateLobby() override;

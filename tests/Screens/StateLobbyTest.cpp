@@ -19,6 +19,7 @@
 #include "Platform/BrowserFake.h"
 #include "Screens/ChatInput.h"
 #include "Screens/StateMyItems.h"
+#include "Screens/ViewerDialogs.h"
 #include "Screens/WebScreens.h"
 #include "ScreensFixture.h"
 #include "TestSupport/GameRecords.h"
@@ -189,7 +190,7 @@ TEST_F(LobbyUserListTest, TheBoardButtonAndTheGiftPageChooseTheScreensStartPages
   EXPECT_TRUE(g_bCommunityOpensBoard);
   // The gift list's "to my items" button opens my items on the transfer list.
   EXPECT_EQ(StateMyItems::GetView(), StateMyItems::VIEW_BAG);
-  m_pLobby->OnPacket(MSG_PACKET, StateLobby::EVT_GIFT_POPUP, 0x83200003, 0);
+  m_pLobby->OnPacket(MSG_PACKET, DialogRecordList::kEvent, DialogRecordList::kUse, 0);
   EXPECT_EQ(StateMyItems::GetView(), StateMyItems::VIEW_TRANSFER);
 }
 
