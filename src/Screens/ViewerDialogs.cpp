@@ -61,13 +61,8 @@ void ClosePopup() {
   if (g_pStateManager) g_pStateManager->RequestPopup(0, 0, nullptr, 0);
 }
 
-Drawable* DrawableOf(const Dialog& dialog, uint32_t id) {
-  Control* control = dialog.FindControl(id);
-  return control ? control->GetDrawable() : nullptr;
-}
-
 void SetFrame(const Dialog& dialog, uint32_t id, int frame) {
-  if (Drawable* d = DrawableOf(dialog, id)) d->SetFrame(frame, 0);
+  if (Drawable* d = dialog.DrawableOf(id)) d->SetFrame(frame, 0);
 }
 
 // The control's drawable to the top-left corner of its rectangle.
