@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Avatar/ShopCart.h"
 #include "Controls/Control.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
@@ -21,6 +22,7 @@
 #include "Network/Packet.h"
 #include "Network/Protocol.h"
 #include "Platform/FontEngine.h"
+#include "Screens/GameWidget.h"
 #include "Screens/LevelMissions.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
@@ -50,31 +52,6 @@ struct SlideGeometry {
 SlideGeometry g_Slide;
 
 uint32_t Now() { return g_pTickTimer ? g_pTickTimer->GetTime() : 0; }
-
-DXSurface* BackBuffer() {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  return display ? display->GetBackBuffer() : nullptr;
-}
-
-// Pixel width of a text on the back buffer's context, with the font the context holds.
-int TextWidth(const std::string& text) {
-  DXSurface* back = BackBuffer();
-  plat::DeviceContext* dc = nullptr;
-  if (!back || back->GetDC(dc) != 0 || !dc) return static_cast<int>(text.size()) * 8;
-  const int width = plat::MeasureText(*dc, text).cx;
-  back->ReleaseDC();
-  return width;
-}
-
-// The first piece of the text cut at the first character boundary at or beyond n bytes.
-std::string FirstPiece(const std::string& text, size_t n) {
-  size_t i = 0;
-  while (i < text.size() && i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    i += (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
-  }
-  return text.substr(0, std::min(i, text.size()));
-}
 
 std::string NameOf(const PlayerInfo& record) {
   const void* nul = std::memchr(record.m_szName, 0, sizeof record.m_szName);
@@ -231,10 +208,10 @@ void StateResult::ShowResults() {
 
 std::string StateResult::FitName(const char* name) {
   const std::string whole = name ? name : "";
-  if (TextWidth(whole) <= kMaxNameWidth) return whole;
+  if (GetTextWidth(whole.c_str()) <= kMaxNameWidth) return whole;
   for (size_t k = 1; k <= whole.size(); ++k) {
-    const std::string candidate = FirstPiece(whole, whole.size() - k) + "....";
-    if (TextWidth(candidate) <= kMaxNameWidth) return candidate;
+    const std::string candidate = FirstPieceByBytes(whole, whole.size() - k) + "....";
+    if (GetTextWidth(candidate.c_str()) <= kMaxNameWidth) return candidate;
   }
   return "....";
 }
