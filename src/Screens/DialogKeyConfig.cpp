@@ -35,13 +35,12 @@ DialogKeyConfig::DialogKeyConfig()
 
 int DialogKeyConfig::PositionOf(int scanCode) const {
   for (int i = 0; i < kAllowedKeyCount; ++i)
-    if (m_abAllowedKeys[i] != 0 && m_abAllowedKeys[i] == scanCode) return i;
+    if (kAllowedKeys[i] == scanCode) return i;
   return -1;
 }
 
 int DialogKeyConfig::Open(uint32_t popupId, intptr_t arg) {
   OptionDialog::Open(popupId, arg);
-  std::copy(std::begin(kAllowedKeys), std::end(kAllowedKeys), m_abAllowedKeys);
   for (int lane = 0; lane < kLanes; ++lane) PlaceAtHitRect(kFirstLaneButton + static_cast<uint32_t>(lane));
   // The lights are drawn by Render only, under the buttons.
   if (Control* lights = FindControl(kLaneLight)) lights->SetDrawFlag(0);

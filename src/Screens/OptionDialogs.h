@@ -114,7 +114,6 @@ class DialogKeyConfig : public OptionDialog {
   uint8_t m_abLaneDown[kLanes] = {};  // 1 while the lane's key is held in test mode
   uint8_t m_abLaneKeys[kLanes] = {};  // the chosen scan code of each lane, 0 = none
   int32_t m_nCurrentLane = 1;         // 1 to 7
-  uint8_t m_abAllowedKeys[kAllowedKeyCount] = {};
   int32_t m_bTestMode = 0;
 };
 
