@@ -3,6 +3,7 @@
 #include "Screens/ChatInput.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "Controls/EditBox.h"
 #include "Controls/Label.h"
@@ -15,6 +16,7 @@
 #include "Network/ProtocolRoom.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Screens/RoomDialogRules.h"
 #include "Utility/AbuseFilter.h"
 #include "Web/NoticeText.h"
 
@@ -23,12 +25,8 @@ namespace {
 constexpr uint32_t kRenameRefusedText = 169;  // "/r " in the lobby
 
 // The text begins with the ASCII prefix, letter case ignored.
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (plat::FoldAscii(text[i]) != plat::FoldAscii(prefix[i])) return false;
-  return true;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return plat::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string StringTableText(uint32_t id) {
@@ -133,7 +131,7 @@ ChatSendDecision CheckChatSend(uint32_t opcode, const std::string& text, ChatScr
       d.send = d.clearBox = true;
       return d;
     case REQ_ROOM_TITLE:
-      if (text.size() > CHAT_ROOM_TITLE_MAX) {
+      if (text.size() > static_cast<size_t>(roomrules::kTitleMax)) {
         d.line = "[Info]Room name should not exceed 10-21 characters";
         return d;
       }

@@ -22,10 +22,9 @@ constexpr int32_t CHAT_TARGET_WHISPER = 3;
 
 // The colour of every line the chat input writes into the log.
 constexpr uint32_t CHAT_INFO_COLOUR = 0x129FC9;
-// The longest name a "/w " command takes (bytes before the blank).
+// The longest name a "/w " command takes (bytes before the blank), and the whisper-target
+// dialog's box.
 constexpr size_t CHAT_WHISPER_NAME_MAX = 20;
-// The longest room title "/r " sends.
-constexpr size_t CHAT_ROOM_TITLE_MAX = 21;
 
 // What the rules know of the screen when Enter is pressed.
 struct ChatContext {

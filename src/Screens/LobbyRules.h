@@ -48,7 +48,6 @@ class RoomPager {
  public:
   enum Filter : int32_t { ALL = 0, WAITING = 1 };
 
-  int32_t GetFilter() const { return m_nFilter; }
   // A new filter starts at the first page.
   void SetFilter(int32_t filter) {
     m_nFilter = filter;
@@ -84,7 +83,6 @@ class GiftSelection {
   const std::vector<uint32_t>& Ids() const { return m_vIds; }
   // The ids to accept, in selection order; the selection is empty afterwards.
   std::vector<uint32_t> Take();
-  void Clear() { m_vIds.clear(); }
 
  private:
   std::vector<uint32_t> m_vIds;
