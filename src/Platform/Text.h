@@ -28,6 +28,9 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // True when byte b starts a double-byte character of the code page (0x81 to 0xFE).
 inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+// True when byte b may follow a lead byte as the second byte of a double-byte character (0x40 to
+// 0xFE, without 0x7F).
+inline bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 // The length of the longest prefix of text, at most maxBytes long, that ends on a character boundary.
 size_t CutAtCharBoundary(std::string_view text, size_t maxBytes);
