@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,6 @@ class EditBox {
   EditCore* GetCore() const { return m_pCore.get(); }
   uint32_t GetFlags() const { return m_nFlags; }
   const Rect& GetRect() const { return m_Rect; }
-  int32_t GetAverageCharWidth() const { return m_nAveCharWidth; }
   int32_t GetCharHeight() const { return m_nCharHeight; }
   int32_t GetSelectionStart() const { return m_nSelStart; }
   int32_t GetSelectionEnd() const { return m_nSelEnd; }
@@ -123,10 +123,9 @@ class EditBox {
   plat::DeviceContext m_SavedContext;  // the target's drawing state, given back after drawing
 
  private:
-  // One piece of Draw at the pen (text colour as set), the pen moving on by its width.
-  void DrawPiece(plat::DeviceContext& dc, std::string_view piece);
-  // A piece on the selection's box, in black.
-  void DrawSelected(plat::DeviceContext& dc, std::string_view piece);
+  // One piece of Draw at the pen, the pen moving on by its width: in the text colour as set, or
+  // when selected in black on the selection's box.
+  void DrawPiece(plat::DeviceContext& dc, std::string_view piece, bool selected = false);
 };
 
 // The word-wrapping box; its core keeps line breaks (13) and it shows at most its line count.
