@@ -154,12 +154,17 @@ class MultiLineEditBox : public EditBox {
 
  private:
   // The walk behind both: lines appended when lines is set; with limit > 0 it stops at the first
-  // new line whose number would pass the limit and stores its position in *stop.
+  // new line whose number would pass the limit and stores its position in *stop. With mark set,
+  // *mark is the pen right after the character (or line break) that ends at offset markAt, the
+  // start's pen for 0; it stays empty when the walk ends before markAt or passes it inside a
+  // character.
   Pen LayOut(plat::DeviceContext& dc, int x, int y, std::string_view text, std::vector<Line>* lines, int limit,
-             size_t* stop) const;
+             size_t* stop, size_t markAt = 0, std::optional<Pen>* mark = nullptr) const;
   void DrawLines(plat::DeviceContext& dc, const std::vector<Line>& lines, bool selected) const;
-  // Keeps the text to the lines that fit, in the committed text and the core.
-  void CutToLines(plat::DeviceContext& dc);
+  // Lays the committed text out from the box's corner into lines (the walk's mark as in LayOut)
+  // and keeps it to the lines that fit, in the committed text and the core. Returns the pen at the
+  // end of what is kept.
+  Pen CutToLines(plat::DeviceContext& dc, std::vector<Line>& lines, size_t markAt, std::optional<Pen>* mark);
 
   int32_t m_nMaxLines = 1;
 };
