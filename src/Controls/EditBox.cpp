@@ -25,7 +25,9 @@ int g_nHookId = 0;                           // 0 while no hook is installed
 constexpr uint32_t kPieceFormat = plat::DT_SINGLELINE | plat::DT_VCENTER;
 
 // At most max bytes of text (none for a negative max), cut at a character boundary.
-std::string CutText(std::string_view text, int32_t max) { return plat::CutText(text, static_cast<size_t>(std::max(max, 0))); }
+std::string CutText(std::string_view text, int32_t max) {
+  return plat::CutText(text, static_cast<size_t>(std::max(max, 0)));
+}
 
 }  // namespace
 

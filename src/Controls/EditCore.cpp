@@ -77,7 +77,8 @@ void EditCore::CaretLeft() {
     m_nCaret = 0;
     return;
   }
-  m_nCaret = static_cast<int32_t>(plat::PrevCharBoundary(m_Text, static_cast<size_t>(ClampOffset(m_nCaret, m_Text.size()))));
+  m_nCaret =
+      static_cast<int32_t>(plat::PrevCharBoundary(m_Text, static_cast<size_t>(ClampOffset(m_nCaret, m_Text.size()))));
 }
 
 void EditCore::CaretRight() {

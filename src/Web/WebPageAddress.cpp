@@ -57,7 +57,9 @@ WebPageRequest OnWebHost(std::string_view path, std::string postData) {
 std::string CartQuery() { return g_pShopCart ? g_pShopCart->BuildQuery() : std::string(); }
 
 // The community pages' form data: the user id and the player's nickname.
-std::string MemberPost() { return "memberID=" + UserId() + "&memberNick=" + PercentEncode(RecordField(g_MyInfo.m_szName)); }
+std::string MemberPost() {
+  return "memberID=" + UserId() + "&memberNick=" + PercentEncode(RecordField(g_MyInfo.m_szName));
+}
 
 }  // namespace
 

@@ -84,7 +84,8 @@ TEST(TextTest, CutsNeverSplitACharacter) {
   const size_t previous[] = {0, 0, 1, 1, 3, 3, 3, 3, 7};
   for (size_t pos = 0; pos < std::size(previous); ++pos) {
     EXPECT_EQ(plat::PrevCharBoundary(text, pos), previous[pos]) << pos;
-    EXPECT_EQ(plat::CutAtCharBoundary(text, pos) == pos, pos == 0 || pos == 1 || pos == 3 || pos == 7 || pos == 8) << pos;
+    EXPECT_EQ(plat::CutAtCharBoundary(text, pos) == pos, pos == 0 || pos == 1 || pos == 3 || pos == 7 || pos == 8)
+        << pos;
   }
   EXPECT_EQ(plat::CharLengthAt(text, 3), 4u);
   EXPECT_EQ(plat::CharLengthAt(text, 8), 0u);
