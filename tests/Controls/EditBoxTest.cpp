@@ -408,6 +408,19 @@ TEST_P(EditBoxTest, TheMaximumFitsTheBoxAfterTheFirstCallAndSmallBoxesGrow) {
   EXPECT_EQ(CoreText(other), "llo");
 }
 
+TEST(EditCoreReplace, TheTextBecomesTheNewOneEvenWhenItIsTheCoresOwn) {
+  EditCore core;
+  core.Reset("abcd");
+  core.SetSelection(1, 2);
+  core.Replace(core.GetText());  // Clear empties the text the view points into
+  EXPECT_EQ(core.GetText(), "abcd");
+  EXPECT_EQ(core.GetCaret(), 4);
+  EXPECT_FALSE(core.HasSelection());
+  core.Replace(std::string_view(core.GetText()).substr(0, 2));
+  EXPECT_EQ(core.GetText(), "ab");
+  EXPECT_EQ(core.GetAnchor(), 2);
+}
+
 TEST(SplitTextByBytes, PiecesEndAtTheFirstBoundaryAtOrBeyondTheLimit) {
   struct Case {
     std::string text;
