@@ -24,13 +24,9 @@ int g_nHookId = 0;                           // 0 while no hook is installed
 
 constexpr uint32_t kPieceFormat = plat::DT_SINGLELINE | plat::DT_VCENTER;
 
-int32_t ClampTo(int32_t value, size_t length) {
-  return std::clamp<int32_t>(value, 0, static_cast<int32_t>(std::min<size_t>(length, INT32_MAX)));
-}
-
 // At most max bytes of text (none for a negative max), cut at a character boundary.
 std::string CutText(std::string_view text, int32_t max) {
-  return std::string(text.substr(0, plat::CutAtCharBoundary(text, static_cast<size_t>(std::max(max, 0)))));
+  return plat::CutText(text, static_cast<size_t>(std::max(max, 0)));
 }
 
 }  // namespace
@@ -135,8 +131,7 @@ const char* EditBox::GetText() {
 
 void EditBox::Refill(std::string_view text) {
   if (HasFocus()) {
-    m_pCore->Clear();
-    m_pCore->Insert(text);
+    m_pCore->Replace(text);
   } else {
     m_pCore->Reset(text);
   }
@@ -172,12 +167,12 @@ void EditBox::SyncFromCore() {
   m_Text = m_pCore->GetText();
   const std::string& composition = m_pCore->GetComposition();
   if (!composition.empty())
-    m_Text.insert(static_cast<size_t>(ClampTo(m_pCore->GetCaret(), m_Text.size())), composition);
+    m_Text.insert(static_cast<size_t>(ClampOffset(m_pCore->GetCaret(), m_Text.size())), composition);
   m_nSelStart = m_pCore->GetAnchor();
   m_nSelEnd = m_pCore->GetCaret();
   if (m_Text.size() > static_cast<size_t>(std::max(m_nMaxLength, 0))) m_Text = CutText(m_Text, m_nMaxLength);
-  m_nSelStart = ClampTo(m_nSelStart, m_Text.size());
-  m_nSelEnd = ClampTo(m_nSelEnd, m_Text.size());
+  m_nSelStart = ClampOffset(m_nSelStart, m_Text.size());
+  m_nSelEnd = ClampOffset(m_nSelEnd, m_Text.size());
 }
 
 std::string EditBox::Shown(std::string_view text) const {
@@ -215,29 +210,27 @@ void EditBox::PlaceComposition(int x, int top, int bottom) const {
   plat::SetImeCompositionRect(m_pCore->GetWindow(), plat::Rect{x, top, std::max(m_Rect.right, x + 1), bottom});
 }
 
-void EditBox::DrawPiece(plat::DeviceContext& dc, std::string_view piece) {
+void EditBox::DrawPiece(plat::DeviceContext& dc, std::string_view piece, bool selected) {
   const std::string shown = Shown(piece);
-  plat::Rect r{m_Rect.left + 2 + m_nAdvance, m_Rect.top + 2, m_Rect.right - 2, m_Rect.bottom - 2};
-  if (!shown.empty()) plat::DrawTextInRect(dc, shown, r, kPieceFormat);
-  m_nAdvance += plat::MeasureText(dc, shown).cx;
-}
-
-void EditBox::DrawSelected(plat::DeviceContext& dc, std::string_view piece) {
   const int left = m_Rect.left + 2 + m_nAdvance;
-  const int width = plat::MeasureText(dc, Shown(piece)).cx;
-  dc.penColor = dc.brushColor = kSelectionColor;
-  plat::DrawRectangle(dc, plat::Rect{left, m_Rect.top + 2 - 1, left + width, m_Rect.bottom - 2});
-  dc.textColor = 0;
-  DrawPiece(dc, piece);
-  dc.textColor = m_nTextColor;
+  const int width = plat::MeasureText(dc, shown).cx;
+  if (selected) {  // on the selection's box, in black
+    dc.penColor = dc.brushColor = kSelectionColor;
+    plat::DrawRectangle(dc, plat::Rect{left, m_Rect.top + 2 - 1, left + width, m_Rect.bottom - 2});
+    dc.textColor = 0;
+  }
+  plat::Rect r{left, m_Rect.top + 2, m_Rect.right - 2, m_Rect.bottom - 2};
+  if (!shown.empty()) plat::DrawTextInRect(dc, shown, r, kPieceFormat);
+  if (selected) dc.textColor = m_nTextColor;
+  m_nAdvance += width;
 }
 
 int EditBox::Draw() {
   plat::DeviceContext* dc = BeginDraw();
   if (!dc) return 0;
   m_nAdvance = 3;
-  m_Text = m_pCore->GetText();
   if (!HasFocus()) {
+    m_Text = m_pCore->GetText();
     DrawPiece(*dc, m_Text);
     EndDraw(dc);
     return 1;
@@ -250,15 +243,12 @@ int EditBox::Draw() {
   DrawPiece(*dc, text.substr(0, s));
   PlaceComposition(m_Rect.left + 2 + m_nAdvance, m_Rect.top + 2, m_Rect.bottom - 2);
   if (s != e) {
-    DrawSelected(*dc, text.substr(s, e - s));
+    DrawPiece(*dc, text.substr(s, e - s), true);
     DrawPiece(*dc, text.substr(e));
   } else if (!composition.empty()) {
     // The composition shows where it will go, cut at the maximum length, its highlight blinking.
     const size_t end = std::min(s + composition.size(), text.size());
-    if (CaretShown())
-      DrawSelected(*dc, text.substr(s, end - s));
-    else
-      DrawPiece(*dc, text.substr(s, end - s));
+    DrawPiece(*dc, text.substr(s, end - s), CaretShown());
     DrawPiece(*dc, text.substr(end));
   } else {
     if (CaretShown()) {

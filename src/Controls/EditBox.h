@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,6 @@ class EditBox {
   EditCore* GetCore() const { return m_pCore.get(); }
   uint32_t GetFlags() const { return m_nFlags; }
   const Rect& GetRect() const { return m_Rect; }
-  int32_t GetAverageCharWidth() const { return m_nAveCharWidth; }
   int32_t GetCharHeight() const { return m_nCharHeight; }
   int32_t GetSelectionStart() const { return m_nSelStart; }
   int32_t GetSelectionEnd() const { return m_nSelEnd; }
@@ -123,10 +123,9 @@ class EditBox {
   plat::DeviceContext m_SavedContext;  // the target's drawing state, given back after drawing
 
  private:
-  // One piece of Draw at the pen (text colour as set), the pen moving on by its width.
-  void DrawPiece(plat::DeviceContext& dc, std::string_view piece);
-  // A piece on the selection's box, in black.
-  void DrawSelected(plat::DeviceContext& dc, std::string_view piece);
+  // One piece of Draw at the pen, the pen moving on by its width: in the text colour as set, or
+  // when selected in black on the selection's box.
+  void DrawPiece(plat::DeviceContext& dc, std::string_view piece, bool selected = false);
 };
 
 // The word-wrapping box; its core keeps line breaks (13) and it shows at most its line count.
@@ -155,12 +154,17 @@ class MultiLineEditBox : public EditBox {
 
  private:
   // The walk behind both: lines appended when lines is set; with limit > 0 it stops at the first
-  // new line whose number would pass the limit and stores its position in *stop.
+  // new line whose number would pass the limit and stores its position in *stop. With mark set,
+  // *mark is the pen right after the character (or line break) that ends at offset markAt, the
+  // start's pen for 0; it stays empty when the walk ends before markAt or passes it inside a
+  // character.
   Pen LayOut(plat::DeviceContext& dc, int x, int y, std::string_view text, std::vector<Line>* lines, int limit,
-             size_t* stop) const;
+             size_t* stop, size_t markAt = 0, std::optional<Pen>* mark = nullptr) const;
   void DrawLines(plat::DeviceContext& dc, const std::vector<Line>& lines, bool selected) const;
-  // Keeps the text to the lines that fit, in the committed text and the core.
-  void CutToLines(plat::DeviceContext& dc);
+  // Lays the committed text out from the box's corner into lines (the walk's mark as in LayOut)
+  // and keeps it to the lines that fit, in the committed text and the core. Returns the pen at the
+  // end of what is kept.
+  Pen CutToLines(plat::DeviceContext& dc, std::vector<Line>& lines, size_t markAt, std::optional<Pen>* mark);
 
   int32_t m_nMaxLines = 1;
 };

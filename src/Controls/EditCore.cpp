@@ -11,18 +11,11 @@ namespace {
 
 constexpr size_t kImeStringMax = 255;  // bytes of a composition or result kept
 
-int32_t Clamp(int32_t value, size_t length) {
-  return std::clamp<int32_t>(value, 0, static_cast<int32_t>(std::min<size_t>(length, INT32_MAX)));
-}
-
 // The character's bytes: one, or a double-byte character's lead and trail bytes.
 std::string CharBytes(uint32_t c) {
   if (c > 0xFF) return {static_cast<char>((c >> 8) & 0xFF), static_cast<char>(c & 0xFF)};
   return std::string(1, static_cast<char>(c));
 }
-
-// At most kImeStringMax bytes, cut at a character boundary.
-std::string ImeCut(const std::string& text) { return text.substr(0, plat::CutAtCharBoundary(text, kImeStringMax)); }
 
 }  // namespace
 
@@ -59,14 +52,20 @@ size_t EditCore::CharNext(size_t pos) const { return std::min(pos + plat::CharLe
 
 void EditCore::Insert(std::string_view text) {
   DeleteSelection();
-  const auto at = static_cast<size_t>(Clamp(m_nCaret, m_Text.size()));
+  const auto at = static_cast<size_t>(ClampOffset(m_nCaret, m_Text.size()));
   m_Text.insert(at, text);
-  m_nCaret = m_nAnchor = Clamp(static_cast<int32_t>(at + text.size()), m_Text.size());
+  m_nCaret = m_nAnchor = ClampOffset(static_cast<int32_t>(at + text.size()), m_Text.size());
+}
+
+void EditCore::Replace(std::string_view text) {
+  const std::string kept(text);  // Clear empties the core's own text
+  Clear();
+  Insert(kept);
 }
 
 void EditCore::DeleteSelection() {
-  m_nCaret = Clamp(m_nCaret, m_Text.size());
-  m_nAnchor = Clamp(m_nAnchor, m_Text.size());
+  m_nCaret = ClampOffset(m_nCaret, m_Text.size());
+  m_nAnchor = ClampOffset(m_nAnchor, m_Text.size());
   if (m_nCaret == m_nAnchor) return;
   const int32_t start = std::min(m_nCaret, m_nAnchor), end = std::max(m_nCaret, m_nAnchor);
   m_Text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
@@ -78,7 +77,8 @@ void EditCore::CaretLeft() {
     m_nCaret = 0;
     return;
   }
-  m_nCaret = static_cast<int32_t>(plat::PrevCharBoundary(m_Text, static_cast<size_t>(Clamp(m_nCaret, m_Text.size()))));
+  m_nCaret =
+      static_cast<int32_t>(plat::PrevCharBoundary(m_Text, static_cast<size_t>(ClampOffset(m_nCaret, m_Text.size()))));
 }
 
 void EditCore::CaretRight() {
@@ -91,8 +91,8 @@ void EditCore::CaretRight() {
 }
 
 void EditCore::SetSelection(int32_t anchor, int32_t caret) {
-  m_nAnchor = Clamp(anchor, m_Text.size());
-  m_nCaret = Clamp(caret, m_Text.size());
+  m_nAnchor = ClampOffset(anchor, m_Text.size());
+  m_nCaret = ClampOffset(caret, m_Text.size());
 }
 
 void EditCore::GetSelection(int32_t& start, int32_t& end) const {
@@ -108,7 +108,7 @@ void EditCore::Clear() {
 void EditCore::Reset(std::string_view text) {
   m_Text.assign(text);
   m_Composition.clear();
-  m_nCaret = m_nAnchor = Clamp(static_cast<int32_t>(m_Text.size()), m_Text.size());
+  m_nCaret = m_nAnchor = ClampOffset(static_cast<int32_t>(m_Text.size()), m_Text.size());
 }
 
 void EditCore::OnChar(uint32_t c) {
@@ -182,8 +182,8 @@ void EditCore::OnKey(uint32_t vk) {
 void EditCore::Copy() {
   int32_t start = 0, end = 0;
   GetSelection(start, end);
-  start = Clamp(start, m_Text.size());
-  end = Clamp(end, m_Text.size());
+  start = ClampOffset(start, m_Text.size());
+  end = ClampOffset(end, m_Text.size());
   if (start == end) return;
   plat::SetClipboardText(std::string_view(m_Text).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
@@ -224,7 +224,7 @@ void EditCore::ReadComposition() {
     m_Composition.clear();
     return;
   }
-  m_Composition = ImeCut(text);
+  m_Composition = plat::CutText(text, kImeStringMax);
   OnCompositionChange();
 }
 
@@ -246,7 +246,7 @@ int EditCore::OnImeMessage(plat::WindowHandle, uint32_t message, plat::WParam, p
       if (lParam & plat::GCS_COMPSTR) ReadComposition();
       std::string result;
       if ((lParam & plat::GCS_RESULTSTR) && plat::GetImeString(m_hWnd, plat::GCS_RESULTSTR, result))
-        Insert(ImeCut(result));
+        Insert(plat::CutText(result, kImeStringMax));
       break;
     }
     default:

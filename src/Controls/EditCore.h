@@ -4,6 +4,7 @@
 // Enter as a line break. And SplitTextByBytes, the byte-counted cut that chat wrapping uses.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ constexpr uint32_t EDIT_NO_IME = 0x10000000;     // the box does not read compos
 // only to ASCII characters from 0x20 to 0x7F, except that a digits-only box refuses double-byte
 // characters too (they are not digits).
 uint32_t FilterEditChar(uint32_t flags, uint32_t c);
+
+// A byte offset kept within a text of that length: 0 to the length.
+inline int32_t ClampOffset(int32_t value, size_t length) {
+  return std::clamp<int32_t>(value, 0, static_cast<int32_t>(std::min<size_t>(length, INT32_MAX)));
+}
 
 // Cuts text at character boundaries into pieces that end at the first boundary at or beyond n
 // bytes from their start (so a piece holds n + 1 bytes when a double-byte character straddles the
@@ -58,6 +64,9 @@ class EditCore {
   // Home, End, Left, Right (with Shift the selection grows or shrinks), Delete, Ctrl+C, V, X.
   void OnKey(uint32_t vk);
   void Insert(std::string_view text);  // replaces the selection; the caret follows the text
+  // Clear, then the text inserted: the text becomes this one, the caret at its end, and the
+  // window's composition is cancelled. The text may be the core's own.
+  void Replace(std::string_view text);
   void DeleteSelection();
   void CaretLeft();
   void CaretRight();

@@ -34,10 +34,7 @@ void FocusAt(int x, int y) {
 
 // The core keeps only the text's first max bytes, cut at a character boundary.
 void CutCore(EditCore& core, int64_t max) {
-  const std::string text = core.GetText();
-  const size_t keep = plat::CutAtCharBoundary(text, static_cast<size_t>(std::max<int64_t>(max, 0)));
-  core.Clear();
-  core.Insert(std::string_view(text).substr(0, keep));
+  core.Replace(plat::CutText(core.GetText(), static_cast<size_t>(std::max<int64_t>(max, 0))));
 }
 
 }  // namespace
@@ -57,9 +54,7 @@ bool EditHookProc(plat::WindowHandle window, uint32_t message, plat::WParam& wPa
     if (length() + 2 <= max || core.HasSelection()) {
       core.OnImeMessage(window, message, wParam, lParam);
     } else if (static_cast<int64_t>(core.GetComposition().size()) + box->GetLength() > max) {
-      const std::string text = core.GetText();
-      core.Clear();
-      core.Insert(text);
+      core.Replace(core.GetText());
     }
   }
 

@@ -1,6 +1,7 @@
 // MultiLineEditBox: the text wrapped into lines at the box's right edge and at line breaks, at
 // most the box's line count of them.
 #include <algorithm>
+#include <optional>
 
 #include "Controls/EditBox.h"
 #include "Display/DXSurface.h"
@@ -10,10 +11,16 @@
 MultiLineEditBox::MultiLineEditBox() : EditBox(std::make_unique<MultiLineEditCore>()) {}
 
 MultiLineEditBox::Pen MultiLineEditBox::LayOut(plat::DeviceContext& dc, int x, int y, std::string_view text,
-                                               std::vector<Line>* lines, int limit, size_t* stop) const {
+                                               std::vector<Line>* lines, int limit, size_t* stop, size_t markAt,
+                                               std::optional<Pen>* mark) const {
   const int h = m_nCharHeight;
   Pen pen{x, y};
   int lineNumber = 1;
+  // The pen once the walk has passed the character (or line break) that ends at markAt.
+  const auto noteMark = [&](size_t at) {
+    if (mark && at == markAt) *mark = pen;
+  };
+  noteMark(0);
   // A new line begins at `at`: false when it is one too many.
   const auto newLine = [&](size_t at) {
     ++lineNumber;
@@ -30,6 +37,7 @@ MultiLineEditBox::Pen MultiLineEditBox::LayOut(plat::DeviceContext& dc, int x, i
       pen.x = m_Rect.left;
       pen.y += h;
       ++pos;
+      noteMark(pos);
     }
     const size_t paragraphEnd = std::min(text.find('\r', pos), text.size());
     while (pos < paragraphEnd) {
@@ -44,6 +52,7 @@ MultiLineEditBox::Pen MultiLineEditBox::LayOut(plat::DeviceContext& dc, int x, i
         if (pos != begin && pen.x + width > m_Rect.right) break;
         pen.x += width;
         pos += length;
+        noteMark(pos);
       }
       line.right = pen.x;
       line.bottom = pen.y + h;
@@ -89,10 +98,11 @@ void MultiLineEditBox::DrawLines(plat::DeviceContext& dc, const std::vector<Line
   }
 }
 
-void MultiLineEditBox::CutToLines(plat::DeviceContext& dc) {
+MultiLineEditBox::Pen MultiLineEditBox::CutToLines(plat::DeviceContext& dc, std::vector<Line>& lines, size_t markAt,
+                                                   std::optional<Pen>* mark) {
   size_t stop = m_Text.size();
-  LayOut(dc, m_Rect.left, m_Rect.top, m_Text, nullptr, m_nMaxLines, &stop);
-  if (stop >= m_Text.size()) return;
+  const Pen end = LayOut(dc, m_Rect.left, m_Rect.top, m_Text, &lines, m_nMaxLines, &stop, markAt, mark);
+  if (stop >= m_Text.size()) return end;
   // A line too many (Enter on the last line, a wrap): it goes again; the caret stays where it was
   // as far as the shorter text allows.
   const int32_t anchor = m_pCore->GetAnchor(), caret = m_pCore->GetCaret();
@@ -101,12 +111,12 @@ void MultiLineEditBox::CutToLines(plat::DeviceContext& dc) {
   m_pCore->SetSelection(anchor, caret);
   m_nSelStart = std::min<int32_t>(m_nSelStart, static_cast<int32_t>(stop));
   m_nSelEnd = std::min<int32_t>(m_nSelEnd, static_cast<int32_t>(stop));
+  return end;
 }
 
 int MultiLineEditBox::Draw() {
   plat::DeviceContext* dc = BeginDraw();
   if (!dc) return 0;
-  m_Text = m_pCore->GetText();
   const int left = m_Rect.left, top = m_Rect.top, h = m_nCharHeight;
   std::vector<Line> lines;
   // Lays out a part from the pen and draws it; the pen moves on.
@@ -117,8 +127,9 @@ int MultiLineEditBox::Draw() {
     return pen;
   };
   if (!HasFocus()) {
-    CutToLines(*dc);
-    part(Pen{left, top}, m_Text, false);
+    m_Text = m_pCore->GetText();
+    CutToLines(*dc, lines, 0, nullptr);
+    DrawLines(*dc, lines, false);
     EndDraw(dc);
     return 1;
   }
@@ -138,9 +149,15 @@ int MultiLineEditBox::Draw() {
     pen = part(pen, text.substr(s, end - s), CaretShown());
     part(pen, text.substr(end), false);
   } else {
-    CutToLines(*dc);
+    // One walk lays the lines out, cuts the text to them and notes the pen at the caret.
+    std::optional<Pen> mark;
+    const Pen end = CutToLines(*dc, lines, s, &mark);
     s = std::min(s, m_Text.size());
-    const Pen caret = LayOut(*dc, left, top, std::string_view(m_Text).substr(0, s), nullptr, 0, nullptr);
+    Pen caret = end;  // a caret cut off with the text stands at the new end
+    if (mark)
+      caret = *mark;
+    else if (s < m_Text.size())  // inside a character: the part before it laid out as it stands
+      caret = LayOut(*dc, left, top, std::string_view(m_Text).substr(0, s), nullptr, 0, nullptr);
     PlaceComposition(caret.x, caret.y, caret.y + h);
     if (CaretShown()) {
       plat::Rect r{caret.x - 4, caret.y, caret.x - 4 + m_nAveCharWidth, caret.y + h};
@@ -148,7 +165,7 @@ int MultiLineEditBox::Draw() {
       plat::DrawTextInRect(*dc, "|", r, plat::DT_SINGLELINE);
       dc->textColor = m_nTextColor;
     }
-    part(Pen{left, top}, m_Text, false);
+    DrawLines(*dc, lines, false);
   }
   EndDraw(dc);
   return 1;

@@ -133,6 +133,10 @@ size_t CutAtCharBoundary(std::string_view text, size_t maxBytes) {
   return i;
 }
 
+std::string CutText(std::string_view text, size_t maxBytes) {
+  return std::string(text.substr(0, CutAtCharBoundary(text, maxBytes)));
+}
+
 size_t PrevCharBoundary(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
   size_t i = 0, previous = 0;
@@ -141,13 +145,6 @@ size_t PrevCharBoundary(std::string_view text, size_t pos) {
     i += CharLengthAt(text, i);
   }
   return previous;
-}
-
-bool IsCharBoundary(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return pos == text.size();
-  size_t i = 0;
-  while (i < pos) i += CharLengthAt(text, i);
-  return i == pos;
 }
 
 std::string Utf8ToCp936Chars(std::string_view utf8) {

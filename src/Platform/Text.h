@@ -28,9 +28,14 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // True when byte b starts a double-byte character of the code page (0x81 to 0xFE).
 inline bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+// True when byte b may follow a lead byte as the second byte of a double-byte character (0x40 to
+// 0xFE, without 0x7F).
+inline bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 // The length of the longest prefix of text, at most maxBytes long, that ends on a character boundary.
 size_t CutAtCharBoundary(std::string_view text, size_t maxBytes);
+// That prefix of text as a string.
+std::string CutText(std::string_view text, size_t maxBytes);
 
 // The bytes of the character that starts at pos: 1, 2 for a double-byte character, 4 for a
 // four-byte sequence of GB18030 (which only the program's own literals hold), or what is left of a
@@ -38,8 +43,6 @@ size_t CutAtCharBoundary(std::string_view text, size_t maxBytes);
 size_t CharLengthAt(std::string_view text, size_t pos);
 // The start of the character before pos (0 at the start), walking from the start of the text.
 size_t PrevCharBoundary(std::string_view text, size_t pos);
-// True when pos is 0, the end, or the start of a character of the text.
-bool IsCharBoundary(std::string_view text, size_t pos);
 
 // UTF-8 from outside (typed text, the clipboard) in the game's code page: a character that code
 // page 936 cannot hold in one or two bytes is refused (left out), never passed on as a four-byte

@@ -12,7 +12,6 @@
 #include "Screens/MessageDialogs.h"
 #include "Screens/OptionDialogs.h"
 #include "Screens/RoomDialogs.h"
-#include "Screens/State.h"
 #include "Screens/StateChannel.h"
 #include "Screens/StateIntro.h"
 #include "Screens/StateLobby.h"

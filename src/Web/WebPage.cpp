@@ -7,15 +7,6 @@
 #include "Interface/StateManager.h"
 #include "Platform/Text.h"
 
-namespace {
-
-// A byte that may follow a lead byte in the code page.
-bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 std::string ToBstr(const char* text) { return text && *text ? plat::Cp936ToUtf8(text) : std::string(); }
 
 bool HasScriptUnsafeChars(const char* text) {
@@ -24,7 +15,7 @@ bool HasScriptUnsafeChars(const char* text) {
     if (*p >= 0x80) {
       // The second byte of a double-byte character is not looked at; a byte that cannot be one (a
       // quote after a lone lead byte, say) is, since the page would read it as itself.
-      if (IsTrailByte(p[1])) ++p;
+      if (plat::IsTrailByte(p[1])) ++p;
       continue;
     }
     switch (*p) {
@@ -120,8 +111,6 @@ void WebPage::PostNotice(int32_t code, std::string_view text) {
 }
 
 bool WebPage::LocationBeginsWith(std::string_view prefix) const {
-  if (m_strLocation.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (FoldCase(m_strLocation[i]) != FoldCase(prefix[i])) return false;
-  return true;
+  return m_strLocation.size() >= prefix.size() &&
+         plat::EqualsNoCase(std::string_view(m_strLocation).substr(0, prefix.size()), prefix);
 }

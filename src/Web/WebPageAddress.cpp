@@ -24,13 +24,7 @@ constexpr const char* kCardOrigin = "https://card.rivva.example";
 constexpr const char* kCouponOrigin = "https://coupon.rivva.example";
 constexpr const char* kOutsideSetting = "RIVVA_OUTSIDE_WEB";
 
-// A fixed text field of a record, up to its first zero or its end.
-template <size_t N>
-std::string_view Field(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
-std::string UserId() { return PercentEncode(Field(g_GameData.m_szUserId)); }
+std::string UserId() { return PercentEncode(RecordField(g_GameData.m_szUserId)); }
 
 // The origin the outside pages come from: the setting when it is acceptable, else the fixed one.
 std::string OutsideOrigin(const char* fixed) {
@@ -63,7 +57,9 @@ WebPageRequest OnWebHost(std::string_view path, std::string postData) {
 std::string CartQuery() { return g_pShopCart ? g_pShopCart->BuildQuery() : std::string(); }
 
 // The community pages' form data: the user id and the player's nickname.
-std::string MemberPost() { return "memberID=" + UserId() + "&memberNick=" + PercentEncode(Field(g_MyInfo.m_szName)); }
+std::string MemberPost() {
+  return "memberID=" + UserId() + "&memberNick=" + PercentEncode(RecordField(g_MyInfo.m_szName));
+}
 
 }  // namespace
 
@@ -87,7 +83,7 @@ std::string PercentEncode(std::string_view bytes) {
 }
 
 std::string WebHostAddress(std::string_view path) {
-  const std::string word(Field(g_GameData.m_szWebHost));
+  const std::string word(RecordField(g_GameData.m_szWebHost));
   std::string host;
   uint16_t port = 0;
   if (!HttpFileDownloader::SplitHost(word, host, port)) return {};

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ WebPageRequest CommunityPageRequest(int32_t page);
 WebPageRequest FreePassPageRequest(int32_t page);
 // The web-feature screen's page (WebPageGeneric).
 WebPageRequest WebFeaturePageRequest();
+
+// A fixed text field of a record (user id, name, web host word), up to its first zero or its end.
+template <size_t N>
+std::string_view RecordField(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
 
 // "http://" + the web host word + path; empty when the host word is not acceptable.
 std::string WebHostAddress(std::string_view path);

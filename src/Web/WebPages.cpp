@@ -12,11 +12,6 @@ namespace {
 
 constexpr const char* kBridge = "EventBridge";
 
-template <size_t N>
-std::string_view Field(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
 // Reads the hidden input and hands its value to the screen as the pick; nothing when it cannot
 // be read.
 void PostPick(WebPage& page, const char* input) {
@@ -31,9 +26,6 @@ bool IsAtWebHostPage(const WebPage& page, std::string_view path) {
   const std::string prefix = WebHostAddress(path);
   return !prefix.empty() && page.LocationBeginsWith(prefix);
 }
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 void AppendLine(std::string& out, const char* name, size_t index, std::string_view literal) {
   out += name;
@@ -54,7 +46,8 @@ bool AppendScriptLiteral(std::string& out, std::string_view text) {
       // A double-byte character goes as it is (its second byte may look like a backslash); a
       // byte that starts none, or a lead byte without its second byte, is no text the page can
       // read the same way.
-      if (!IsLeadByte(c) || i + 1 >= text.size() || !IsTrailByte(static_cast<unsigned char>(text[i + 1]))) return false;
+      if (!plat::IsLeadByte(c) || i + 1 >= text.size() || !plat::IsTrailByte(static_cast<unsigned char>(text[i + 1])))
+        return false;
       literal += text.substr(i, 2);
       ++i;
       continue;
@@ -98,7 +91,7 @@ std::string BuildUserListScript(int32_t planetNumber, int32_t channelNumber, con
   script += "var My_channel = \"" + std::to_string(channelNumber) + "\";\n";
   size_t written = 0;
   for (size_t i = 0; i < users.size(); ++i) {
-    const std::string id(Field(users[i].m_szUserId)), name(Field(users[i].m_szName));
+    const std::string id(RecordField(users[i].m_szUserId)), name(RecordField(users[i].m_szName));
     std::string idLiteral, nameLiteral;
     if (HasScriptUnsafeChars(id.c_str()) || HasScriptUnsafeChars(name.c_str()) || !AppendScriptLiteral(idLiteral, id) ||
         !AppendScriptLiteral(nameLiteral, name))

@@ -408,6 +408,19 @@ TEST_P(EditBoxTest, TheMaximumFitsTheBoxAfterTheFirstCallAndSmallBoxesGrow) {
   EXPECT_EQ(CoreText(other), "llo");
 }
 
+TEST(EditCoreReplace, TheTextBecomesTheNewOneEvenWhenItIsTheCoresOwn) {
+  EditCore core;
+  core.Reset("abcd");
+  core.SetSelection(1, 2);
+  core.Replace(core.GetText());  // Clear empties the text the view points into
+  EXPECT_EQ(core.GetText(), "abcd");
+  EXPECT_EQ(core.GetCaret(), 4);
+  EXPECT_FALSE(core.HasSelection());
+  core.Replace(std::string_view(core.GetText()).substr(0, 2));
+  EXPECT_EQ(core.GetText(), "ab");
+  EXPECT_EQ(core.GetAnchor(), 2);
+}
+
 TEST(SplitTextByBytes, PiecesEndAtTheFirstBoundaryAtOrBeyondTheLimit) {
   struct Case {
     std::string text;
@@ -550,6 +563,71 @@ TEST_P(EditBoxDrawTest, TheMultiLineBoxWrapsAndKeepsToItsLines) {
   EXPECT_EQ(CoreText(box), "abcdefghijklmno\rp");
   // The second line's cells start at 112: row 114 is inked; the third at 124: "p".
   EXPECT_EQ(Row(116, 100, 112), ".WWWW..WWWW.");
+  EXPECT_EQ(Row(128, 100, 112), ".WWWW.......");
+  EXPECT_EQ(Row(140, 100, 112), "............");
+}
+
+TEST_P(EditBoxDrawTest, TheMultiLineCaretStandsAfterTheCharacterBeforeIt) {
+  auto* box = NewBox<MultiLineEditBox>({100, 100, 160, 160}, 0, 120);
+  box->SetMaxLines(3);
+  // The caret's place (where the input method composes) for a text and a caret offset; the
+  // caret never takes the line of the character after it. A text of too many lines is cut first,
+  // and the caret with it. An offset inside a double-byte character is laid out as it stands.
+  struct Case {
+    std::string text;
+    int32_t caret;
+    int x, y;
+    std::string kept;
+  };
+  const std::string wide = plat::Utf8ToCp936("a中b");
+  const Case cases[] = {
+      {"abcdefghijk", 0, 100, 100, "abcdefghijk"},
+      {"abcdefghijk", 10, 160, 100, "abcdefghijk"},  // 'k' wraps; the caret stays on the first line
+      {"abcdefghijk", 11, 106, 112, "abcdefghijk"},
+      {"ab\r\rc", 2, 112, 100, "ab\r\rc"},
+      {"ab\r\rc", 3, 100, 112, "ab\r\rc"},
+      {"ab\r\rc", 4, 100, 124, "ab\r\rc"},
+      {"ab\r\rc", 5, 106, 124, "ab\r\rc"},
+      {"ab\r\r\rc", 6, 100, 124, "ab\r\r"},
+      {"abcdefghijklmnopqrstuvwxyz1234", 30, 160, 124, "abcdefghijklmnopqrstuvwxyz1234"},
+      {"abcdefghijklmnopqrstuvwxyz12345", 31, 160, 124, "abcdefghijklmnopqrstuvwxyz1234"},
+      {wide, 2, -1, -1, wide},
+  };
+  Core().clock.ms = 1000;
+  for (const Case& c : cases) {
+    box->GetCore()->Reset(c.text);
+    box->GetCore()->SetSelection(c.caret, c.caret);
+    FillBack();
+    box->Draw();
+    EXPECT_EQ(box->GetCore()->GetText(), c.kept) << c.caret;
+    std::vector<MultiLineEditBox::Line> lines;
+    const size_t at = std::min<size_t>(static_cast<size_t>(c.caret), c.kept.size());
+    const MultiLineEditBox::Pen prefix = box->Layout(100, 100, std::string_view(c.kept).substr(0, at), lines);
+    const plat::Rect place = plat::GetImeCompositionRect(m_Window);
+    EXPECT_EQ(place.left, prefix.x) << c.caret;
+    EXPECT_EQ(place.top, prefix.y) << c.caret;
+    if (c.x >= 0) {
+      EXPECT_EQ(place.left, c.x) << c.caret;
+      EXPECT_EQ(place.top, c.y) << c.caret;
+    }
+  }
+  // The caret's cell starts 4 pixels before the pen, here at the first line's right edge: at 156,
+  // inked 157 to 160 over the 'j' (155 to 158).
+  box->GetCore()->Reset("abcdefghijk");
+  box->GetCore()->SetSelection(10, 10);
+  FillBack();
+  box->Draw();
+  EXPECT_EQ(Row(106, 150, 166), "WWW..WWWWWW.....");
+  EXPECT_EQ(Row(118, 100, 112), ".WWWW.......");
+
+  // Without the focus the text is cut to the lines that fit as well, and drawn.
+  box->GetCore()->Reset("ab\r\rc\rd");
+  g_pFocusedEdit = nullptr;
+  FillBack();
+  box->Draw();
+  EXPECT_EQ(CoreText(box), "ab\r\rc");
+  EXPECT_EQ(Row(104, 100, 112), ".WWWW..WWWW.");
+  EXPECT_EQ(Row(116, 100, 112), "............");
   EXPECT_EQ(Row(128, 100, 112), ".WWWW.......");
   EXPECT_EQ(Row(140, 100, 112), "............");
 }

@@ -76,12 +76,16 @@ TEST(TextTest, CutsNeverSplitACharacter) {
   EXPECT_EQ(plat::CutAtCharBoundary("\x81\x40\x81\x40", 3), 2u);
   // A lead byte cut off at the end of the text counts as one byte.
   EXPECT_EQ(plat::CutAtCharBoundary("ab\xD2", 3), 3u);
+  // CutText gives that prefix itself.
+  EXPECT_EQ(plat::CutText(text, 2), "a");
+  EXPECT_EQ(plat::CutText(text, 100), text);
 
   // Walking back and testing boundaries agree with the cuts.
   const size_t previous[] = {0, 0, 1, 1, 3, 3, 3, 3, 7};
   for (size_t pos = 0; pos < std::size(previous); ++pos) {
     EXPECT_EQ(plat::PrevCharBoundary(text, pos), previous[pos]) << pos;
-    EXPECT_EQ(plat::IsCharBoundary(text, pos), pos == 0 || pos == 1 || pos == 3 || pos == 7 || pos == 8) << pos;
+    EXPECT_EQ(plat::CutAtCharBoundary(text, pos) == pos, pos == 0 || pos == 1 || pos == 3 || pos == 7 || pos == 8)
+        << pos;
   }
   EXPECT_EQ(plat::CharLengthAt(text, 3), 4u);
   EXPECT_EQ(plat::CharLengthAt(text, 8), 0u);
