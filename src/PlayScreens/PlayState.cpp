@@ -18,7 +18,6 @@
 #include "Display/Drawable.h"
 #include "Display/SurfaceManager.h"
 #include "Game/KxnFormat.h"
-#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Network/Packet.h"
@@ -29,10 +28,8 @@
 #include "Platform/Clock.h"
 #include "Platform/FileSystem.h"
 #include "Platform/Text.h"
-#include "Play/DigitRenderer.h"
 #include "Screens/LevelMissions.h"
 #include "Sound/SoundManager.h"
-#include "Utility/AbuseFilter.h"
 #include "Utility/AppServices.h"
 #include "Utility/ClientObserver.h"
 #include "Utility/File.h"
@@ -44,9 +41,6 @@ namespace {
 // The banner's colours (0x00BBGGRR).
 constexpr uint32_t kBannerRed = 0x1919FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-// Ring kinds (the entry's counted-flag byte).
-constexpr uint8_t RING_FREE_PLAY = 1;
 
 bool HasRingOfKind(uint8_t kind) {
   for (const RingEntry& ring : g_GameData.m_Room.m_vRings)
@@ -189,15 +183,6 @@ int PlayState::Leave() {
 
 uint32_t PlayState::Now() const { return g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds(); }
 
-bool PlayState::Elapsed(uint32_t& mark, uint32_t interval) const {
-  const uint32_t now = Now();
-  if (now - mark > interval) {
-    mark = now;
-    return true;
-  }
-  return false;
-}
-
 void PlayState::SetTimers() { m_dwLoadMark = m_dwSyncMark = m_dwWatchMark = Now(); }
 
 int PlayState::LocalSlot() { return g_MyInfo.m_bySlot < ROOM_SLOTS ? g_MyInfo.m_bySlot : 0; }
@@ -241,10 +226,7 @@ const std::string& PlayState::GetChatLine(int i) const {
 // ---- entering ----------------------------------------------------------------------------------
 
 void PlayState::CreateFontsAndField() {
-  if (g_pDisplayManager) {
-    if (!m_pTitleFont) m_pTitleFont = g_pDisplayManager->CreateFont("Trebuchet MS", 27, 65, 400);
-    if (!m_pTextFont) m_pTextFont = g_pDisplayManager->CreateFont("Arial", 7, 14, 400);
-  }
+  if (g_pDisplayManager && !m_pTextFont) m_pTextFont = g_pDisplayManager->CreateFont("Arial", 7, 14, 400);
   if (!m_pField) m_pField = new PlayField();
   m_pField->SetOwner(GetListener(), this);
 }
@@ -462,7 +444,6 @@ int PlayState::StartGame() {
   m_pLoadingImage = nullptr;
   if (m_pStagePanel) m_pStagePanel->SetVisible(0);
   if (m_pPlayView) m_pPlayView->SetVisible(1);
-  m_dwStartTime = Now();
   for (int slot = 0; slot < ROOM_SLOTS; ++slot) {
     SlotView& view = m_Slots[slot];
     if (g_GameData.m_Room.m_bySlotState[slot] != 1) continue;
@@ -554,7 +535,6 @@ void PlayState::OnPacket(int32_t kind, intptr_t code, intptr_t a, intptr_t b) {
         m_pHoldEffects[a]->SetVisible(1);
         m_pHoldEffects[a]->Play(0, 40, 0, 0);
       }
-      m_bHeld[a] = true;
       return;
     case PLAYFIELD_NOTICE_TAIL:
       if (a < 0 || a >= 7) return;
@@ -562,7 +542,6 @@ void PlayState::OnPacket(int32_t kind, intptr_t code, intptr_t a, intptr_t b) {
         m_pHoldEffects[a]->Stop();
         m_pHoldEffects[a]->SetVisible(0);
       }
-      m_bHeld[a] = false;
       return;
     case EVT_SCREENSHOT_LIMIT:
       // Play goes on: the notice is drawn over the game for two seconds.
@@ -585,7 +564,7 @@ int PlayState::SendPlayPacket(int32_t opcode, int32_t argument) {
       const SongEntry* song = GetSong();
       if (g_MyInfo.m_byMaster == 1 && (!song || song->m_nCashPrice == 0)) {
         for (const RingEntry& entry : room.m_vRings) {
-          if (entry.m_byCounted == RING_FREE_PLAY) {
+          if (entry.m_byCounted == playlayout::RING_FREE_PLAY) {
             ring = entry.m_nValue & 0x0FFFFFFF;
             break;
           }

@@ -114,7 +114,6 @@ class PlayState : public State, public PlayPacketSender {
   // the chat lines; null otherwise.
   EditBox* GetChatEdit() const { return m_pChatEdit.get(); }
   TextPopup* GetChatBalloon() const { return m_pChatBalloon.get(); }
-  bool IsLaneHeld(int lane) const { return lane >= 0 && lane < 7 && m_bHeld[lane]; }
   AvatarView* GetAvatar(int slot) const { return slot >= 0 && slot < 8 ? m_pAvatars[slot].get() : nullptr; }
   const SongEntry* GetSong() const;
   int GetSongIndex() const { return m_nSongIndex; }
@@ -171,7 +170,6 @@ class PlayState : public State, public PlayPacketSender {
   void CopyCountsToSlot();
   // Every slot that is in the game (slot state 1) other than the local one has left play state 5.
   static bool NobodyStillPlaying();
-  bool Elapsed(uint32_t& mark, uint32_t interval) const;
   uint32_t Now() const;
   void StopKeySounds();
   // The album of the room in the planet's album list; null when there is none.
@@ -209,7 +207,6 @@ class PlayState : public State, public PlayPacketSender {
     Drawable* jamTens = nullptr;
     int panelX = 0, panelY = 0, panelW = 0, panelH = 0;
     bool shown = false;
-    int fallenLife = -1;  // the life its falling animation last saw
   };
 
   // The display's back buffer, which the draw hook draws into; null without a display.
@@ -220,6 +217,8 @@ class PlayState : public State, public PlayPacketSender {
   void BuildPlayUi();
   void BuildSlot(int slot, const std::vector<Rect>& infoRects);
   void ReleasePlay();
+  // The screen whose layout record adds its own definitions (tutorial, couple play); 0 for none.
+  int32_t OwnLayoutScreen() const;
   const ControlDef* FindDefinition(uint32_t id) const;
   void BuildPlayControls(const UiNode* layout);
   void RegisterVisibilityTextures();
@@ -317,7 +316,6 @@ class PlayState : public State, public PlayPacketSender {
   uint32_t m_dwGaugeTimer = 0;
   bool m_bGaugeFilled = false;
 
-  bool m_bHeld[7] = {};
   struct RingIcon {
     uint32_t id = 0;
     int x = 0, y = 0;
@@ -329,11 +327,9 @@ class PlayState : public State, public PlayPacketSender {
   Rect m_ChatRect{};           // the chat window
   std::string m_ChatLines[6];  // the room's chat, a ring of six lines
   int m_nChatLines = 0, m_nChatNext = 0;
-  uint32_t m_dwStartTime = 0;  // when the game started
-  std::string m_Banner[4];     // the mission banner's lines
+  std::string m_Banner[4];  // the mission banner's lines
   bool m_bBanner = false;
   std::string m_Notice;  // a short notice over the play field (the used-up screenshots)
   uint32_t m_dwNoticeTime = 0;
-  SurfaceFont* m_pTitleFont = nullptr;  // the display manager's
-  SurfaceFont* m_pTextFont = nullptr;
+  SurfaceFont* m_pTextFont = nullptr;  // the display manager's
 };
