@@ -59,12 +59,6 @@ std::string PlayPictureName(const char* layoutName, int background, int variant,
 // terminator ends at its width).
 std::string ReplaceLastThree(const char* field, size_t width, const char* ending);
 
-// The cover picture of a chart, or the preview picture stored right after it: the bytes, or none
-// when the chart is not there, has no such picture, or names one that does not lie inside it (a
-// cover also needs the chart's tag).
-enum class ChartPicture { Cover, Preview };
-std::vector<uint8_t> ReadChartPicture(const char* path, ChartPicture which);
-
 class PlayState : public State, public PlayPacketSender {
  public:
   // The variants of the resources: the tutorial adds its own definitions, the couple screen its own
@@ -175,6 +169,8 @@ class PlayState : public State, public PlayPacketSender {
   // The album of the room in the planet's album list; null when there is none.
   static const AlbumRecord* RoomAlbum();
   void SetLoadingPicture(const char* fallback);
+  // A picture of the interface archive, looked up in the archive first; null when it has none.
+  static DXSurface* LoadInterfacePicture(const char* name);
   // A slot that left the game: its info panel, marks and effects go.
   void HideSlot(int slot);
   // Another player reported loaded: the slot's loading mark shows the loaded picture.
