@@ -16,6 +16,7 @@
 #include "Network/ProtocolLobby.h"
 #include "Network/ProtocolRoom.h"
 #include "PlayScreens/PlayState.h"
+#include "Screens/ChatInput.h"
 #include "Utility/AbuseFilter.h"
 
 namespace {
@@ -103,12 +104,8 @@ void PlayState::SendChatText(int32_t opcode, const std::string& text) {
     return;
   }
   Packet packet;
-  if (opcode == REQ_WHISPER) {
-    const char* target = g_GameData.WhisperTargets.GetCurrent();
-    MakeWhisper(packet, target ? target : "", text.c_str());
-  } else {
-    MakeRoomChat(packet, text.c_str());
-  }
+  const char* target = opcode == REQ_WHISPER ? g_GameData.WhisperTargets.GetCurrent() : nullptr;
+  MakeChatPacket(packet, static_cast<uint32_t>(opcode), text, target ? target : "");
   ::SendRequest(packet);
 }
 

@@ -40,6 +40,15 @@ constexpr int RECT_BUFFER_FIRST = 41;  // 5 places of the banked buffers
 constexpr int RECT_EQ_FIRST = 51;      // 23 equaliser bands
 constexpr int RECT_EQ_COUNT = 23;
 
+// The skill windows, whose first three hold the pictures of the rings of list kinds 1, 2 and 3 (the
+// fourth is the spare); couple play shows them further left and lower.
+constexpr int kRingX[4] = {589, 452, 489, 526}, kRingY[4] = {511, 516, 516, 516};
+constexpr int kCoupleRingDx = -365, kCoupleRingDy = 5;
+
+// The ring kind (the entry's counted-flag byte) of the free-play ring, used up only on a priced song;
+// the room master's loaded report names it on a free song.
+constexpr uint8_t RING_FREE_PLAY = 1;
+
 // The hit-rectangle files of the slots: 8 avatar places and 8 info panels.
 constexpr const char* kAvatarRects = "Map_Avatar.bnd";
 constexpr const char* kInfoRects = "Avatar_Info.bnd";

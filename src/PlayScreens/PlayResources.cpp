@@ -42,9 +42,6 @@ constexpr uint32_t kPanelKey = 0xF850F8;  // the info panels' transparent colour
 constexpr int kLaneEffectX[7] = {18, 44, 68, 98, 128, 154, 179};
 constexpr int kCoupleEffectX[7] = {27, 71, 114, 166, 629, 672, 715};
 
-// Where the ring icons of list kinds 1, 2 and 3 stand (the fourth skill window is the spare).
-constexpr int kRingX[4] = {589, 452, 489, 526}, kRingY[4] = {511, 516, 516, 516};
-
 // The random frames 1 + t[r] of the background animation.
 int BackgroundAnimationFrame() { return 1 + (std::rand() % 30) % 4 + 1; }
 
@@ -68,10 +65,12 @@ std::vector<Rect> LoadSideRects(const char* name) {
 
 }  // namespace
 
+int32_t PlayState::OwnLayoutScreen() const {
+  return m_eVariant == VARIANT_TUTORIAL ? SCREEN_TUTORIAL : m_eVariant == VARIANT_COUPLE ? SCREEN_PLAY_COUPLE : 0;
+}
+
 const ControlDef* PlayState::FindDefinition(uint32_t id) const {
-  const int32_t own = m_eVariant == VARIANT_TUTORIAL ? SCREEN_TUTORIAL
-                      : m_eVariant == VARIANT_COUPLE ? SCREEN_PLAY_COUPLE
-                                                     : 0;
+  const int32_t own = OwnLayoutScreen();
   for (const UiNode* layout : {m_pLayout, own && g_pStateManager ? g_pStateManager->GetScreenLayout(own) : nullptr}) {
     if (!layout || !layout->m_pRecords) continue;
     for (uint32_t i = 0; i < layout->m_nRecordCount; ++i)
@@ -240,9 +239,7 @@ void PlayState::LoadPlayResources() {
   if (!g_pStateManager) return;
   g_pStateManager->OpenArchive(kPlayArchive);
   BuildPlayControls(m_pLayout);
-  const int32_t own = m_eVariant == VARIANT_TUTORIAL ? SCREEN_TUTORIAL
-                      : m_eVariant == VARIANT_COUPLE ? SCREEN_PLAY_COUPLE
-                                                     : 0;
+  const int32_t own = OwnLayoutScreen();
   if (own) BuildPlayControls(g_pStateManager->GetScreenLayout(own));
   const bool couple = m_eVariant == VARIANT_COUPLE;
   if (couple) {
@@ -305,7 +302,7 @@ void PlayState::LoadPlayResources() {
   // Each equipped ring shows its item picture in its skill window.
   LoadRingIcons();
   for (int w = 0; w < 4; ++w) {
-    const int dx = couple ? -365 : 0, dy = couple ? 5 : 0;
+    const int dx = couple ? kCoupleRingDx : 0, dy = couple ? kCoupleRingDy : 0;
     m_pSkillWindows[w] = MakePicture(ID_SKILL_WINDOW, kRingX[w] + dx, kRingY[w] + dy);
     if (m_pSkillWindows[w]) m_pSkillWindows[w]->SetFrame(1, 0);
   }
@@ -420,11 +417,10 @@ void PlayState::ReleasePlay() {
   m_Hud.Release();
   if (g_pDigitRenderer) g_pDigitRenderer->Release();
   if (g_pDisplayManager) {
-    g_pDisplayManager->DeleteFont(&m_pTitleFont);
     g_pDisplayManager->DeleteFont(&m_pTextFont);
     g_pDisplayManager->SetScreenShotLimit(100);
   }
-  m_pTitleFont = m_pTextFont = nullptr;
+  m_pTextFont = nullptr;
   m_pLoadingImage = nullptr;  // the surface manager's group 0, released by the screen base
 }
 

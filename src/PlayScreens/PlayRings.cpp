@@ -8,16 +8,12 @@
 #include "Avatar/ItemMgr.h"
 #include "Display/DXSurface.h"
 #include "Network/GameData.h"
+#include "PlayScreens/PlayLayout.h"
 #include "PlayScreens/PlayState.h"
 
 namespace {
 
-constexpr uint8_t kFreePlayRing = 1;  // the ring kind used up only on a priced song
 constexpr uint32_t kRingPose = ITEM_POSE_LARGE;
-
-// Where a ring of list kind 1, 2 or 3 shows its picture (couple play further left and lower).
-constexpr int kIconX[3] = {589, 452, 489}, kIconY[3] = {511, 516, 516};
-constexpr int kCoupleDx = -365, kCoupleDy = 5;
 
 uint32_t ItemIdOf(const RingEntry& ring) { return ring.m_nValue & 0x0FFFFFFF; }
 
@@ -34,8 +30,8 @@ void PlayState::LoadRingIcons() {
     if (!g_ItemMgr.HoldItemSprites(id, kRingPose)) continue;
     RingIcon icon;
     icon.id = id;
-    icon.x = kIconX[list - 1] + (couple ? kCoupleDx : 0);
-    icon.y = kIconY[list - 1] + (couple ? kCoupleDy : 0);
+    icon.x = playlayout::kRingX[list - 1] + (couple ? playlayout::kCoupleRingDx : 0);
+    icon.y = playlayout::kRingY[list - 1] + (couple ? playlayout::kCoupleRingDy : 0);
     m_vRingIcons.push_back(icon);
   }
 }
@@ -55,7 +51,7 @@ void PlayState::ReleaseRingIcons() {
 void PlayState::UseRoomRings(bool priced) {
   for (const RingEntry& ring : g_GameData.m_Room.m_vRings) {
     if (ring.m_wCount == 0) continue;
-    if (ring.m_byCounted == kFreePlayRing && !priced) continue;
+    if (ring.m_byCounted == playlayout::RING_FREE_PLAY && !priced) continue;
     const uint8_t list = ring.m_byListKind;
     const uint32_t id = ItemIdOf(ring);
     if (list >= 4 || id == 0) continue;

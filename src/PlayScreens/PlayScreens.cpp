@@ -15,18 +15,20 @@
 #include "Network/Protocol.h"
 #include "Platform/Text.h"
 #include "Platform/Window.h"
-#include "PlayScreens/PlayLayout.h"
 #include "Screens/LevelMissions.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
+#include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 
 namespace {
 
-constexpr int32_t CODE_PLAYER_LEFT = 3007;
 constexpr const char* kForcedOut = "You're forced out because of abusing.";
 
 bool ValidSlot(intptr_t slot) { return slot >= 0 && slot < ROOM_SLOTS; }
+
+// A second has passed since the mark (which then moves to now): the syncs and the watch's checks.
+bool SyncDue(uint32_t& mark) { return g_pTickTimer && g_pTickTimer->Elapsed(mark, kSyncIntervalMs, 1); }
 
 void RequestNoticePopup(const std::string& text, uint32_t code, int32_t autoClose) {
   if (g_pStateManager && !text.empty()) g_pStateManager->RequestPopup(POPUP_MESSAGE, code, text.c_str(), autoClose);
@@ -83,7 +85,7 @@ void StatePlayRoom::OnLoadFailed() {
 }
 
 void StatePlayRoom::UpdateAlive() {
-  if (g_GameData.m_Room.m_byMode != 0 && Elapsed(m_dwSyncMark, kSyncIntervalMs)) SendPlayPacket(REQ_GAME_SYNC, 0);
+  if (g_GameData.m_Room.m_byMode != 0 && SyncDue(m_dwSyncMark)) SendPlayPacket(REQ_GAME_SYNC, 0);
 }
 
 void StatePlayRoom::UpdateLifeZero() {
@@ -104,7 +106,7 @@ void StatePlayRoom::UpdateLifeZero() {
 
 void StatePlayRoom::UpdateWatching() {
   const CurrentRoom& room = g_GameData.m_Room;
-  if (room.m_byMode != 1 || !Elapsed(m_dwWatchMark, kSyncIntervalMs) || !NobodyStillPlaying()) return;
+  if (room.m_byMode != 1 || !SyncDue(m_dwWatchMark) || !NobodyStillPlaying()) return;
   if (room.m_nPlayersInGame > 1 || (room.m_nPlayersInGame == 1 && room.m_byDifficulty != 0)) {
     SendPlayPacket(REQ_GAME_RESULT, 0);
     g_MyInfo.SetPlayState(PLAY_STATE_DONE);
@@ -133,7 +135,7 @@ bool StatePlayRoom::OnScreenPacket(int32_t code, intptr_t a, intptr_t b) {
         SendPlayPacket(REQ_GAME_EXIT, 0);
       }
       return true;
-    case CODE_PLAYER_LEFT:
+    case EVT_PLAYER_LEFT:
       if (!ValidSlot(a)) return true;
       g_RoomPlayers[a].SetPlayState(PLAY_STATE_LEFT);
       g_RoomPlayers[a].SetLife(0);
@@ -206,8 +208,7 @@ void StatePlayAlbum::OnLoadFailed() {
 }
 
 void StatePlayAlbum::UpdateAlive() {
-  if (g_GameData.m_Room.m_nPlayersInGame > 1 && Elapsed(m_dwSyncMark, kSyncIntervalMs))
-    SendPlayPacket(REQ_GAME_SYNC, 0);
+  if (g_GameData.m_Room.m_nPlayersInGame > 1 && SyncDue(m_dwSyncMark)) SendPlayPacket(REQ_GAME_SYNC, 0);
 }
 
 void StatePlayAlbum::UpdateLifeZero() {
@@ -225,7 +226,7 @@ void StatePlayAlbum::UpdateLifeZero() {
 
 void StatePlayAlbum::UpdateWatching() {
   const AlbumRecord* album = RoomAlbum();
-  if (!album || album->m_byClass == 0 || !Elapsed(m_dwWatchMark, kSyncIntervalMs) || !NobodyStillPlaying()) return;
+  if (!album || album->m_byClass == 0 || !SyncDue(m_dwWatchMark) || !NobodyStillPlaying()) return;
   g_GameData.m_AlbumPlay.m_nLastStageMark = 2;
   SendPlayPacket(REQ_GAME_RESULT, 0);
   g_MyInfo.SetPlayState(PLAY_STATE_DONE);
@@ -285,7 +286,7 @@ bool StatePlayAlbum::OnScreenPacket(int32_t code, intptr_t a, intptr_t b) {
       g_MyInfo.SetPlayState(PLAY_STATE_DONE);
       SendPlayPacket(REQ_ROOM_LEAVE, 0);
       return true;
-    case CODE_PLAYER_LEFT:
+    case EVT_PLAYER_LEFT:
       if (!ValidSlot(a)) return true;
       g_RoomPlayers[a].SetPlayState(PLAY_STATE_LEFT);
       g_RoomPlayers[a].SetLife(0);
@@ -382,7 +383,7 @@ bool StatePlayCouple::OnScreenPacket(int32_t code, intptr_t a, intptr_t b) {
       RequestScreen(SCREEN_RESULT);
       return true;
     case PLAY_CODE_SLOT_LIFE:
-    case CODE_PLAYER_LEFT:
+    case EVT_PLAYER_LEFT:
     case EVT_PLAYER_OUT:
       return true;
     default:
@@ -501,7 +502,7 @@ bool StateTutorial::OnScreenPacket(int32_t code, intptr_t a, intptr_t b) {
       SendPlayPacket(REQ_LOBBY_RETURN, 0);
       return true;
     case PLAY_CODE_SLOT_LIFE:
-    case CODE_PLAYER_LEFT:
+    case EVT_PLAYER_LEFT:
     case EVT_PLAYER_LOADED:
     case EVT_PLAYER_OUT:
     case EVT_GAME_RESULT:

@@ -66,7 +66,6 @@ class StateTutorial : public PlayState {
 
   float GetGuideTime(int step) const { return step >= 0 && step < kGuideSteps ? m_fGuideTimes[step] : 0.0f; }
   int GetGuideStep() const { return m_nGuideStep; }
-  bool IsGuideRaised() const { return m_bGuideFlag; }
 
  protected:
   int StartLoad() override;

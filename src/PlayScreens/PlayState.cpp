@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Avatar/AvatarView.h"
+#include "Controls/ControlImage.h"
 #include "Controls/EditBox.h"
 #include "Controls/TextPopup.h"
 #include "Display/DXSurface.h"
@@ -17,8 +18,8 @@
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
 #include "Display/SurfaceManager.h"
+#include "Game/KxnChart.h"
 #include "Game/KxnFormat.h"
-#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Network/Packet.h"
@@ -27,15 +28,13 @@
 #include "Network/ProtocolLobby.h"
 #include "Network/ProtocolRoom.h"
 #include "Platform/Clock.h"
-#include "Platform/FileSystem.h"
 #include "Platform/Text.h"
-#include "Play/DigitRenderer.h"
 #include "Screens/LevelMissions.h"
+#include "Songs/SongList.h"
+#include "Songs/SongSelection.h"
 #include "Sound/SoundManager.h"
-#include "Utility/AbuseFilter.h"
 #include "Utility/AppServices.h"
 #include "Utility/ClientObserver.h"
-#include "Utility/File.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
 
@@ -44,9 +43,6 @@ namespace {
 // The banner's colours (0x00BBGGRR).
 constexpr uint32_t kBannerRed = 0x1919FF;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-// Ring kinds (the entry's counted-flag byte).
-constexpr uint8_t RING_FREE_PLAY = 1;
 
 bool HasRingOfKind(uint8_t kind) {
   for (const RingEntry& ring : g_GameData.m_Room.m_vRings)
@@ -147,25 +143,6 @@ std::string ReplaceLastThree(const char* field, size_t width, const char* ending
   return std::string(field, length - 3) + (ending ? ending : "");
 }
 
-std::vector<uint8_t> ReadChartPicture(const char* path, ChartPicture which) {
-  RawFile file;
-  if (!path || !file.OpenRead(path)) return {};
-  uint8_t header[kxn::kHeaderSize];
-  const uint64_t size = file.GetSize();
-  if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header)) return {};
-  const kxn::HeaderView view(header);
-  if (which == ChartPicture::Cover && !view.TagIsKxn()) return {};
-  const uint64_t offset =
-      which == ChartPicture::Cover ? view.CoverOffset() : uint64_t(view.CoverOffset()) + view.CoverSize();
-  const uint64_t length = which == ChartPicture::Cover ? view.CoverSize() : view.PreviewSize();
-  // The picture must lie inside the file before anything is allocated for it.
-  if (length == 0 || offset > 0x7FFFFFFF || offset > size || length > size - offset) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(length));
-  if (!file.SeekSet(static_cast<int32_t>(offset)) || !file.ReadExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
-    return {};
-  return bytes;
-}
-
 PlayState::PlayState(Variant variant) : m_eVariant(variant) {
   for (auto& band : m_Bands) band.store(0);
 }
@@ -188,15 +165,6 @@ int PlayState::Leave() {
 }
 
 uint32_t PlayState::Now() const { return g_pTickTimer ? g_pTickTimer->GetTime() : plat::GetMilliseconds(); }
-
-bool PlayState::Elapsed(uint32_t& mark, uint32_t interval) const {
-  const uint32_t now = Now();
-  if (now - mark > interval) {
-    mark = now;
-    return true;
-  }
-  return false;
-}
 
 void PlayState::SetTimers() { m_dwLoadMark = m_dwSyncMark = m_dwWatchMark = Now(); }
 
@@ -241,10 +209,7 @@ const std::string& PlayState::GetChatLine(int i) const {
 // ---- entering ----------------------------------------------------------------------------------
 
 void PlayState::CreateFontsAndField() {
-  if (g_pDisplayManager) {
-    if (!m_pTitleFont) m_pTitleFont = g_pDisplayManager->CreateFont("Trebuchet MS", 27, 65, 400);
-    if (!m_pTextFont) m_pTextFont = g_pDisplayManager->CreateFont("Arial", 7, 14, 400);
-  }
+  if (g_pDisplayManager && !m_pTextFont) m_pTextFont = g_pDisplayManager->CreateFont("Arial", 7, 14, 400);
   if (!m_pField) m_pField = new PlayField();
   m_pField->SetOwner(GetListener(), this);
 }
@@ -252,10 +217,9 @@ void PlayState::CreateFontsAndField() {
 void PlayState::SetLoadingPicture(const char* fallback) {
   if (!m_pLoadingImage && g_pSurfaceManager && fallback) {
     if (g_pStateManager) g_pStateManager->OpenArchive(kPlayArchive);
-    DXSurface* surface = nullptr;
-    g_pSurfaceManager->LoadSurface(&surface, fallback, kPlayArchive, SURFACE_GROUP_SCREEN);
+    if (DXSurface* surface = controls::LoadSurface(fallback, kPlayArchive, SURFACE_GROUP_SCREEN))
+      m_pLoadingImage = surface;
     if (g_pStateManager) g_pStateManager->CloseArchive(kPlayArchive);
-    if (surface && g_pSurfaceManager->Contains(surface, SURFACE_GROUP_SCREEN)) m_pLoadingImage = surface;
   }
   if (!m_pLoadingImage) return;
   // A cover smaller than the screen stands in its middle.
@@ -269,16 +233,22 @@ void PlayState::SetLoadingPicture(const char* fallback) {
   m_pLoadingView->SetPlayMode(PLAY_STILL_FIRST);
 }
 
+DXSurface* PlayState::LoadInterfacePicture(const char* name) {
+  if (!g_pStateManager) return nullptr;
+  // An entry the archive does not hold is not asked for, so that nothing reports it missing.
+  PackEntry entry = {};
+  g_pStateManager->OpenArchive(kInterfaceArchive);
+  DXSurface* surface = g_pStateManager->FindArchiveEntry(kInterfaceArchive, name, &entry)
+                           ? controls::LoadSurface(name, kInterfaceArchive, SURFACE_GROUP_SCREEN)
+                           : nullptr;
+  g_pStateManager->CloseArchive(kInterfaceArchive);
+  return surface;
+}
+
 bool PlayState::TakeRoomSong(const char* albumCover) {
   CurrentRoom& room = g_GameData.m_Room;
-  const uint32_t id = room.m_nSong & 0x0FFFFFFF;
-  m_nSongIndex = -1;
-  for (size_t i = 0; i < g_GameData.m_vSongs.size(); ++i) {
-    if (g_GameData.m_vSongs[i].GetSongId() == id) {
-      m_nSongIndex = static_cast<int>(i);
-      break;
-    }
-  }
+  // The room names its song by the song key, which the catalogue's id may carry with higher bits.
+  m_nSongIndex = SongList::FindSongIndex(room.m_nSong & 0x0FFFFFFF);
   SongEntry* song = m_nSongIndex >= 0 ? &g_GameData.m_vSongs[static_cast<size_t>(m_nSongIndex)] : nullptr;
   if (!song) return false;
   song->m_bPlayed = 1;
@@ -294,13 +264,7 @@ bool PlayState::TakeRoomSong(const char* albumCover) {
       LoadCoverImage(reinterpret_cast<const char*>(song->m_Header + kxn::OFS_SAMPLE_FILE), kxn::kSampleFileSize) != 0;
   if (!cover && albumCover && g_pSurfaceManager && g_pStateManager) {
     // An album without a picture of its own shows the usual loading picture.
-    PackEntry entry = {};
-    g_pStateManager->OpenArchive(kInterfaceArchive);
-    DXSurface* surface = nullptr;
-    if (g_pStateManager->FindArchiveEntry(kInterfaceArchive, albumCover, &entry))
-      g_pSurfaceManager->LoadSurface(&surface, albumCover, kInterfaceArchive, SURFACE_GROUP_SCREEN);
-    g_pStateManager->CloseArchive(kInterfaceArchive);
-    if (surface && g_pSurfaceManager->Contains(surface, SURFACE_GROUP_SCREEN)) m_pLoadingImage = surface;
+    if (DXSurface* surface = LoadInterfacePicture(albumCover)) m_pLoadingImage = surface;
   }
   SetLoadingPicture("MusicLoading.kxs");
   return true;
@@ -311,19 +275,19 @@ int PlayState::LoadCoverImage(const char* sampleFile, size_t width) {
     // The interface archive's picture of the sample file's name with "kxs".
     const std::string name = ReplaceLastThree(sampleFile, width, "kxs");
     if (name.empty() || !g_pStateManager || !g_pSurfaceManager) return 0;
-    PackEntry entry = {};
-    g_pStateManager->OpenArchive(kInterfaceArchive);
-    DXSurface* surface = nullptr;
-    if (g_pStateManager->FindArchiveEntry(kInterfaceArchive, name.c_str(), &entry))
-      g_pSurfaceManager->LoadSurface(&surface, name.c_str(), kInterfaceArchive, SURFACE_GROUP_SCREEN);
-    g_pStateManager->CloseArchive(kInterfaceArchive);
-    if (!surface || !g_pSurfaceManager->Contains(surface, SURFACE_GROUP_SCREEN)) return 0;
+    DXSurface* surface = LoadInterfacePicture(name.c_str());
+    if (!surface) return 0;
     m_pLoadingImage = surface;
     return 1;
   }
-  const std::string chart = ReplaceLastThree(sampleFile, width, "kxn");
-  if (chart.size() <= 3 || !plat::IsPlainFileName(chart)) return 0;
-  const std::vector<uint8_t> bytes = ReadChartPicture(("MUSIC\\" + chart).c_str(), ChartPicture::Cover);
+  // The chart the play field loads for this sample file (a field without its terminator ends at its
+  // width).
+  if (!sampleFile) return 0;
+  const void* nul = std::memchr(sampleFile, 0, width);
+  const std::string name(sampleFile, nul ? static_cast<const char*>(nul) - sampleFile : width);
+  char chart[KxnChart::kMaxPathSize];
+  if (!KxnChart::BuildChartPath(name.c_str(), name.size() + 1, chart, sizeof chart)) return 0;
+  const std::vector<uint8_t> bytes = songsel::ReadChartPicture(chart, songsel::ChartPicture::Cover);
   if (bytes.empty()) return 0;
   auto* picture = new DXPictureSurface();
   if (!picture->LoadFromMemory(bytes.data(), bytes.size()) || !g_pSurfaceManager) {
@@ -340,9 +304,8 @@ void PlayState::BuildAlbumStagePanel() {
   const int stage = g_GameData.m_AlbumPlay.m_nStage;
   if (!album || !g_pSurfaceManager || !g_pStateManager) return;
   g_pStateManager->OpenArchive(kInterfaceArchive);
-  DXSurface* panel = nullptr;
-  g_pSurfaceManager->LoadSurface(&panel, "AlbumLoading_Panel.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN);
-  if (panel && g_pSurfaceManager->Contains(panel, SURFACE_GROUP_SCREEN)) {
+  DXSurface* panel = controls::LoadSurface("AlbumLoading_Panel.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN);
+  if (panel) {
     ShowSurface(&m_pStagePanel, panel, 0, 0, DRAWMODE_OPAQUE, nullptr);
     m_pStagePanel->SetFrame(1, 0);
     char name[sizeof album->m_szName + 1] = {};
@@ -350,15 +313,11 @@ void PlayState::BuildAlbumStagePanel() {
     name[plat::CutAtCharBoundary(name, sizeof album->m_szName)] = 0;
     panel->DrawTextOutlined(name, 30, 14, kWhite, 0x323232, 3, 4, m_pTextFont);
     panel->DrawTextOutlined(m_szTitle, 14, 130, kWhite, 0x323232, 3, 4, m_pTextFont);
-    DXSurface* number = nullptr;
-    g_pSurfaceManager->LoadSurface(&number, "AlbumMusic_Num.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN);
-    if (number) {
+    if (DXSurface* number = controls::LoadSurface("AlbumMusic_Num.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN)) {
       number->SetFrame(stage < album->m_bySongCount - 1 ? stage : 10);
       number->Draw(panel, 410, 210);
     }
-    DXSurface* waiting = nullptr;
-    g_pSurfaceManager->LoadSurface(&waiting, "AlbumMusic_Waiting.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN);
-    if (waiting) {
+    if (DXSurface* waiting = controls::LoadSurface("AlbumMusic_Waiting.kxs", kInterfaceArchive, SURFACE_GROUP_SCREEN)) {
       waiting->SetFrame(0);
       waiting->Draw(panel, 0, 0);
     }
@@ -366,13 +325,7 @@ void PlayState::BuildAlbumStagePanel() {
   g_pStateManager->CloseArchive(kInterfaceArchive);
   if (!panel || stage < 0 || stage >= ALBUM_STAGES) return;
   // The stage song's preview picture, right after the cover in its chart.
-  const uint32_t id = album->m_Songs[stage].m_nSongId;
-  char path[64];
-  if (id < 0x10000)
-    std::snprintf(path, sizeof path, "music/%s%u%s", "rvma", id, ".kxn");
-  else
-    std::snprintf(path, sizeof path, "music/%s%u_%u%s", "rvma", id & 0xFFFF, id >> 16, ".kxn");
-  const std::vector<uint8_t> bytes = ReadChartPicture(path, ChartPicture::Preview);
+  const std::vector<uint8_t> bytes = songsel::ReadChartPreview(songsel::ChartFileName(album->m_Songs[stage].m_nSongId));
   if (bytes.empty()) return;
   DXPictureSurface preview;
   if (preview.LoadFromMemory(bytes.data(), bytes.size())) preview.Draw(panel, 512, 254);
@@ -462,7 +415,6 @@ int PlayState::StartGame() {
   m_pLoadingImage = nullptr;
   if (m_pStagePanel) m_pStagePanel->SetVisible(0);
   if (m_pPlayView) m_pPlayView->SetVisible(1);
-  m_dwStartTime = Now();
   for (int slot = 0; slot < ROOM_SLOTS; ++slot) {
     SlotView& view = m_Slots[slot];
     if (g_GameData.m_Room.m_bySlotState[slot] != 1) continue;
@@ -554,7 +506,6 @@ void PlayState::OnPacket(int32_t kind, intptr_t code, intptr_t a, intptr_t b) {
         m_pHoldEffects[a]->SetVisible(1);
         m_pHoldEffects[a]->Play(0, 40, 0, 0);
       }
-      m_bHeld[a] = true;
       return;
     case PLAYFIELD_NOTICE_TAIL:
       if (a < 0 || a >= 7) return;
@@ -562,7 +513,6 @@ void PlayState::OnPacket(int32_t kind, intptr_t code, intptr_t a, intptr_t b) {
         m_pHoldEffects[a]->Stop();
         m_pHoldEffects[a]->SetVisible(0);
       }
-      m_bHeld[a] = false;
       return;
     case EVT_SCREENSHOT_LIMIT:
       // Play goes on: the notice is drawn over the game for two seconds.
@@ -585,7 +535,7 @@ int PlayState::SendPlayPacket(int32_t opcode, int32_t argument) {
       const SongEntry* song = GetSong();
       if (g_MyInfo.m_byMaster == 1 && (!song || song->m_nCashPrice == 0)) {
         for (const RingEntry& entry : room.m_vRings) {
-          if (entry.m_byCounted == RING_FREE_PLAY) {
+          if (entry.m_byCounted == playlayout::RING_FREE_PLAY) {
             ring = entry.m_nValue & 0x0FFFFFFF;
             break;
           }

@@ -59,12 +59,6 @@ std::string PlayPictureName(const char* layoutName, int background, int variant,
 // terminator ends at its width).
 std::string ReplaceLastThree(const char* field, size_t width, const char* ending);
 
-// The cover picture of a chart, or the preview picture stored right after it: the bytes, or none
-// when the chart is not there, has no such picture, or names one that does not lie inside it (a
-// cover also needs the chart's tag).
-enum class ChartPicture { Cover, Preview };
-std::vector<uint8_t> ReadChartPicture(const char* path, ChartPicture which);
-
 class PlayState : public State, public PlayPacketSender {
  public:
   // The variants of the resources: the tutorial adds its own definitions, the couple screen its own
@@ -114,7 +108,6 @@ class PlayState : public State, public PlayPacketSender {
   // the chat lines; null otherwise.
   EditBox* GetChatEdit() const { return m_pChatEdit.get(); }
   TextPopup* GetChatBalloon() const { return m_pChatBalloon.get(); }
-  bool IsLaneHeld(int lane) const { return lane >= 0 && lane < 7 && m_bHeld[lane]; }
   AvatarView* GetAvatar(int slot) const { return slot >= 0 && slot < 8 ? m_pAvatars[slot].get() : nullptr; }
   const SongEntry* GetSong() const;
   int GetSongIndex() const { return m_nSongIndex; }
@@ -171,12 +164,13 @@ class PlayState : public State, public PlayPacketSender {
   void CopyCountsToSlot();
   // Every slot that is in the game (slot state 1) other than the local one has left play state 5.
   static bool NobodyStillPlaying();
-  bool Elapsed(uint32_t& mark, uint32_t interval) const;
   uint32_t Now() const;
   void StopKeySounds();
   // The album of the room in the planet's album list; null when there is none.
   static const AlbumRecord* RoomAlbum();
   void SetLoadingPicture(const char* fallback);
+  // A picture of the interface archive, looked up in the archive first; null when it has none.
+  static DXSurface* LoadInterfacePicture(const char* name);
   // A slot that left the game: its info panel, marks and effects go.
   void HideSlot(int slot);
   // Another player reported loaded: the slot's loading mark shows the loaded picture.
@@ -209,7 +203,6 @@ class PlayState : public State, public PlayPacketSender {
     Drawable* jamTens = nullptr;
     int panelX = 0, panelY = 0, panelW = 0, panelH = 0;
     bool shown = false;
-    int fallenLife = -1;  // the life its falling animation last saw
   };
 
   // The display's back buffer, which the draw hook draws into; null without a display.
@@ -220,6 +213,8 @@ class PlayState : public State, public PlayPacketSender {
   void BuildPlayUi();
   void BuildSlot(int slot, const std::vector<Rect>& infoRects);
   void ReleasePlay();
+  // The screen whose layout record adds its own definitions (tutorial, couple play); 0 for none.
+  int32_t OwnLayoutScreen() const;
   const ControlDef* FindDefinition(uint32_t id) const;
   void BuildPlayControls(const UiNode* layout);
   void RegisterVisibilityTextures();
@@ -317,7 +312,6 @@ class PlayState : public State, public PlayPacketSender {
   uint32_t m_dwGaugeTimer = 0;
   bool m_bGaugeFilled = false;
 
-  bool m_bHeld[7] = {};
   struct RingIcon {
     uint32_t id = 0;
     int x = 0, y = 0;
@@ -329,11 +323,9 @@ class PlayState : public State, public PlayPacketSender {
   Rect m_ChatRect{};           // the chat window
   std::string m_ChatLines[6];  // the room's chat, a ring of six lines
   int m_nChatLines = 0, m_nChatNext = 0;
-  uint32_t m_dwStartTime = 0;  // when the game started
-  std::string m_Banner[4];     // the mission banner's lines
+  std::string m_Banner[4];  // the mission banner's lines
   bool m_bBanner = false;
   std::string m_Notice;  // a short notice over the play field (the used-up screenshots)
   uint32_t m_dwNoticeTime = 0;
-  SurfaceFont* m_pTitleFont = nullptr;  // the display manager's
-  SurfaceFont* m_pTextFont = nullptr;
+  SurfaceFont* m_pTextFont = nullptr;  // the display manager's
 };

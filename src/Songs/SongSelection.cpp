@@ -200,38 +200,44 @@ std::string ChartFileName(uint32_t songId) {
   return name;
 }
 
+namespace {
+
+// Where the picture lies in a chart of `size` bytes with this header: false when the chart has no
+// such picture or the header's numbers do not name bytes of the file.
+bool FindChartPicture(const uint8_t* header, uint64_t size, ChartPicture which, uint64_t& at, uint64_t& length) {
+  const kxn::HeaderView view(header);
+  if (which == ChartPicture::Cover && !view.TagIsKxn()) return false;
+  at = which == ChartPicture::Cover ? view.CoverOffset() : uint64_t{view.CoverOffset()} + view.CoverSize();
+  length = which == ChartPicture::Cover ? view.CoverSize() : view.PreviewSize();
+  return length != 0 && at <= size && length <= size - at;
+}
+
+}  // namespace
+
 std::vector<uint8_t> PreviewFromChart(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < kxn::kHeaderSize) return {};
-  const kxn::HeaderView header(data);
-  const uint64_t length = header.PreviewSize();
-  const uint64_t at = static_cast<uint64_t>(header.CoverOffset()) + header.CoverSize();
-  // The header's numbers must name bytes of this file.
-  if (length == 0 || at > size || length > size - at) return {};
+  uint64_t at = 0, length = 0;
+  if (data == nullptr || size < kxn::kHeaderSize || !FindChartPicture(data, size, ChartPicture::Preview, at, length))
+    return {};
   return std::vector<uint8_t>(data + at, data + at + length);
 }
 
-std::vector<uint8_t> ReadChartPreview(const std::string& path) {
-  File file;
+std::vector<uint8_t> ReadChartPicture(const std::string& path, ChartPicture which) {
+  RawFile file;
   if (!file.OpenRead(path.c_str())) return {};
+  uint8_t header[kxn::kHeaderSize];
   const uint32_t size = file.GetSize();
-  std::vector<uint8_t> header(kxn::kHeaderSize);
-  if (size < kxn::kHeaderSize || file.Read(header.data(), kxn::kHeaderSize) != kxn::kHeaderSize) {
-    file.Close();
-    return {};
-  }
-  const kxn::HeaderView view(header.data());
-  const uint64_t length = view.PreviewSize();
-  const uint64_t at = static_cast<uint64_t>(view.CoverOffset()) + view.CoverSize();
-  std::vector<uint8_t> preview;
+  uint64_t at = 0, length = 0;
   // Bounded by the file before anything is allocated or read.
-  if (length != 0 && at <= size && length <= size - at && at <= INT32_MAX &&
-      file.Seek(static_cast<int32_t>(at), 0) == at) {
-    preview.resize(static_cast<size_t>(length));
-    if (file.Read(preview.data(), static_cast<uint32_t>(length)) != length) preview.clear();
-  }
-  file.Close();
-  return preview;
+  if (size < kxn::kHeaderSize || !file.ReadExact(header, sizeof header) ||
+      !FindChartPicture(header, size, which, at, length) || at > INT32_MAX)
+    return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (!file.SeekSet(static_cast<int32_t>(at)) || !file.ReadExact(bytes.data(), static_cast<uint32_t>(bytes.size())))
+    return {};
+  return bytes;
 }
+
+std::vector<uint8_t> ReadChartPreview(const std::string& path) { return ReadChartPicture(path, ChartPicture::Preview); }
 
 std::vector<AlbumRecord> PlanetAlbums(int planet) {
   if (planet < 0 || planet >= PLANET_COUNT) return {};

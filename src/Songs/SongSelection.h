@@ -1,7 +1,7 @@
 // SongSelection: the rules behind the song and album choices of a room, kept apart from the
 // dialogs that show them: the pages of fifteen rows, the genre filter and the sorts of the song
 // list, the difficulties a planet and a channel allow, the random level ranges and their candidate
-// songs with the random pick, the colours of the song rows, the chart's preview picture, and the
+// songs with the random pick, the colours of the song rows, the chart's cover and preview pictures, and the
 // album list's sorts, pages and the check whether the room can play an album.
 #pragma once
 
@@ -98,14 +98,18 @@ std::vector<RandomCandidate> BuildRandomCandidates(const std::vector<SongEntry>&
 int PickRandomSong(const std::vector<RandomCandidate>& candidates, std::vector<SongEntry>& catalogue,
                    const std::function<uint32_t()>& random);
 
-// ---- the chart's preview picture ----
+// ---- the chart's cover and preview pictures ----
 
 // "music\rvma<id>.kxn", or "music\rvma<low>_<high>.kxn" for ids from 65536.
 std::string ChartFileName(uint32_t songId);
-// The preview picture's bytes of a chart file: its size at header offset 100, at the cover's
-// offset plus the cover's size. Empty when the file cannot be read, has no preview, or when the
-// header's size and offsets point outside the file.
+// The cover picture of a chart file, or the preview picture stored right after it (its size at
+// header offset 100, at the cover's offset plus the cover's size): the bytes, or none when the file
+// cannot be read, has no such picture, or when the header's size and offsets point outside the
+// file (a cover also needs the chart's tag).
+enum class ChartPicture { Cover, Preview };
+std::vector<uint8_t> ReadChartPicture(const std::string& path, ChartPicture which);
 std::vector<uint8_t> ReadChartPreview(const std::string& path);
+// The preview picture of a chart file's bytes, by the same rule.
 std::vector<uint8_t> PreviewFromChart(const uint8_t* data, size_t size);
 
 // ---- albums ----

@@ -14,6 +14,7 @@
 #include "PlayScreens/PlayLayout.h"
 #include "PlayScreensFixture.h"
 #include "Screens/TutorialStart.h"
+#include "Songs/SongSelection.h"
 #include "Utility/EventRing.h"
 #include "assets/KxnWriter.h"
 #include "server/ServerCodec.h"
@@ -156,6 +157,24 @@ TEST_F(PlayScreenTest, LeavingSendsWhatEachScreenSends) {
   Enter(SCREEN_PLAY);
   EXPECT_EQ(g_MyInfo.m_byPlayState, PLAY_STATE_LEFT);
   EXPECT_EQ(Received(REQ_ROOM_LEAVE, 2).size(), 2u);
+}
+
+// The room names its song by the 12-bit key the server sends; a catalogue id with higher bits is
+// the same song, which the screen takes (title, played mark) instead of leaving the game.
+TEST_F(PlayScreenTest, TheRoomSongIsFoundByItsKey) {
+  SongEntry high;
+  assets::KxnSpec spec;
+  spec.songId = 0x1388;  // key 0x388
+  spec.title = "High Id";
+  const Bytes header = assets::BuildKxnHeader(spec);
+  std::memcpy(high.m_Header, header.data(), sizeof high.m_Header);
+  g_GameData.m_vSongs.push_back(high);
+  SetRoom(1, 0x388, 0, {});
+  PlayState* screen = Enter(SCREEN_PLAY);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetSongIndex(), 3);
+  EXPECT_STREQ(screen->GetTitle(), "High Id");
+  EXPECT_EQ(g_GameData.m_vSongs[3].m_bPlayed, 1u);
 }
 
 TEST_F(PlayScreenTest, AnInactiveWindowLeavesTheGameOnce) {
@@ -414,15 +433,15 @@ TEST_F(PlayScreenTest, CoversAreReadOnlyWhenTheyLieInsideTheirChart) {
   spec.preview = Bytes(32, 2);
   chart = assets::BuildKxn(spec);
   ASSERT_TRUE(assets::WriteHostFile(DemoFolder() + "/Music/bad.kxn", chart));
-  EXPECT_EQ(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Preview), Bytes(32, 2));
-  EXPECT_EQ(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Cover), Bytes(64, 1));
+  EXPECT_EQ(songsel::ReadChartPicture("MUSIC\\bad.kxn", songsel::ChartPicture::Preview), Bytes(32, 2));
+  EXPECT_EQ(songsel::ReadChartPicture("MUSIC\\bad.kxn", songsel::ChartPicture::Cover), Bytes(64, 1));
   for (uint32_t preview : {33u, 0xFFFFFFFFu, 0u}) {
     Bytes damaged = chart;
     for (int i = 0; i < 4; ++i) damaged[kxn::OFS_PREVIEW_SIZE + i] = static_cast<uint8_t>(preview >> (8 * i));
     ASSERT_TRUE(assets::WriteHostFile(DemoFolder() + "/Music/bad.kxn", damaged));
-    EXPECT_TRUE(ReadChartPicture("MUSIC\\bad.kxn", ChartPicture::Preview).empty()) << preview;
+    EXPECT_TRUE(songsel::ReadChartPicture("MUSIC\\bad.kxn", songsel::ChartPicture::Preview).empty()) << preview;
   }
-  EXPECT_TRUE(ReadChartPicture("MUSIC\\none.kxn", ChartPicture::Cover).empty());
+  EXPECT_TRUE(songsel::ReadChartPicture("MUSIC\\none.kxn", songsel::ChartPicture::Cover).empty());
   EXPECT_EQ(screen->LoadCoverImage("../x.kxm", 9), 0);
   EXPECT_EQ(screen->LoadCoverImage("ab", 3), 0);
   std::remove((DemoFolder() + "/Music/bad.kxn").c_str());
