@@ -173,7 +173,7 @@ int DialogSelectAlbum::SelectRow(uint32_t rowId) {
       ShowIcon(icon, 0);
       continue;
     }
-    const SongEntry* entry = songsel::FindIn(g_GameData.m_vSongs, song.m_nSongId);
+    const SongEntry* entry = SongList::FindSong(song.m_nSongId);
     if (entry == nullptr) {
       SetOutlined(label, "", songsel::kColourPlayable, false);
       continue;

@@ -126,12 +126,7 @@ void DialogSelectMusic::Refresh(int reset) {
   m_vList = songsel::FilterGenre(m_vCopy, songsel::kGenreAll);
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
   const uint32_t roomSong = g_GameData.m_Room.m_nSong & 0x0FFFFFFF;
-  m_nSelected = -1;
-  for (size_t i = 0; i < m_vCopy.size(); ++i)
-    if (roomSong != 0 && SameSong(m_vCopy[i].GetSongId(), roomSong)) {
-      m_nSelected = static_cast<int>(i);
-      break;
-    }
+  m_nSelected = roomSong != 0 ? SongList::FindSongIndex(m_vCopy, roomSong) : -1;
   ShowRangeButtons();
   if (IsRandomMode()) {
     BuildCandidates();

@@ -28,9 +28,11 @@
 #include "Screens/DialogAlbumPages.h"
 #include "Screens/DialogSelectAlbum.h"
 #include "Screens/DialogSelectMusic.h"
+#include "Screens/LobbyRules.h"
 #include "Screens/PlayerCard.h"
 #include "Screens/RoomRow.h"
 #include "Songs/SongList.h"
+#include "Songs/SongSelection.h"
 #include "Sound/SoundManager.h"
 #include "Screens/ScreenApp.h"
 #include "Utility/AppServices.h"
@@ -246,14 +248,16 @@ void StateWaiting::ShowDigits() {
 void StateWaiting::ApplyRandomSong() {
   CurrentRoom& room = m_Context.Room();
   ComputeFlagsByFreePlay(1);
-  const std::vector<room::RandomCandidate> candidates = room::BuildRandomCandidates(m_Context, room.m_nSong);
-  const int pick = room::PickRandomSong(m_Context, candidates, RandomNumber);
+  // The room's own limits are the planet's: the channel's song mode is in the songs' flags already.
+  const std::vector<songsel::RandomCandidate> candidates = songsel::BuildRandomCandidates(
+      m_Context.Songs(), songsel::RangeBitsOf(room.m_nSong), m_Context.data->m_nPlanet, 0);
+  const int pick = songsel::PickRandomSong(candidates, m_Context.Songs(), RandomNumber);
   if (pick < 0) {
     Notice("Please select available song");
     return;
   }
   room.m_nSong = (room.m_nSong & ~kSongIdMask) | (candidates[pick].songId & kSongIdMask);
-  room.m_byDifficulty = candidates[pick].difficulty;
+  room.m_byDifficulty = static_cast<uint8_t>(candidates[pick].difficulty);
   SendRequest(REQ_ROOM_SONG, 0);
 }
 
@@ -940,7 +944,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       } else {
         const SongEntry* entry = SongList::FindSong(room.m_nSong & kSongIdMask);
         if (entry && (entry->m_nFlags & SONG_FILES_READY) &&
-            !(entry->m_nFlags & room::DifficultyMask(room::CheckedDifficulty(room.m_byDifficulty)))) {
+            !(entry->m_nFlags & SongDifficultyFlag(room.m_byDifficulty))) {
           Notice(plat::Lit("您巳拥有音乐文件，但没有购买.请到歌曲商店购买."));
           break;
         }

@@ -1,5 +1,5 @@
 // The waiting room's rules, apart from the screen that shows them: which songs everyone in the room
-// can play (the catalogue's room flags), the random song and stage, the stage buttons and label,
+// can play (the catalogue's room flags), the random stage, the stage buttons and label,
 // the next free team, the host's rings, the song and album checks, what a new host changes, the
 // cards' marks and the countdown. They act on the records they are given (the game's own by
 // default), so that tests can hand them their own.
@@ -40,34 +40,12 @@ struct RoomContext {
   PlayerInfo* Record(int slot) const;
 };
 
-// The difficulty's mask: 0x1, 0x2, 0x4 for 0, 1, 2; 0 for any other value.
-uint32_t DifficultyMask(int difficulty);
-
 // Room flags. Intersection rule: each entry's room flags are its own flags cut to the song
 // flags of every other player who sent a song list (a player without the song leaves none), and
 // the slot bytes take those players' flags. Free-play rule: own flags, and the slot bytes take the
 // low byte of the own flags for every other player with a song list.
 void ComputeRoomFlags(const RoomContext& c);
 void ComputeFreePlayFlags(const RoomContext& c);
-
-// The difficulties that count for random songs on a planet: 0 only on planets 0 to 2, 0 and 1 on
-// planets 3 and 5, all three elsewhere.
-int PlanetDifficultyCount(int32_t planet);
-
-struct RandomCandidate {
-  uint32_t songId = 0;
-  uint32_t level = 0;
-  uint8_t difficulty = 0;
-  bool operator==(const RandomCandidate&) const = default;
-};
-// The songs of the room's level range bits (the top four bits of the song value) that the room and
-// the local player can play, in difficulty order, then catalogue order.
-std::vector<RandomCandidate> BuildRandomCandidates(const RoomContext& c, uint32_t songValue);
-// An index into the candidates, or -1 when there are none. A song played since the start is
-// passed over until every candidate has been played (then the played marks start again).
-// `random` gives a non-negative random number.
-int PickRandomSong(const RoomContext& c, const std::vector<RandomCandidate>& candidates,
-                   const std::function<uint32_t()>& random);
 
 // Stages. 1 to 14 a chosen stage, 0 none yet, 0x10000 or more a random stage.
 constexpr uint32_t kRandomStage = 0x10000;
