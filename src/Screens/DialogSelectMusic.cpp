@@ -338,9 +338,9 @@ void DialogSelectMusic::ChooseDifficulty(uint32_t difficulty) {
   }
   SelectTab(kFirstDifficulty, songsel::kDifficulties, id);
   m_nDifficulty = difficulty;
-  m_nRememberedId = GetSelectedId();
+  const uint32_t selected = GetSelectedId();
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
-  GoToSong(m_nRememberedId, false);
+  GoToSong(selected, false);
 }
 
 void DialogSelectMusic::GoToSong(uint32_t songId, bool selectExactly) {
@@ -471,9 +471,9 @@ void DialogSelectMusic::Sort(int type) {
   if (IsRandomMode() || m_bBlocked) return;
   s_bSortAscending = !s_bSortAscending;
   s_nSortType = type;
-  m_nRememberedId = GetSelectedId();
+  const uint32_t selected = GetSelectedId();
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
-  GoToSong(m_nRememberedId, true);
+  GoToSong(selected, true);
 }
 
 void DialogSelectMusic::ChangePage(int delta) {

@@ -555,7 +555,7 @@ void StateWaiting::TakeRingsFromRoom() {
   m_bToggleSuppress = false;
   m_bRingsInUse = m_Rings.TakeFromRoom(&m_bToggleSuppress);
   if (m_bRingsInUse) SetButtonState(ID_RING_TOGGLE, 1);
-  m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+  m_Rings.BuildRoomRings(CountedFlag);
 }
 
 void StateWaiting::ShowRing(int list, int direction) {
@@ -599,14 +599,14 @@ void StateWaiting::OnRingToggle() {
   auto reset = [this] {
     SetButtonState(ID_RING_TOGGLE, 0);
     m_Rings.Reset();
-    m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+    m_Rings.BuildRoomRings(CountedFlag);
     for (int k = 0; k < 3; ++k) ShowRing(k, 0);
   };
-  m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+  const bool countedRing = m_Rings.BuildRoomRings(CountedFlag);
   if (m_Context.Room().m_vRings.empty()) {
     reset();
   } else {
-    switch (room::DecideRingToggle(m_Context.Room(), m_bCountedRing)) {
+    switch (room::DecideRingToggle(m_Context.Room(), countedRing)) {
       case room::RingToggle::Allowed:
         break;
       case room::RingToggle::RandomSong:
@@ -656,7 +656,7 @@ void StateWaiting::OnCommand(uint32_t id) {
   } else if (id == ID_VIEWER) {
     if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_PAGE_VIEWER, CODE_VIEWER, nullptr, 0);
   } else if (id >= ID_RING_BUTTON && id < ID_RING_BUTTON + 6) {
-    if (!m_bRingsLocked) ShowRing(static_cast<int>(id - ID_RING_BUTTON) / 2, (id - ID_RING_BUTTON) % 2 ? 1 : -1);
+    ShowRing(static_cast<int>(id - ID_RING_BUTTON) / 2, (id - ID_RING_BUTTON) % 2 ? 1 : -1);
   } else if (id == ID_ALBUM_INFO && room.m_byMode == 2) {
     Effect(34);
     const std::string album = std::to_string(room.m_nAlbumId);
@@ -711,7 +711,6 @@ void StateWaiting::OnPress(uint32_t id) {
     if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_ANNOUNCER, CODE_ANNOUNCER, nullptr, 0);
   } else if (id == ID_CHAT_TARGET + 3) {
     SelectRadio(id, ID_CHAT_TARGET, 4);
-    m_szWhisper[0] = 0;
     if (g_pStateManager)
       g_pStateManager->RequestPopup(POPUP_WHISPER_TARGET, CODE_WHISPER, "Input Player's Nickname to whisper", 0);
   } else if (id == ID_OPTION || id == ID_OPTION + 1) {

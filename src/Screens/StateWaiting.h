@@ -152,12 +152,10 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   room::Countdown m_Countdown;
   std::unique_ptr<EditBox> m_pChat;
   ChatInput m_Chat{ChatScreen::Waiting};
-  intptr_t m_nAnnouncer = 0;  // the announcer dialog's value: lines << 8 | kind
-  char m_szWhisper[256] = {};
+  intptr_t m_nAnnouncer = 0;        // the announcer dialog's value: lines << 8 | kind
   Rect m_ListRows[kListRows] = {};  // the open selection dialog's rows, for the hover frame
   bool m_bListRowRects = false;
-  bool m_bRingsInUse = false, m_bCountedRing = false, m_bRingsSent = false, m_bToggleSuppress = false;
-  bool m_bRingsLocked = false;
+  bool m_bRingsInUse = false, m_bRingsSent = false, m_bToggleSuppress = false;
   bool m_bFreePlay = false;
   bool m_bSongFound = false, m_bMissingNoticeShown = false;
   bool m_bPassLineDue = false;
