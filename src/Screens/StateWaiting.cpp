@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Controls/Button.h"
 #include "Controls/EditBox.h"
@@ -439,7 +438,7 @@ void StateWaiting::RefreshCards() {
   const room::CardsResult result = room::ComputeCards(m_Context, m_bFreePlay);
   m_bSongFound = result.songFound;
   if (result.stop) return;
-  g_nPlaySetting = room::PlaySettingValue(room);
+  g_nPlaySetting = room.PlaySettingValue();
   SetFrame(ID_SETTING_ICON, g_nPlaySetting);
   if (result.hostLeaves) {
     LeaveRoom(result.hostLeaveByte == 2 ? plat::Lit("您身上的G币不够用来演奏专辑哦!")
@@ -880,13 +879,8 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       if (data == -1 || data == -2) {
         Notice(data == -1 ? "Reload it" : "SERVER FULL!", 3);
       } else if (data >= 0) {
-        const int left = room::ChargeAnnouncement(g_Inventory, m_nAnnouncer);
-        if (left <= 3) {
-          char line[64];
-          AddChatLine("Announcer/Speaker is about to run out", kLogColour);
-          std::snprintf(line, sizeof line, "Remaining item: %d", left);
-          AddChatLine(line, kLogColour);
-        }
+        for (const std::string& line : ChargeAnnouncement(static_cast<uint32_t>(m_nAnnouncer)))
+          AddChatLine(line.c_str(), kLogColour);
         m_nAnnouncer = 0;
       }
       break;
@@ -1032,7 +1026,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       RefreshCards();
       break;
     case EVT_ANNOUNCE:
-      ShowAnnouncement();
+      AddAnnouncementBalloons(dynamic_cast<BalloonList*>(FindControl(ID_BALLOONS)));
       break;
     default:
       break;

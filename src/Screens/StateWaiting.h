@@ -124,11 +124,10 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   void LeaveRoom(const char* notice);
   void ApplyRandomSong();
   void TeamPressed(int team);
-  // StateWaitingShow.cpp: the announcement on the balloon list; the flip-allowed flag and the IME
-  // on entering and leaving; the open album-information popup shows the room's album; the stage's
-  // two effect animations; the pictures of the chosen rings; the emoticons over the cards and the
-  // hover frame over the open song or album dialog's rows, drawn over everything each frame.
-  void ShowAnnouncement();
+  // StateWaitingShow.cpp: the flip-allowed flag and the IME on entering and leaving; the open
+  // album-information popup shows the room's album; the stage's two effect animations; the
+  // pictures of the chosen rings; the emoticons over the cards and the hover frame over the open
+  // song or album dialog's rows, drawn over everything each frame.
   void ShowOverSystemWindows(bool entering);
   void RefreshAlbumInfo();
   void ShowStageEffects(uint32_t stage);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Avatar/Inventory.h"
-#include "Game/KxnFormat.h"
 #include "Network/SongEntry.h"
 #include "Songs/SongList.h"
 
@@ -145,11 +143,6 @@ int NextFreeTeam(const RoomContext& c) {
   for (int team = 1; team <= ROOM_SLOTS; ++team)
     if (std::find(std::begin(taken), std::end(taken), team) == std::end(taken)) return team;
   return local;
-}
-
-int32_t PlaySettingValue(const CurrentRoom& room) {
-  const bool randomSong = room.m_byMode != 2 && (room.m_nSong >> 28) != 0;
-  return randomSong ? room.m_bySpeed + 31 : room.m_bySpeed + room.m_byDifficulty * 10 + 1;
 }
 
 const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId) {
@@ -365,38 +358,6 @@ void MarkRingsUnused(std::vector<RingEntry>& rings) {
     ring.m_nValue |= 0x80000000u;
     ring.m_wCount = 0;
   }
-}
-
-uint32_t AnnouncerKindItem(int kind) {
-  switch (kind) {
-    case 1:
-      return 862;
-    case 2:
-      return 863;
-    case 3:
-      return 861;
-    default:
-      return 0;
-  }
-}
-
-int ChargeAnnouncement(Inventory& inventory, intptr_t announcerValue) {
-  constexpr int32_t kAnnouncers[2] = {860, 896};
-  int32_t uses = static_cast<int32_t>((static_cast<uint32_t>(announcerValue) >> 8) & 0xFFFF);
-  for (int i = 0; i < INVENTORY_SLOT_COUNT && uses > 0; ++i) {
-    const int32_t id = inventory.GetSlot(i).m_nItemId;
-    if (id != kAnnouncers[0] && id != kAnnouncers[1]) continue;
-    const int first = inventory.FindItem(id);
-    const int32_t count = inventory.GetCount(id);
-    const int32_t used = std::min(count, uses);
-    inventory.SetSlot(first, id, count - used);
-    uses -= used;
-  }
-  const int left = inventory.GetCount(kAnnouncers[0]) + inventory.GetCount(kAnnouncers[1]);
-  const int32_t kindItem = static_cast<int32_t>(AnnouncerKindItem(static_cast<int>(announcerValue & 0xFF)));
-  const int slot = kindItem != 0 ? inventory.FindItem(kindItem) : -1;
-  if (slot >= 0) inventory.SetSlot(slot, kindItem, std::max(0, inventory.GetSlot(slot).m_nCount - 1));
-  return left;
 }
 
 Countdown::Step Countdown::Update(uint32_t now) {

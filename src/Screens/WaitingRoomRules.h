@@ -13,18 +13,11 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 
-class Inventory;
-
 namespace room {
 
-// Values from the server are used as indexes only within these bounds.
-constexpr int kDifficulties = 3;
-// The slot a server value names, or -1 outside 0 to 7.
+// Values from the server are used as indexes only within these bounds: the slot a server value
+// names, or -1 outside 0 to 7.
 constexpr int CheckedSlot(intptr_t value) { return value >= 0 && value < ROOM_SLOTS ? static_cast<int>(value) : -1; }
-// The difficulty a server value names, or -1 outside 0 to 2.
-constexpr int CheckedDifficulty(intptr_t value) {
-  return value >= 0 && value < kDifficulties ? static_cast<int>(value) : -1;
-}
 
 // The records the rules read and change.
 struct RoomContext {
@@ -77,10 +70,6 @@ bool EmoticonStarts(uint32_t code, bool ownPlaying, bool anyPlaying, uint32_t& l
 // The team F2 gives: the local team when no other player has it, else the smallest team nobody
 // else has (the local team when all are taken); 0 (no change) when the player is alone.
 int NextFreeTeam(const RoomContext& c);
-
-// The difficulty-and-speed value of the room: the icon's frame and the play setting the game's
-// start is checked against.
-int32_t PlaySettingValue(const CurrentRoom& room);
 
 // Albums. The current planet's album of that id; null for planet 8 ("none") or an unknown id.
 const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId);
@@ -152,14 +141,6 @@ enum class RingToggle { Allowed, ResetSilently, RandomSong, CoupleRoom, VersusRo
 RingToggle DecideRingToggle(const CurrentRoom& room, bool countedRing);
 // Before 4023 goes out with the rings not in use, every entry is marked as not used.
 void MarkRingsUnused(std::vector<RingEntry>& rings);
-
-// The announcer item that an accepted announcement of a kind uses up: kind 1 862, kind 2 863,
-// kind 3 861 (the lobby's); 0 for any other kind.
-uint32_t AnnouncerKindItem(int kind);
-// An accepted announcement uses up what it cost: the number of uses (bits 8 to 23 of the
-// announcer value) from the announcer items 860 and 896 in slot order, then one item of the
-// announcer's kind (the low byte). Returns the announcer items left.
-int ChargeAnnouncement(Inventory& inventory, intptr_t announcerValue);
 
 // The five-second countdown after the game's start: lines at 5, 4, 3, 2 and 1, one a second, then
 // the play screen of the room's mode.

@@ -1,13 +1,12 @@
 // The waiting room's rules as tables: who can play the room's song (room flags by both rules),
 // random songs by level range and planet, the random pick, stages (buttons, label, effects), the
-// next free team, the album and song checks, the new host's song, the cards' marks, the rings, the
-// announcer item and the countdown.
+// next free team, the album and song checks, the new host's song, the cards' marks, the rings and
+// the countdown.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "Avatar/Inventory.h"
 #include "Game/KxnFormat.h"
 #include "Screens/WaitingRoomRules.h"
 #include "Songs/SongList.h"
@@ -410,37 +409,6 @@ TEST_F(RoomRules, RingsAreSelectedBuiltAndAllowedByTheRoom) {
   EXPECT_EQ(list[0].m_wCount, 0);
 }
 
-TEST(RoomAnnouncer, AnAcceptedAnnouncementUsesUpItsUsesAndOneItemOfItsKind) {
-  struct Case {
-    int a860, a896, kind862, uses, kind;
-    int want860, want896, want862, left;
-  } cases[] = {
-      {5, 2, 3, 2, 1, 3, 2, 2, 5},  // taken from the first announcer item
-      {1, 4, 1, 3, 1, 0, 2, 0, 2},  // then from the next
-      {0, 0, 2, 1, 1, 0, 0, 1, 0},  // nothing to take the uses from: the kind's item still goes
-      {2, 0, 2, 1, 2, 1, 0, 2, 1},  // kind 2 uses 863, which the bag does not hold
-  };
-  for (const Case& k : cases) {
-    Inventory bag;
-    bag.SetSlot(0, 860, k.a860);
-    bag.SetSlot(1, 862, k.kind862);
-    bag.SetSlot(2, 896, k.a896);
-    const int left = room::ChargeAnnouncement(bag, k.uses << 8 | k.kind);
-    EXPECT_EQ(bag.GetCount(860), k.want860) << k.uses;
-    EXPECT_EQ(bag.GetCount(896), k.want896) << k.uses;
-    EXPECT_EQ(bag.GetCount(862), k.want862) << k.uses;
-    EXPECT_EQ(left, k.left) << k.uses;
-  }
-}
-
-TEST(RoomAnnouncer, EachKindUsesUpItsOwnItem) {
-  EXPECT_EQ(room::AnnouncerKindItem(1), 862u);  // as in the lobby
-  EXPECT_EQ(room::AnnouncerKindItem(2), 863u);
-  EXPECT_EQ(room::AnnouncerKindItem(3), 861u);
-  EXPECT_EQ(room::AnnouncerKindItem(0), 0u);
-  EXPECT_EQ(room::AnnouncerKindItem(4), 0u);
-}
-
 TEST(RoomCountdown, FiveLinesOneSecondApartThenThePlayScreenOfTheMode) {
   room::Countdown countdown;
   countdown.Start(10000);
@@ -494,18 +462,6 @@ TEST(RoomEmoticons, AnEmoticonWaitsOnlyForItselfAndForItsOwnSendersLast) {
   EXPECT_STREQ(room::EmoticonFile(19), "Emoticon_ByDegrees.kxs");
   EXPECT_EQ(room::EmoticonFile(20), nullptr);
   EXPECT_EQ(room::EmoticonFile(-1), nullptr);
-}
-
-TEST(RoomSetting, TheDifficultyAndSpeedValue) {
-  CurrentRoom r;
-  r.m_bySpeed = 3;
-  r.m_byDifficulty = 2;
-  r.m_nSong = 5;
-  EXPECT_EQ(room::PlaySettingValue(r), 24);
-  r.m_nSong = 0x20000005;
-  EXPECT_EQ(room::PlaySettingValue(r), 34);
-  r.m_byMode = 2;
-  EXPECT_EQ(room::PlaySettingValue(r), 24);
 }
 
 }  // namespace
