@@ -121,10 +121,7 @@ void OnGameStart(HandlerContext& c, Packet& p) {
   PlayerInfo& me = *c.me;
   me.m_nPlaySeed = reply.m_nSeed;
   // The room's setting must be the one the waiting room showed.
-  const CurrentRoom& room = c.data->m_Room;
-  const bool randomSong = room.m_byMode != 2 && (room.m_nSong >> 28) != 0;
-  const int32_t setting = randomSong ? room.m_bySpeed + 31 : room.m_bySpeed + room.m_byDifficulty * 10 + 1;
-  if (*c.playSetting != setting) {
+  if (*c.playSetting != c.data->m_Room.PlaySettingValue()) {
     Notice(c, POPUP_CODE_QUIT, kTextAbuse);
     return;
   }

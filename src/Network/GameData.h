@@ -133,6 +133,14 @@ struct CurrentRoom {
   uint16_t m_wRoomWord = 0;
   uint32_t m_nAlbumId = 0;
 
+  // The difficulty-and-speed value: the frame of the waiting room's icon, and the play setting the
+  // game's start is checked against. A random song (outside album rooms) counts from 31, any other
+  // song by its difficulty.
+  int32_t PlaySettingValue() const {
+    const bool randomSong = m_byMode != 2 && (m_nSong >> 28) != 0;
+    return randomSong ? m_bySpeed + 31 : m_bySpeed + m_byDifficulty * 10 + 1;
+  }
+
   // Zeroes every field after emptying the ring list.
   void Zero() {
     m_vRings.clear();

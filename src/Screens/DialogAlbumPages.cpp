@@ -65,7 +65,7 @@ void AlbumPageDialog::FillPage(const AlbumRecord& album) {
     auto* label = dynamic_cast<Label*>(FindControl(m_Ids.firstSong + static_cast<uint32_t>(i - 1)));
     if (label == nullptr) continue;
     const AlbumSong& song = album.m_Songs[i - 1];
-    const SongEntry* entry = song.m_nSongId != 0 ? songsel::FindIn(g_GameData.m_vSongs, song.m_nSongId) : nullptr;
+    const SongEntry* entry = song.m_nSongId != 0 ? SongList::FindSong(song.m_nSongId) : nullptr;
     if (entry == nullptr) {
       label->SetText("");
       continue;

@@ -143,7 +143,6 @@ int DialogSelectAlbum::SelectRow(uint32_t rowId) {
   if (m_vAlbums.empty() || index >= m_vAlbums.size()) return 0;
   const AlbumRecord& album = m_vAlbums[index];
   m_nSelected = static_cast<int32_t>(index);
-  m_bHasSelection = true;
   MoveBar(0);
   m_bPlayable = 1;
   m_nSelectedId = album.m_nAlbumId;
@@ -173,7 +172,7 @@ int DialogSelectAlbum::SelectRow(uint32_t rowId) {
       ShowIcon(icon, 0);
       continue;
     }
-    const SongEntry* entry = songsel::FindIn(g_GameData.m_vSongs, song.m_nSongId);
+    const SongEntry* entry = SongList::FindSong(song.m_nSongId);
     if (entry == nullptr) {
       SetOutlined(label, "", songsel::kColourPlayable, false);
       continue;

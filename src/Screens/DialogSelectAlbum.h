@@ -80,5 +80,4 @@ class DialogSelectAlbum : public SelectionDialog {
   uint32_t m_nSelectedId = 0;
   int m_nSpeed = 0;
   int32_t m_bPlayable = 1;
-  bool m_bHasSelection = false;  // a row of the list was selected
 };

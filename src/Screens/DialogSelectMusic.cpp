@@ -126,12 +126,7 @@ void DialogSelectMusic::Refresh(int reset) {
   m_vList = songsel::FilterGenre(m_vCopy, songsel::kGenreAll);
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
   const uint32_t roomSong = g_GameData.m_Room.m_nSong & 0x0FFFFFFF;
-  m_nSelected = -1;
-  for (size_t i = 0; i < m_vCopy.size(); ++i)
-    if (roomSong != 0 && SameSong(m_vCopy[i].GetSongId(), roomSong)) {
-      m_nSelected = static_cast<int>(i);
-      break;
-    }
+  m_nSelected = roomSong != 0 ? SongList::FindSongIndex(m_vCopy, roomSong) : -1;
   ShowRangeButtons();
   if (IsRandomMode()) {
     BuildCandidates();
@@ -343,9 +338,9 @@ void DialogSelectMusic::ChooseDifficulty(uint32_t difficulty) {
   }
   SelectTab(kFirstDifficulty, songsel::kDifficulties, id);
   m_nDifficulty = difficulty;
-  m_nRememberedId = GetSelectedId();
+  const uint32_t selected = GetSelectedId();
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
-  GoToSong(m_nRememberedId, false);
+  GoToSong(selected, false);
 }
 
 void DialogSelectMusic::GoToSong(uint32_t songId, bool selectExactly) {
@@ -476,9 +471,9 @@ void DialogSelectMusic::Sort(int type) {
   if (IsRandomMode() || m_bBlocked) return;
   s_bSortAscending = !s_bSortAscending;
   s_nSortType = type;
-  m_nRememberedId = GetSelectedId();
+  const uint32_t selected = GetSelectedId();
   songsel::SortSongs(m_vList, m_vCopy, s_nSortType, s_bSortAscending, m_nDifficulty);
-  GoToSong(m_nRememberedId, true);
+  GoToSong(selected, true);
 }
 
 void DialogSelectMusic::ChangePage(int delta) {

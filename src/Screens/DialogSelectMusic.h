@@ -126,7 +126,6 @@ class DialogSelectMusic : public SelectionDialog {
   int m_nCandidateSongs = 0;
   int m_nPicked = -1;
   bool m_bBlocked = false;
-  uint32_t m_nRememberedId = 0;
   int m_bRingFlag = 0;
   DXPictureSurface* m_pPreview = nullptr;  // in surface group 0 while shown
 

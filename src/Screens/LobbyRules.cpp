@@ -8,6 +8,7 @@
 
 #include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
+#include "Controls/Label.h"
 #include "Network/GameData.h"
 #include "Screens/ChatDialogs.h"
 #include "Songs/SongList.h"
@@ -221,6 +222,13 @@ bool AnnouncementColour(uint32_t kind, uint32_t& colour) {
   return true;
 }
 
+void AddAnnouncementBalloons(BalloonList* balloons) {
+  uint32_t colour = 0;
+  if (!AnnouncementColour(g_GameData.m_byAnnounceKind, colour) || balloons == nullptr) return;
+  const char* text = g_GameData.m_strAnnounce.GetText();
+  for (const std::string& line : SplitAnnouncement(text != nullptr ? text : "")) balloons->Add(line.c_str(), colour);
+}
+
 bool GiftSelection::Add(uint32_t giftId) {
   if (std::find(m_vIds.begin(), m_vIds.end(), giftId) != m_vIds.end()) return false;
   m_vIds.push_back(giftId);
@@ -281,4 +289,13 @@ void UseAnnouncerKindItem(uint32_t kind) {
   const int slot = g_Inventory.FindItem(items[kind]);
   if (slot < 0) return;
   if (g_Inventory.GetSlot(slot).m_nCount > 0) g_Inventory.AddCount(slot, -1);
+}
+
+std::vector<std::string> ChargeAnnouncement(uint32_t announcerValue) {
+  const int32_t left = ConsumeAnnouncerItems(announcerValue);
+  UseAnnouncerKindItem(announcerValue & 0xF);
+  if (left > 3) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "Remaining item: %d", left);
+  return {"Announcer/Speaker is about to run out", text};
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class BalloonList;
 struct AlbumRecord;
 struct RoomEntry;
 
@@ -73,6 +74,9 @@ class RoomPager {
 std::vector<std::string> SplitAnnouncement(const std::string& text);
 // The balloon colour of an announcement kind (0 to 3); false for kinds that are not shown.
 bool AnnouncementColour(uint32_t kind, uint32_t& colour);
+// The announcement the server sent last (the global data block's), one balloon a line in its
+// kind's colour; nothing for a kind that is not shown, or without balloons.
+void AddAnnouncementBalloons(BalloonList* balloons);
 
 // The gifts the player selected in the gift list: each id once, however often the list pages past
 // it, and given back (emptied) once they are accepted.
@@ -100,3 +104,7 @@ int32_t ConsumeAnnouncerItems(uint32_t announcerValue);
 // One item of the announcer kind (1: 862, 2: 863, 3: 861) is used up from the first bag slot holding
 // it; nothing when none does.
 void UseAnnouncerKindItem(uint32_t kind);
+// What the server's acceptance of an announcement does with the bag: the announcer items and then
+// the item of its kind are used up. The chat lines that follow: a warning and the count when three
+// or fewer announcer items are left, none otherwise.
+std::vector<std::string> ChargeAnnouncement(uint32_t announcerValue);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Platform/Text.h"
+#include "Songs/SongList.h"
 
 namespace roomrules {
 
@@ -47,27 +48,10 @@ uint32_t CheckLevels(int low, int high, bool rangeOn, uint8_t mode) {
   return 0;
 }
 
-uint32_t DifficultyFlag(uint32_t difficulty) {
-  static constexpr uint32_t kMasks[kDifficulties] = {SONG_FLAG_DIFF1, SONG_FLAG_DIFF2, SONG_FLAG_DIFF3};
-  return difficulty < kDifficulties ? kMasks[difficulty] : 0;
-}
-
-namespace {
-
-const SongEntry* FindIn(const std::vector<SongEntry>& songs, uint32_t id) {
-  for (const SongEntry& song : songs)
-    if (SameSong(song.GetSongId(), id)) return &song;
-  return nullptr;
-}
-
-}  // namespace
-
 bool IsAlbumSlotPlayable(const AlbumSong& slot, const std::vector<SongEntry>& songs) {
   if (slot.m_nSongId == 0) return true;
-  const uint32_t flag = DifficultyFlag(slot.m_wDifficulty);
-  if (flag == 0) return false;  // a difficulty nobody can play
-  const SongEntry* song = FindIn(songs, slot.m_nSongId);
-  return song && (song->m_nFlags & SONG_FILES_READY) && (song->m_nFlags & flag);
+  const SongEntry* song = SongList::FindSong(songs, slot.m_nSongId);
+  return song && SongPlayableAt(song->m_nFlags, slot.m_wDifficulty);
 }
 
 bool IsAlbumPlayable(const AlbumRecord& album, const std::vector<SongEntry>& songs) {

@@ -17,7 +17,6 @@ constexpr int kPasswordMax = 12;     // characters of a room password
 constexpr int kLevelDigits = 3;      // a level box takes three digits while the range is on
 constexpr int kLowestLevel = 1;
 constexpr int kHighestLevel = 100;
-constexpr int kDifficulties = 3;  // 0 to 2
 
 // String-table entries of the creation checks.
 constexpr uint32_t kEntryNoTitle = 78;
@@ -41,11 +40,8 @@ int ParseLevel(const char* text);
 // string-table entry of the first complaint, 0 when there is none.
 uint32_t CheckLevels(int low, int high, bool rangeOn, uint8_t mode);
 
-// The song flag of a difficulty 0 to 2; 0 for any other difficulty, which nobody can play.
-uint32_t DifficultyFlag(uint32_t difficulty);
-
 // An album slot is empty or names a catalogue song whose files are there and whose difficulty is
-// playable.
+// playable (never one above 2).
 bool IsAlbumSlotPlayable(const AlbumSong& slot, const std::vector<SongEntry>& songs);
 bool IsAlbumPlayable(const AlbumRecord& album, const std::vector<SongEntry>& songs);
 

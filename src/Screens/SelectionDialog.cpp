@@ -1,6 +1,7 @@
 // The row bar of the selection dialogs and their waiting room.
 #include "Screens/SelectionDialog.h"
 
+#include "Controls/ControlImage.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
 #include "Display/DisplayManager.h"
@@ -38,11 +39,10 @@ void SelectionDialog::MoveBar(int frame) {
 
 DXSurface* SelectionDialog::LoadImage(const char* name) {
   if (!g_pStateManager || !g_pSurfaceManager) return nullptr;
-  DXSurface* image = nullptr;
   g_pStateManager->OpenArchive(1);
-  g_pSurfaceManager->LoadSurface(&image, name, 1, SURFACE_GROUP_SCREEN);
+  DXSurface* image = controls::LoadSurface(name, 1, SURFACE_GROUP_SCREEN);
   g_pStateManager->CloseArchive(1);
-  return image && g_pSurfaceManager->Contains(image, SURFACE_GROUP_SCREEN) ? image : nullptr;
+  return image;
 }
 
 void SelectionDialog::ShowPicture(uint32_t id, DXSurface* image, uint16_t drawMode) {

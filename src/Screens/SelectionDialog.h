@@ -14,6 +14,9 @@ class DXSurface;
 class SelectionDialog : public Dialog {
  public:
   int Release() override;
+  // An image of the interface archive (opened for the load) in surface group 0; null when it
+  // cannot be loaded. The waiting room under the dialogs loads its pictures so too.
+  static DXSurface* LoadImage(const char* name);
 
  protected:
   // The bar sprite of that name from the interface archive, drawn at (x, y) half transparent and
@@ -21,8 +24,6 @@ class SelectionDialog : public Dialog {
   void ShowBar(const char* name, int x, int y);
   // Frame n marks row n (from 1); 0 marks none.
   void MoveBar(int frame);
-  // An image of the interface archive in surface group 0; null when it cannot be loaded.
-  static DXSurface* LoadImage(const char* name);
   // The image on the control's drawable at the control's rectangle, its first frame showing.
   void ShowPicture(uint32_t id, DXSurface* image, uint16_t drawMode);
   // The waiting room under the dialog; null on any other screen.

@@ -544,29 +544,13 @@ void StateLobby::OnScrollBack(uint32_t controlId, intptr_t, intptr_t delta) {
   if (ChatLog* log = GetChatLog()) log->Scroll(static_cast<int32_t>(delta));
 }
 
-void StateLobby::ShowAnnouncement() {
-  uint32_t colour = 0;
-  if (!AnnouncementColour(g_GameData.m_byAnnounceKind, colour)) return;
-  auto* balloons = dynamic_cast<BalloonList*>(FindControl(ID_BALLOONS));
-  if (balloons == nullptr) return;
-  const char* text = g_GameData.m_strAnnounce.GetText();
-  for (const std::string& line : SplitAnnouncement(text != nullptr ? text : "")) balloons->Add(line.c_str(), colour);
-}
-
 void StateLobby::OnMegaphone(int32_t value) {
   if (value < 0) {
     if (value == -1) RequestNotice("Reload it", 3);
     if (value == -2) RequestNotice("SERVER FULL!", 3);
     return;
   }
-  const int32_t left = ConsumeAnnouncerItems(m_nAnnouncer);
-  if (left <= 3) {
-    AddChatLine("Announcer/Speaker is about to run out", kNoticeColour);
-    char text[64];
-    std::snprintf(text, sizeof text, "Remaining item: %d", left);
-    AddChatLine(text, kNoticeColour);
-  }
-  UseAnnouncerKindItem(m_nAnnouncer & 0xF);
+  for (const std::string& line : ChargeAnnouncement(m_nAnnouncer)) AddChatLine(line.c_str(), kNoticeColour);
   m_nAnnouncer = 0;
 }
 
@@ -605,7 +589,7 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
       break;
     }
     case EVT_ANNOUNCE:
-      ShowAnnouncement();
+      AddAnnouncementBalloons(dynamic_cast<BalloonList*>(FindControl(ID_BALLOONS)));
       break;
     case ACK_MEGAPHONE:
       OnMegaphone(static_cast<int32_t>(data));

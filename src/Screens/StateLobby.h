@@ -112,7 +112,6 @@ class StateLobby : public State, public ChatHost {
   RoomRow* Row(int i);
   void SetFilterButtons(bool filterOn);
   void ShowChannel();
-  void ShowAnnouncement();
   void OnMegaphone(int32_t value);
   void TakeTextLines();
   void DrawRowBackgrounds(DXSurface* back);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Controls/Button.h"
 #include "Controls/EditBox.h"
@@ -28,9 +27,11 @@
 #include "Screens/DialogAlbumPages.h"
 #include "Screens/DialogSelectAlbum.h"
 #include "Screens/DialogSelectMusic.h"
+#include "Screens/LobbyRules.h"
 #include "Screens/PlayerCard.h"
 #include "Screens/RoomRow.h"
 #include "Songs/SongList.h"
+#include "Songs/SongSelection.h"
 #include "Sound/SoundManager.h"
 #include "Screens/ScreenApp.h"
 #include "Utility/AppServices.h"
@@ -246,14 +247,16 @@ void StateWaiting::ShowDigits() {
 void StateWaiting::ApplyRandomSong() {
   CurrentRoom& room = m_Context.Room();
   ComputeFlagsByFreePlay(1);
-  const std::vector<room::RandomCandidate> candidates = room::BuildRandomCandidates(m_Context, room.m_nSong);
-  const int pick = room::PickRandomSong(m_Context, candidates, RandomNumber);
+  // The room's own limits are the planet's: the channel's song mode is in the songs' flags already.
+  const std::vector<songsel::RandomCandidate> candidates = songsel::BuildRandomCandidates(
+      m_Context.Songs(), songsel::RangeBitsOf(room.m_nSong), m_Context.data->m_nPlanet, 0);
+  const int pick = songsel::PickRandomSong(candidates, m_Context.Songs(), RandomNumber);
   if (pick < 0) {
     Notice("Please select available song");
     return;
   }
   room.m_nSong = (room.m_nSong & ~kSongIdMask) | (candidates[pick].songId & kSongIdMask);
-  room.m_byDifficulty = candidates[pick].difficulty;
+  room.m_byDifficulty = static_cast<uint8_t>(candidates[pick].difficulty);
   SendRequest(REQ_ROOM_SONG, 0);
 }
 
@@ -435,7 +438,7 @@ void StateWaiting::RefreshCards() {
   const room::CardsResult result = room::ComputeCards(m_Context, m_bFreePlay);
   m_bSongFound = result.songFound;
   if (result.stop) return;
-  g_nPlaySetting = room::PlaySettingValue(room);
+  g_nPlaySetting = room.PlaySettingValue();
   SetFrame(ID_SETTING_ICON, g_nPlaySetting);
   if (result.hostLeaves) {
     LeaveRoom(result.hostLeaveByte == 2 ? plat::Lit("您身上的G币不够用来演奏专辑哦!")
@@ -551,7 +554,7 @@ void StateWaiting::TakeRingsFromRoom() {
   m_bToggleSuppress = false;
   m_bRingsInUse = m_Rings.TakeFromRoom(&m_bToggleSuppress);
   if (m_bRingsInUse) SetButtonState(ID_RING_TOGGLE, 1);
-  m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+  m_Rings.BuildRoomRings(CountedFlag);
 }
 
 void StateWaiting::ShowRing(int list, int direction) {
@@ -595,14 +598,14 @@ void StateWaiting::OnRingToggle() {
   auto reset = [this] {
     SetButtonState(ID_RING_TOGGLE, 0);
     m_Rings.Reset();
-    m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+    m_Rings.BuildRoomRings(CountedFlag);
     for (int k = 0; k < 3; ++k) ShowRing(k, 0);
   };
-  m_bCountedRing = m_Rings.BuildRoomRings(CountedFlag);
+  const bool countedRing = m_Rings.BuildRoomRings(CountedFlag);
   if (m_Context.Room().m_vRings.empty()) {
     reset();
   } else {
-    switch (room::DecideRingToggle(m_Context.Room(), m_bCountedRing)) {
+    switch (room::DecideRingToggle(m_Context.Room(), countedRing)) {
       case room::RingToggle::Allowed:
         break;
       case room::RingToggle::RandomSong:
@@ -652,7 +655,7 @@ void StateWaiting::OnCommand(uint32_t id) {
   } else if (id == ID_VIEWER) {
     if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_PAGE_VIEWER, CODE_VIEWER, nullptr, 0);
   } else if (id >= ID_RING_BUTTON && id < ID_RING_BUTTON + 6) {
-    if (!m_bRingsLocked) ShowRing(static_cast<int>(id - ID_RING_BUTTON) / 2, (id - ID_RING_BUTTON) % 2 ? 1 : -1);
+    ShowRing(static_cast<int>(id - ID_RING_BUTTON) / 2, (id - ID_RING_BUTTON) % 2 ? 1 : -1);
   } else if (id == ID_ALBUM_INFO && room.m_byMode == 2) {
     Effect(34);
     const std::string album = std::to_string(room.m_nAlbumId);
@@ -707,7 +710,6 @@ void StateWaiting::OnPress(uint32_t id) {
     if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_ANNOUNCER, CODE_ANNOUNCER, nullptr, 0);
   } else if (id == ID_CHAT_TARGET + 3) {
     SelectRadio(id, ID_CHAT_TARGET, 4);
-    m_szWhisper[0] = 0;
     if (g_pStateManager)
       g_pStateManager->RequestPopup(POPUP_WHISPER_TARGET, CODE_WHISPER, "Input Player's Nickname to whisper", 0);
   } else if (id == ID_OPTION || id == ID_OPTION + 1) {
@@ -877,13 +879,8 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       if (data == -1 || data == -2) {
         Notice(data == -1 ? "Reload it" : "SERVER FULL!", 3);
       } else if (data >= 0) {
-        const int left = room::ChargeAnnouncement(g_Inventory, m_nAnnouncer);
-        if (left <= 3) {
-          char line[64];
-          AddChatLine("Announcer/Speaker is about to run out", kLogColour);
-          std::snprintf(line, sizeof line, "Remaining item: %d", left);
-          AddChatLine(line, kLogColour);
-        }
+        for (const std::string& line : ChargeAnnouncement(static_cast<uint32_t>(m_nAnnouncer)))
+          AddChatLine(line.c_str(), kLogColour);
         m_nAnnouncer = 0;
       }
       break;
@@ -940,7 +937,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       } else {
         const SongEntry* entry = SongList::FindSong(room.m_nSong & kSongIdMask);
         if (entry && (entry->m_nFlags & SONG_FILES_READY) &&
-            !(entry->m_nFlags & room::DifficultyMask(room::CheckedDifficulty(room.m_byDifficulty)))) {
+            !(entry->m_nFlags & SongDifficultyFlag(room.m_byDifficulty))) {
           Notice(plat::Lit("您巳拥有音乐文件，但没有购买.请到歌曲商店购买."));
           break;
         }
@@ -1029,7 +1026,7 @@ void StateWaiting::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       RefreshCards();
       break;
     case EVT_ANNOUNCE:
-      ShowAnnouncement();
+      AddAnnouncementBalloons(dynamic_cast<BalloonList*>(FindControl(ID_BALLOONS)));
       break;
     default:
       break;

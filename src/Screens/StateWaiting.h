@@ -124,11 +124,10 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   void LeaveRoom(const char* notice);
   void ApplyRandomSong();
   void TeamPressed(int team);
-  // StateWaitingShow.cpp: the announcement on the balloon list; the flip-allowed flag and the IME
-  // on entering and leaving; the open album-information popup shows the room's album; the stage's
-  // two effect animations; the pictures of the chosen rings; the emoticons over the cards and the
-  // hover frame over the open song or album dialog's rows, drawn over everything each frame.
-  void ShowAnnouncement();
+  // StateWaitingShow.cpp: the flip-allowed flag and the IME on entering and leaving; the open
+  // album-information popup shows the room's album; the stage's two effect animations; the
+  // pictures of the chosen rings; the emoticons over the cards and the hover frame over the open
+  // song or album dialog's rows, drawn over everything each frame.
   void ShowOverSystemWindows(bool entering);
   void RefreshAlbumInfo();
   void ShowStageEffects(uint32_t stage);
@@ -152,12 +151,10 @@ class StateWaiting : public State, public SelectionHost, public ChatHost {
   room::Countdown m_Countdown;
   std::unique_ptr<EditBox> m_pChat;
   ChatInput m_Chat{ChatScreen::Waiting};
-  intptr_t m_nAnnouncer = 0;  // the announcer dialog's value: lines << 8 | kind
-  char m_szWhisper[256] = {};
+  intptr_t m_nAnnouncer = 0;        // the announcer dialog's value: lines << 8 | kind
   Rect m_ListRows[kListRows] = {};  // the open selection dialog's rows, for the hover frame
   bool m_bListRowRects = false;
-  bool m_bRingsInUse = false, m_bCountedRing = false, m_bRingsSent = false, m_bToggleSuppress = false;
-  bool m_bRingsLocked = false;
+  bool m_bRingsInUse = false, m_bRingsSent = false, m_bToggleSuppress = false;
   bool m_bFreePlay = false;
   bool m_bSongFound = false, m_bMissingNoticeShown = false;
   bool m_bPassLineDue = false;

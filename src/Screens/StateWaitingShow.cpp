@@ -1,5 +1,5 @@
-// The waiting room's announcements, its presentation while the system's windows are over the game,
-// the album-information popup it keeps up to date, the stage's two effect animations, the chosen
+// The waiting room's presentation while the system's windows are over the game, the
+// album-information popup it keeps up to date, the stage's two effect animations, the chosen
 // rings' pictures, and what it draws over everything each frame: the emoticons over the speakers'
 // cards and the hover frame over the rows of an open song or album dialog.
 #include <algorithm>
@@ -13,15 +13,14 @@
 #include "Display/Display.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
-#include "Display/SurfaceManager.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Screens/DialogAlbumPages.h"
 #include "Screens/DialogSelectAlbum.h"
 #include "Screens/DialogSelectMusic.h"
 #include "Screens/PlayerCard.h"
+#include "Screens/SelectionDialog.h"
 #include "Screens/SongRow.h"
-#include "Screens/LobbyRules.h"
 #include "Screens/StateWaiting.h"
 #include "Screens/WaitingRoomRules.h"
 #include "Utility/ScreenHooks.h"
@@ -47,25 +46,7 @@ bool Inside(const CursorPos& p, const Rect& r) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-DXSurface* LoadScreenSprite(const std::string& name) {
-  if (!g_pStateManager || !g_pSurfaceManager) return nullptr;
-  DXSurface* image = nullptr;
-  g_pStateManager->OpenArchive(1);
-  g_pSurfaceManager->LoadSurface(&image, name.c_str(), 1, SURFACE_GROUP_SCREEN);
-  g_pStateManager->CloseArchive(1);
-  return image && g_pSurfaceManager->Contains(image, SURFACE_GROUP_SCREEN) ? image : nullptr;
-}
-
 }  // namespace
-
-void StateWaiting::ShowAnnouncement() {
-  uint32_t colour = 0;
-  if (!AnnouncementColour(g_GameData.m_byAnnounceKind, colour)) return;
-  auto* balloons = dynamic_cast<BalloonList*>(FindControl(waiting::ID_BALLOONS));
-  if (balloons == nullptr) return;
-  const char* text = g_GameData.m_strAnnounce.GetText();
-  for (const std::string& line : SplitAnnouncement(text != nullptr ? text : "")) balloons->Add(line.c_str(), colour);
-}
 
 void StateWaiting::ShowOverSystemWindows(bool entering) {
   if (!entering)
@@ -84,7 +65,7 @@ void StateWaiting::ShowStageEffects(uint32_t stage) {
     Control* image = FindControl(waiting::ID_STAGE_EFFECT + k);
     Drawable* drawable = image ? image->GetDrawable() : nullptr;
     if (drawable == nullptr) continue;
-    DXSurface* sprite = LoadScreenSprite(room::StageEffectName(stage, static_cast<int>(k) + 1));
+    DXSurface* sprite = SelectionDialog::LoadImage(room::StageEffectName(stage, static_cast<int>(k) + 1).c_str());
     if (sprite == nullptr) continue;  // the image keeps what it shows
     const Rect rect = image->GetRect();
     drawable->AttachSurface(sprite, rect.left, rect.top, 0, DRAWMODE_KEYED, nullptr);
@@ -127,12 +108,12 @@ void StateWaiting::LoadRoomPictures() {
     });
     g_pDisplayManager->AddDrawable(m_pOverlay, 0);
   }
-  m_pMusicHover = LoadScreenSprite("Dialog_SelectMusicMM.kxs");
-  m_pAlbumHover = LoadScreenSprite("Dialog_SelectAlbumOver.kxs");
-  m_pNoRing = LoadScreenSprite("Wait_No_skill_Image.kxs");
+  m_pMusicHover = SelectionDialog::LoadImage("Dialog_SelectMusicMM.kxs");
+  m_pAlbumHover = SelectionDialog::LoadImage("Dialog_SelectAlbumOver.kxs");
+  m_pNoRing = SelectionDialog::LoadImage("Wait_No_skill_Image.kxs");
   for (int k = 0; k < room::kEmoticons; ++k) {
     if (m_pEmoticons[k] != nullptr) continue;
-    DXSurface* sprite = LoadScreenSprite(room::EmoticonFile(k));
+    DXSurface* sprite = SelectionDialog::LoadImage(room::EmoticonFile(k));
     if (sprite == nullptr) continue;  // that emoticon shows nothing
     auto* emoticon = new Drawable();
     emoticon->SetSurface(sprite, 0, 0, 0, DRAWMODE_KEYED, nullptr);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Avatar/Inventory.h"
-#include "Game/KxnFormat.h"
 #include "Network/SongEntry.h"
 #include "Songs/SongList.h"
 
@@ -14,7 +12,6 @@ namespace room {
 namespace {
 
 constexpr uint32_t kSongIdMask = 0x0FFFFFFF;
-constexpr uint32_t kRangeBits[4] = {0x10000000, 0x20000000, 0x40000000, 0x80000000};
 
 // The song flags a record holds for a catalogue id; -1 when its list lacks the song.
 int RecordSongFlags(const PlayerInfo& record, uint32_t songId) {
@@ -34,28 +31,6 @@ void ForOtherPlayersWithSongs(const RoomContext& c, F&& f) {
   }
 }
 
-SongEntry* FindEntry(const RoomContext& c, uint32_t songId) {
-  for (SongEntry& entry : c.Songs())
-    if (SameSong(entry.GetSongId(), songId)) return &entry;
-  return nullptr;
-}
-
-uint32_t Level(const SongEntry& entry, int difficulty) { return kxn::HeaderView(entry.m_Header).Level(difficulty); }
-
-// Whether the level lies in the range of bit i (0 to 3), a shared edge counted by the lower range.
-bool RangeHolds(int i, uint32_t value, uint32_t level) {
-  switch (i) {
-    case 0:
-      return level >= 1 && level <= 5;
-    case 1:
-      return level >= 5 && level <= 9 && !(level == 5 && (value & kRangeBits[0]));
-    case 2:
-      return level >= 9 && level <= 13 && !(level == 9 && (value & kRangeBits[1]));
-    default:
-      return level >= 13 && !(level == 13 && (value & kRangeBits[2]));
-  }
-}
-
 const char* const kStageNames[14] = {"Random", "Hall 1", "Hall 2", "Hall 3",  "Hall 4",  "Hall 5",  "Hall 6",
                                      "Hall 7", "Hall 8", "Hall 9", "Hall 10", "Hall 11", "Hall 12", "Hall 13"};
 
@@ -69,10 +44,6 @@ std::string Centred(const std::string& name) {
 PlayerInfo* RoomContext::Record(int slot) const {
   if (CheckedSlot(slot) < 0) return nullptr;
   return slot == me->m_bySlot ? me : &players[slot];
-}
-
-uint32_t DifficultyMask(int difficulty) {
-  return difficulty >= 0 ? SongDifficultyFlag(static_cast<uint32_t>(difficulty)) : 0u;
 }
 
 void ComputeRoomFlags(const RoomContext& c) {
@@ -101,44 +72,6 @@ void ComputeFreePlayFlags(const RoomContext& c) {
   ForOtherPlayersWithSongs(c, [&c](int slot, const PlayerInfo&) {
     for (SongEntry& entry : c.Songs()) entry.m_SlotFlags[slot] = static_cast<uint8_t>(entry.m_nFlags & 0xFF);
   });
-}
-
-int PlanetDifficultyCount(int32_t planet) {
-  if (planet >= 0 && planet <= 2) return 1;
-  if (planet == 3 || planet == 5) return 2;
-  return 3;
-}
-
-std::vector<RandomCandidate> BuildRandomCandidates(const RoomContext& c, uint32_t songValue) {
-  std::vector<RandomCandidate> list;
-  const int difficulties = PlanetDifficultyCount(c.data->m_nPlanet);
-  for (int d = 0; d < difficulties; ++d) {
-    for (const SongEntry& entry : c.Songs()) {
-      if (!SongPlayableAt(entry.m_nRoomFlags, d) || !SongPlayableAt(entry.m_nFlags, d)) continue;
-      const uint32_t level = Level(entry, d);
-      for (int i = 0; i < 4; ++i)
-        if ((songValue & kRangeBits[i]) && RangeHolds(i, songValue, level))
-          list.push_back({entry.GetSongId(), level, static_cast<uint8_t>(d)});
-    }
-  }
-  return list;
-}
-
-int PickRandomSong(const RoomContext& c, const std::vector<RandomCandidate>& candidates,
-                   const std::function<uint32_t()>& random) {
-  if (candidates.empty()) return -1;
-  bool allPlayed = true;
-  for (const RandomCandidate& candidate : candidates) {
-    const SongEntry* entry = FindEntry(c, candidate.songId);
-    if (entry == nullptr || !entry->m_bPlayed) allPlayed = false;
-  }
-  if (allPlayed)
-    for (SongEntry& entry : c.Songs()) entry.m_bPlayed = 0;
-  for (;;) {
-    const int r = static_cast<int>(random() % candidates.size());
-    const SongEntry* entry = FindEntry(c, candidates[r].songId);
-    if (entry == nullptr || !entry->m_bPlayed) return r;
-  }
 }
 
 std::string StageLabel(uint32_t stage) {
@@ -212,11 +145,6 @@ int NextFreeTeam(const RoomContext& c) {
   return local;
 }
 
-int32_t PlaySettingValue(const CurrentRoom& room) {
-  const bool randomSong = room.m_byMode != 2 && (room.m_nSong >> 28) != 0;
-  return randomSong ? room.m_bySpeed + 31 : room.m_bySpeed + room.m_byDifficulty * 10 + 1;
-}
-
 const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId) {
   if (data.m_nPlanet < 0 || data.m_nPlanet >= PLANET_COUNT) return nullptr;
   for (const AlbumRecord& album : data.m_vAlbums[data.m_nPlanet])
@@ -233,7 +161,7 @@ int AlbumPlayable(const RoomContext& c, const AlbumRecord& album) {
   for (int i = 0; i < count; ++i) {
     const AlbumSong& song = album.m_Songs[i];
     if (song.m_nSongId == 0) continue;
-    const SongEntry* entry = FindEntry(c, song.m_nSongId);
+    const SongEntry* entry = SongList::FindSong(c.Songs(), song.m_nSongId);
     if (entry == nullptr) return 2;
     if (!SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) result = 1;
   }
@@ -257,7 +185,7 @@ const AlbumRecord* FirstPlayableAlbum(const RoomContext& c) {
 
 uint8_t SongCheckValue(const RoomContext& c) {
   if (c.Room().m_byMode == 2) return CheckAlbum(c);
-  const SongEntry* entry = FindEntry(c, c.Room().m_nSong & kSongIdMask);
+  const SongEntry* entry = SongList::FindSong(c.Songs(), c.Room().m_nSong & kSongIdMask);
   return entry != nullptr && (entry->m_nFlags & SONG_FILES_READY) ? 0 : 1;
 }
 
@@ -265,7 +193,7 @@ uint32_t NewHostSong(const RoomContext& c, bool* none) {
   *none = false;
   const CurrentRoom& room = c.Room();
   if ((room.m_nSong >> 28) != 0) return 0;
-  const SongEntry* current = FindEntry(c, room.m_nSong & kSongIdMask);
+  const SongEntry* current = SongList::FindSong(c.Songs(), room.m_nSong & kSongIdMask);
   if (current != nullptr && SongPlayableAt(current->m_nFlags, room.m_byDifficulty)) return 0;
   if (current != nullptr)
     for (const SongEntry& entry : c.Songs())
@@ -327,7 +255,7 @@ CardsResult ComputeCards(const RoomContext& c, bool freePlay) {
     }
     return out;
   }
-  const SongEntry* entry = FindEntry(c, room.m_nSong & kSongIdMask);
+  const SongEntry* entry = SongList::FindSong(c.Songs(), room.m_nSong & kSongIdMask);
   if (entry == nullptr) {
     out.stop = true;
     return out;
@@ -430,38 +358,6 @@ void MarkRingsUnused(std::vector<RingEntry>& rings) {
     ring.m_nValue |= 0x80000000u;
     ring.m_wCount = 0;
   }
-}
-
-uint32_t AnnouncerKindItem(int kind) {
-  switch (kind) {
-    case 1:
-      return 862;
-    case 2:
-      return 863;
-    case 3:
-      return 861;
-    default:
-      return 0;
-  }
-}
-
-int ChargeAnnouncement(Inventory& inventory, intptr_t announcerValue) {
-  constexpr int32_t kAnnouncers[2] = {860, 896};
-  int32_t uses = static_cast<int32_t>((static_cast<uint32_t>(announcerValue) >> 8) & 0xFFFF);
-  for (int i = 0; i < INVENTORY_SLOT_COUNT && uses > 0; ++i) {
-    const int32_t id = inventory.GetSlot(i).m_nItemId;
-    if (id != kAnnouncers[0] && id != kAnnouncers[1]) continue;
-    const int first = inventory.FindItem(id);
-    const int32_t count = inventory.GetCount(id);
-    const int32_t used = std::min(count, uses);
-    inventory.SetSlot(first, id, count - used);
-    uses -= used;
-  }
-  const int left = inventory.GetCount(kAnnouncers[0]) + inventory.GetCount(kAnnouncers[1]);
-  const int32_t kindItem = static_cast<int32_t>(AnnouncerKindItem(static_cast<int>(announcerValue & 0xFF)));
-  const int slot = kindItem != 0 ? inventory.FindItem(kindItem) : -1;
-  if (slot >= 0) inventory.SetSlot(slot, kindItem, std::max(0, inventory.GetSlot(slot).m_nCount - 1));
-  return left;
 }
 
 Countdown::Step Countdown::Update(uint32_t now) {

@@ -1,5 +1,5 @@
 // The waiting room's rules, apart from the screen that shows them: which songs everyone in the room
-// can play (the catalogue's room flags), the random song and stage, the stage buttons and label,
+// can play (the catalogue's room flags), the random stage, the stage buttons and label,
 // the next free team, the host's rings, the song and album checks, what a new host changes, the
 // cards' marks and the countdown. They act on the records they are given (the game's own by
 // default), so that tests can hand them their own.
@@ -13,18 +13,11 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 
-class Inventory;
-
 namespace room {
 
-// Values from the server are used as indexes only within these bounds.
-constexpr int kDifficulties = 3;
-// The slot a server value names, or -1 outside 0 to 7.
+// Values from the server are used as indexes only within these bounds: the slot a server value
+// names, or -1 outside 0 to 7.
 constexpr int CheckedSlot(intptr_t value) { return value >= 0 && value < ROOM_SLOTS ? static_cast<int>(value) : -1; }
-// The difficulty a server value names, or -1 outside 0 to 2.
-constexpr int CheckedDifficulty(intptr_t value) {
-  return value >= 0 && value < kDifficulties ? static_cast<int>(value) : -1;
-}
 
 // The records the rules read and change.
 struct RoomContext {
@@ -40,34 +33,12 @@ struct RoomContext {
   PlayerInfo* Record(int slot) const;
 };
 
-// The difficulty's mask: 0x1, 0x2, 0x4 for 0, 1, 2; 0 for any other value.
-uint32_t DifficultyMask(int difficulty);
-
 // Room flags. Intersection rule: each entry's room flags are its own flags cut to the song
 // flags of every other player who sent a song list (a player without the song leaves none), and
 // the slot bytes take those players' flags. Free-play rule: own flags, and the slot bytes take the
 // low byte of the own flags for every other player with a song list.
 void ComputeRoomFlags(const RoomContext& c);
 void ComputeFreePlayFlags(const RoomContext& c);
-
-// The difficulties that count for random songs on a planet: 0 only on planets 0 to 2, 0 and 1 on
-// planets 3 and 5, all three elsewhere.
-int PlanetDifficultyCount(int32_t planet);
-
-struct RandomCandidate {
-  uint32_t songId = 0;
-  uint32_t level = 0;
-  uint8_t difficulty = 0;
-  bool operator==(const RandomCandidate&) const = default;
-};
-// The songs of the room's level range bits (the top four bits of the song value) that the room and
-// the local player can play, in difficulty order, then catalogue order.
-std::vector<RandomCandidate> BuildRandomCandidates(const RoomContext& c, uint32_t songValue);
-// An index into the candidates, or -1 when there are none. A song played since the start is
-// passed over until every candidate has been played (then the played marks start again).
-// `random` gives a non-negative random number.
-int PickRandomSong(const RoomContext& c, const std::vector<RandomCandidate>& candidates,
-                   const std::function<uint32_t()>& random);
 
 // Stages. 1 to 14 a chosen stage, 0 none yet, 0x10000 or more a random stage.
 constexpr uint32_t kRandomStage = 0x10000;
@@ -99,10 +70,6 @@ bool EmoticonStarts(uint32_t code, bool ownPlaying, bool anyPlaying, uint32_t& l
 // The team F2 gives: the local team when no other player has it, else the smallest team nobody
 // else has (the local team when all are taken); 0 (no change) when the player is alone.
 int NextFreeTeam(const RoomContext& c);
-
-// The difficulty-and-speed value of the room: the icon's frame and the play setting the game's
-// start is checked against.
-int32_t PlaySettingValue(const CurrentRoom& room);
 
 // Albums. The current planet's album of that id; null for planet 8 ("none") or an unknown id.
 const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId);
@@ -174,14 +141,6 @@ enum class RingToggle { Allowed, ResetSilently, RandomSong, CoupleRoom, VersusRo
 RingToggle DecideRingToggle(const CurrentRoom& room, bool countedRing);
 // Before 4023 goes out with the rings not in use, every entry is marked as not used.
 void MarkRingsUnused(std::vector<RingEntry>& rings);
-
-// The announcer item that an accepted announcement of a kind uses up: kind 1 862, kind 2 863,
-// kind 3 861 (the lobby's); 0 for any other kind.
-uint32_t AnnouncerKindItem(int kind);
-// An accepted announcement uses up what it cost: the number of uses (bits 8 to 23 of the
-// announcer value) from the announcer items 860 and 896 in slot order, then one item of the
-// announcer's kind (the low byte). Returns the announcer items left.
-int ChargeAnnouncement(Inventory& inventory, intptr_t announcerValue);
 
 // The five-second countdown after the game's start: lines at 5, 4, 3, 2 and 1, one a second, then
 // the play screen of the room's mode.

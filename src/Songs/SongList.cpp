@@ -357,13 +357,21 @@ void SongList::UpdatePermissions() {
   g_pGameClient->SendRequest(packet);
 }
 
-SongEntry* SongList::FindSong(uint32_t songId) {
-  const int index = FindSongIndex(songId);
-  return index >= 0 ? &g_GameData.m_vSongs[static_cast<size_t>(index)] : nullptr;
+SongEntry* SongList::FindSong(uint32_t songId) { return FindSong(g_GameData.m_vSongs, songId); }
+
+int SongList::FindSongIndex(uint32_t songId) { return FindSongIndex(g_GameData.m_vSongs, songId); }
+
+SongEntry* SongList::FindSong(std::vector<SongEntry>& songs, uint32_t songId) {
+  const int index = FindSongIndex(songs, songId);
+  return index >= 0 ? &songs[static_cast<size_t>(index)] : nullptr;
 }
 
-int SongList::FindSongIndex(uint32_t songId) {
-  const std::vector<SongEntry>& songs = g_GameData.m_vSongs;
+const SongEntry* SongList::FindSong(const std::vector<SongEntry>& songs, uint32_t songId) {
+  const int index = FindSongIndex(songs, songId);
+  return index >= 0 ? &songs[static_cast<size_t>(index)] : nullptr;
+}
+
+int SongList::FindSongIndex(const std::vector<SongEntry>& songs, uint32_t songId) {
   for (size_t i = 0; i < songs.size(); ++i)
     if (SameSong(songs[i].GetSongId(), songId)) return static_cast<int>(i);
   return -1;

@@ -74,6 +74,10 @@ class SongList {
   // The first catalogue entry of the song (by SameSong), or null; its index, or -1.
   static SongEntry* FindSong(uint32_t songId);
   static int FindSongIndex(uint32_t songId);
+  // The same look-ups in any list of entries (a copy of the catalogue, or a test's own).
+  static SongEntry* FindSong(std::vector<SongEntry>& songs, uint32_t songId);
+  static const SongEntry* FindSong(const std::vector<SongEntry>& songs, uint32_t songId);
+  static int FindSongIndex(const std::vector<SongEntry>& songs, uint32_t songId);
   // The chart loader's host: the catalogue's header copies.
   static ChartHost& GetChartHost();
 };

@@ -165,28 +165,18 @@ std::vector<RandomCandidate> BuildRandomCandidates(const std::vector<SongEntry>&
   return candidates;
 }
 
-namespace {
-
-SongEntry* FindMutable(std::vector<SongEntry>& songs, uint32_t songId) {
-  for (SongEntry& e : songs)
-    if (SameSong(e.GetSongId(), songId)) return &e;
-  return nullptr;
-}
-
-}  // namespace
-
 int PickRandomSong(const std::vector<RandomCandidate>& candidates, std::vector<SongEntry>& catalogue,
                    const std::function<uint32_t()>& random) {
   if (candidates.empty() || !random) return -1;
   const bool allPlayed = std::all_of(candidates.begin(), candidates.end(), [&catalogue](const RandomCandidate& c) {
-    const SongEntry* e = FindMutable(catalogue, c.songId);
+    const SongEntry* e = SongList::FindSong(catalogue, c.songId);
     return e != nullptr && e->m_bPlayed != 0;
   });
   if (allPlayed)
     for (SongEntry& e : catalogue) e.m_bPlayed = 0;
   for (;;) {
     const int r = static_cast<int>(random() % candidates.size());
-    const SongEntry* e = FindMutable(catalogue, candidates[static_cast<size_t>(r)].songId);
+    const SongEntry* e = SongList::FindSong(catalogue, candidates[static_cast<size_t>(r)].songId);
     if (e == nullptr || e->m_bPlayed == 0) return r;
   }
 }
@@ -284,17 +274,11 @@ int AlbumSongCount(const AlbumRecord& album) {
   return std::min<int>(album.m_bySongCount, static_cast<int>(std::size(album.m_Songs)));
 }
 
-const SongEntry* FindIn(const std::vector<SongEntry>& songs, uint32_t songId) {
-  for (const SongEntry& e : songs)
-    if (SameSong(e.GetSongId(), songId)) return &e;
-  return nullptr;
-}
-
 uint32_t CheckAlbum(const AlbumRecord& album, const std::vector<SongEntry>& songs) {
   if (album.m_bySongCount == 0) return 0;
   for (const AlbumSong& song : album.m_Songs) {
     if (song.m_nSongId == 0) continue;
-    const SongEntry* entry = FindIn(songs, song.m_nSongId);
+    const SongEntry* entry = SongList::FindSong(songs, song.m_nSongId);
     if (entry == nullptr) return 0xFFFF;
     if (!SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) return 1;
     if (!SongPlayableAt(entry->m_nRoomFlags, song.m_wDifficulty)) return 1;

@@ -84,6 +84,7 @@ struct RandomCandidate {
   uint32_t songId = 0;
   uint32_t level = 0;
   uint32_t difficulty = 0;
+  bool operator==(const RandomCandidate&) const = default;
 };
 
 // The candidates of the range bits: for each difficulty the planet allows, for each entry that
@@ -127,8 +128,6 @@ void SortAlbums(std::vector<AlbumRecord>& albums, int column, uint32_t& flag);
 std::string AlbumCaption(const AlbumRecord& album);
 // The album's song slots in use (at most the ten it has).
 int AlbumSongCount(const AlbumRecord& album);
-// The catalogue's first entry of the song; null.
-const SongEntry* FindIn(const std::vector<SongEntry>& songs, uint32_t songId);
 // 0 when everyone in the room can play every song of the album (an album without songs too),
 // 0xFFFF when one of its songs is not in the catalogue, 1 when one cannot be played by the local
 // player or the room at its difficulty (never at a difficulty above 2).

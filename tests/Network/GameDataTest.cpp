@@ -41,6 +41,18 @@ TEST(GameData, ClearedBlockIsEmpty) {
   EXPECT_GE(g_GameData.m_vTransfers.capacity(), 20u);
 }
 
+TEST(GameData, TheRoomsDifficultyAndSpeedValue) {
+  CurrentRoom r;
+  r.m_bySpeed = 3;
+  r.m_byDifficulty = 2;
+  r.m_nSong = 5;
+  EXPECT_EQ(r.PlaySettingValue(), 24);
+  r.m_nSong = 0x20000005;  // a random song
+  EXPECT_EQ(r.PlaySettingValue(), 34);
+  r.m_byMode = 2;  // album rooms have no random song
+  EXPECT_EQ(r.PlaySettingValue(), 24);
+}
+
 TEST(GameData, LeavingTheRoomZeroesIt) {
   CurrentRoom& room = g_GameData.m_Room;
   std::strcpy(room.m_szTitle, "Den");

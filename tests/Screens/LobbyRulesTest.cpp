@@ -1,6 +1,6 @@
 // The lobby's rules without a screen: the checks of a click on a room, the rooms quick join may
 // pick, the pages and the filter, the announcement's balloon lines, the gift selection, the
-// announcement kind's item and the name and rank labels.
+// announcement kind's item, the name and rank labels and what an accepted announcement uses up.
 #include "Screens/LobbyRules.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,13 @@ class LobbyRulesTest : public ::testing::Test {
     const assets::Bytes table = assets::BuildItemCatalogue(assets::WithGapRecords({counted, plain}));
     ASSERT_TRUE(g_ItemMgr.ReadCatalogue(table.data(), table.size()));
   }
-  void TearDown() override { g_GameData.Clear(); }
+  void TearDown() override {
+    g_GameData.Clear();
+    EmptyBag();
+  }
+  static void EmptyBag() {
+    for (int i = 0; i < INVENTORY_SLOT_COUNT; ++i) g_Inventory.ClearSlot(i);
+  }
 
   std::vector<AlbumRecord> m_Albums;
 };
@@ -343,6 +349,45 @@ TEST_F(LobbyRulesTest, TheNameAndRankLabels) {
   EXPECT_EQ(RankLabelText(300000), "  300000th");
   EXPECT_EQ(RankLabelText(0), "  XXX");
   EXPECT_EQ(RankLabelText(300001), "  XXX");
+}
+
+TEST_F(LobbyRulesTest, AnAcceptedAnnouncementUsesUpItsUsesAndOneItemOfItsKind) {
+  struct Case {
+    int a860, a896, kind862, uses, kind;
+    int want860, want896, want862, left;
+  } cases[] = {
+      {5, 2, 3, 2, 1, 3, 2, 2, 5},  // taken from the first announcer item
+      {1, 4, 1, 3, 1, 0, 2, 0, 2},  // then from the next
+      {0, 0, 2, 1, 1, 0, 0, 1, 0},  // nothing to take the uses from: the kind's item still goes
+      {2, 0, 2, 1, 2, 1, 0, 2, 1},  // kind 2 uses 863, which the bag does not hold
+  };
+  for (const Case& k : cases) {
+    EmptyBag();
+    g_Inventory.SetSlot(0, 860, k.a860);
+    g_Inventory.SetSlot(1, 862, k.kind862);
+    g_Inventory.SetSlot(2, 896, k.a896);
+    const std::vector<std::string> lines = ChargeAnnouncement(static_cast<uint32_t>(k.uses << 8 | k.kind));
+    EXPECT_EQ(g_Inventory.GetCount(860), k.want860) << k.uses;
+    EXPECT_EQ(g_Inventory.GetCount(896), k.want896) << k.uses;
+    EXPECT_EQ(g_Inventory.GetCount(862), k.want862) << k.uses;
+    // The warning comes with three or fewer left.
+    const std::vector<std::string> warning = {"Announcer/Speaker is about to run out",
+                                              "Remaining item: " + std::to_string(k.left)};
+    EXPECT_EQ(lines, k.left <= 3 ? warning : std::vector<std::string>{}) << k.uses;
+  }
+}
+
+TEST_F(LobbyRulesTest, EachKindUsesUpItsOwnItem) {
+  struct Case {
+    uint32_t kind;
+    int32_t item;  // 0: none
+  } cases[] = {{1, 862}, {2, 863}, {3, 861}, {0, 0}, {4, 0}};
+  for (const Case& k : cases) {
+    EmptyBag();
+    for (int i = 0; i < 3; ++i) g_Inventory.SetSlot(i, 861 + i, 5);
+    ChargeAnnouncement(k.kind);
+    for (int32_t id = 861; id <= 863; ++id) EXPECT_EQ(g_Inventory.GetCount(id), id == k.item ? 4 : 5) << k.kind;
+  }
 }
 
 }  // namespace

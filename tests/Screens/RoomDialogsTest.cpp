@@ -11,6 +11,7 @@
 #include "DemoDialogsFixture.h"
 #include "Network/Protocol.h"
 #include "Screens/RoomDialogRules.h"
+#include "Songs/SongList.h"
 #include "Sound/SoundManager.h"
 
 namespace screenstest {
@@ -95,7 +96,7 @@ TEST(RoomDialogRulesTest, AnAlbumPlaysWhenEverySlotIsEmptyOrPlayableAndTheGemsPa
   // A difficulty above 2 names no flag: the slot is unplayable, whatever the song allows.
   const std::vector<SongEntry> all = {Song(10, ready | SONG_FLAG_DIFF1 | SONG_FLAG_DIFF2 | SONG_FLAG_DIFF3 | 0xF0)};
   for (uint16_t difficulty : {3, 4, 7, 0xFFFF}) EXPECT_FALSE(roomrules::IsAlbumSlotPlayable({10, difficulty, 0}, all));
-  EXPECT_EQ(roomrules::DifficultyFlag(3), 0u);
+  EXPECT_EQ(SongDifficultyFlag(3), 0u);
 
   std::vector<AlbumRecord> albums = {Album(1, 0, {}),                        // no songs
                                      Album(2, 0, {{10, 0, 0}, {10, 5, 0}}),  // a difficulty out of range

@@ -1,16 +1,16 @@
 // The waiting room's rules as tables: who can play the room's song (room flags by both rules),
 // random songs by level range and planet, the random pick, stages (buttons, label, effects), the
-// next free team, the album and song checks, the new host's song, the cards' marks, the rings, the
-// announcer item and the countdown.
+// next free team, the album and song checks, the new host's song, the cards' marks, the rings and
+// the countdown.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "Avatar/Inventory.h"
 #include "Game/KxnFormat.h"
 #include "Screens/WaitingRoomRules.h"
 #include "Songs/SongList.h"
+#include "Songs/SongSelection.h"
 
 namespace {
 
@@ -41,6 +41,11 @@ class RoomRules : public ::testing::Test {
     Room().m_nPlayerCount = 1;
   }
   CurrentRoom& Room() { return data->m_Room; }
+  // The random candidates as the waiting room asks for them: the range bits of the song value on
+  // the room's planet, the channel's song mode being in the songs' flags already.
+  std::vector<songsel::RandomCandidate> RoomCandidates(uint32_t songValue) {
+    return songsel::BuildRandomCandidates(c.Songs(), songsel::RangeBitsOf(songValue), data->m_nPlanet, 0);
+  }
   // Another player in the slot with these packed songs (id | flags << 12).
   PlayerInfo& Join(int slot, std::vector<uint16_t> songs, uint8_t team = 0) {
     PlayerInfo& p = players[slot];
@@ -68,13 +73,15 @@ TEST(RoomBounds, ServerSlotsAndDifficultiesIndexOnlyWithinTheRoom) {
                {8, -1, -1}, {255, -1, -1}, {-1, -1, -1}, {0xFFFF, -1, -1}};
   for (const Case& k : cases) {
     EXPECT_EQ(room::CheckedSlot(k.value), k.slot) << k.value;
-    EXPECT_EQ(room::CheckedDifficulty(k.value), k.difficulty) << k.value;
+    // A difficulty outside 0 to 2 names no song flag.
+    const uint32_t flag = SongDifficultyFlag(static_cast<uint32_t>(k.value));
+    EXPECT_EQ(flag, k.difficulty >= 0 ? 1u << k.difficulty : 0u) << k.value;
   }
   RoomContext c;
   EXPECT_EQ(c.Record(8), nullptr);
   EXPECT_EQ(c.Record(-1), nullptr);
-  EXPECT_EQ(room::DifficultyMask(3), 0u);
-  EXPECT_EQ(room::DifficultyMask(2), 4u);
+  EXPECT_EQ(SongDifficultyFlag(3), 0u);
+  EXPECT_EQ(SongDifficultyFlag(2), 4u);
 }
 
 TEST_F(RoomRules, TheIntersectionRuleLeavesWhatEveryOtherPlayerCanPlay) {
@@ -103,7 +110,7 @@ TEST_F(RoomRules, RandomSongsComeByLevelRangeAndThePlanetsDifficulties) {
   struct Case {
     int planet;
     uint32_t value;
-    std::vector<room::RandomCandidate> want;
+    std::vector<songsel::RandomCandidate> want;
   } cases[] = {
       // Bits 1-5 and 5-9 with a level-5 song add it once.
       {1, 0x30000000, {{1, 5, 0}, {2, 3, 0}, {3, 5, 0}}},
@@ -119,32 +126,32 @@ TEST_F(RoomRules, RandomSongsComeByLevelRangeAndThePlanetsDifficulties) {
   };
   for (const Case& k : cases) {
     data->m_nPlanet = k.planet;
-    EXPECT_EQ(room::BuildRandomCandidates(c, k.value), k.want) << k.planet << " " << std::hex << k.value;
+    EXPECT_EQ(RoomCandidates(k.value), k.want) << k.planet << " " << std::hex << k.value;
   }
   // A song the room cannot play is left out.
   data->m_vSongs[0].m_nRoomFlags = 0;
   data->m_nPlanet = 1;
-  EXPECT_EQ(room::BuildRandomCandidates(c, 0x10000000).size(), 2u);
+  EXPECT_EQ(RoomCandidates(0x10000000).size(), 2u);
 }
 
 TEST_F(RoomRules, TheRandomPickPassesOverPlayedSongsUntilAllArePlayed) {
   data->m_vSongs = {Song(1, kAll), Song(2, kAll)};
-  std::vector<room::RandomCandidate> list = {{1, 1, 0}, {2, 1, 0}};
+  std::vector<songsel::RandomCandidate> list = {{1, 1, 0}, {2, 1, 0}};
   uint32_t n = 0;
   auto seq = [&n] { return n++; };
-  EXPECT_EQ(room::PickRandomSong(c, {}, seq), -1);
+  EXPECT_EQ(songsel::PickRandomSong({}, c.Songs(), seq), -1);
   data->m_vSongs[0].m_bPlayed = 1;
   n = 0;
-  EXPECT_EQ(room::PickRandomSong(c, list, seq), 1);  // 0 is played, the next number gives 1
+  EXPECT_EQ(songsel::PickRandomSong(list, c.Songs(), seq), 1);  // 0 is played, the next number gives 1
   data->m_vSongs[1].m_bPlayed = 1;
   n = 0;
-  EXPECT_EQ(room::PickRandomSong(c, list, seq), 0);  // all played: the marks start again
+  EXPECT_EQ(songsel::PickRandomSong(list, c.Songs(), seq), 0);  // all played: the marks start again
   EXPECT_EQ(data->m_vSongs[1].m_bPlayed, 0u);
   // A candidate missing from the catalogue keeps the marks.
   data->m_vSongs[0].m_bPlayed = data->m_vSongs[1].m_bPlayed = 1;
   list.push_back({9, 1, 0});
   n = 0;
-  EXPECT_EQ(room::PickRandomSong(c, list, seq), 2);
+  EXPECT_EQ(songsel::PickRandomSong(list, c.Songs(), seq), 2);
   EXPECT_EQ(data->m_vSongs[0].m_bPlayed, 1u);
 }
 
@@ -402,37 +409,6 @@ TEST_F(RoomRules, RingsAreSelectedBuiltAndAllowedByTheRoom) {
   EXPECT_EQ(list[0].m_wCount, 0);
 }
 
-TEST(RoomAnnouncer, AnAcceptedAnnouncementUsesUpItsUsesAndOneItemOfItsKind) {
-  struct Case {
-    int a860, a896, kind862, uses, kind;
-    int want860, want896, want862, left;
-  } cases[] = {
-      {5, 2, 3, 2, 1, 3, 2, 2, 5},  // taken from the first announcer item
-      {1, 4, 1, 3, 1, 0, 2, 0, 2},  // then from the next
-      {0, 0, 2, 1, 1, 0, 0, 1, 0},  // nothing to take the uses from: the kind's item still goes
-      {2, 0, 2, 1, 2, 1, 0, 2, 1},  // kind 2 uses 863, which the bag does not hold
-  };
-  for (const Case& k : cases) {
-    Inventory bag;
-    bag.SetSlot(0, 860, k.a860);
-    bag.SetSlot(1, 862, k.kind862);
-    bag.SetSlot(2, 896, k.a896);
-    const int left = room::ChargeAnnouncement(bag, k.uses << 8 | k.kind);
-    EXPECT_EQ(bag.GetCount(860), k.want860) << k.uses;
-    EXPECT_EQ(bag.GetCount(896), k.want896) << k.uses;
-    EXPECT_EQ(bag.GetCount(862), k.want862) << k.uses;
-    EXPECT_EQ(left, k.left) << k.uses;
-  }
-}
-
-TEST(RoomAnnouncer, EachKindUsesUpItsOwnItem) {
-  EXPECT_EQ(room::AnnouncerKindItem(1), 862u);  // as in the lobby
-  EXPECT_EQ(room::AnnouncerKindItem(2), 863u);
-  EXPECT_EQ(room::AnnouncerKindItem(3), 861u);
-  EXPECT_EQ(room::AnnouncerKindItem(0), 0u);
-  EXPECT_EQ(room::AnnouncerKindItem(4), 0u);
-}
-
 TEST(RoomCountdown, FiveLinesOneSecondApartThenThePlayScreenOfTheMode) {
   room::Countdown countdown;
   countdown.Start(10000);
@@ -486,18 +462,6 @@ TEST(RoomEmoticons, AnEmoticonWaitsOnlyForItselfAndForItsOwnSendersLast) {
   EXPECT_STREQ(room::EmoticonFile(19), "Emoticon_ByDegrees.kxs");
   EXPECT_EQ(room::EmoticonFile(20), nullptr);
   EXPECT_EQ(room::EmoticonFile(-1), nullptr);
-}
-
-TEST(RoomSetting, TheDifficultyAndSpeedValue) {
-  CurrentRoom r;
-  r.m_bySpeed = 3;
-  r.m_byDifficulty = 2;
-  r.m_nSong = 5;
-  EXPECT_EQ(room::PlaySettingValue(r), 24);
-  r.m_nSong = 0x20000005;
-  EXPECT_EQ(room::PlaySettingValue(r), 34);
-  r.m_byMode = 2;
-  EXPECT_EQ(room::PlaySettingValue(r), 24);
 }
 
 }  // namespace
