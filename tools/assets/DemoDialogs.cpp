@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoScreens.h"
@@ -73,7 +74,7 @@ uint32_t Owner(int kind) {
 bool HasPicture(Look look) { return look != Look::DarkField && look != Look::LightField && look != Look::Label; }
 
 std::string PartFile(const DialogArt& d, const Part& p) {
-  return d.prefix + "_" + std::to_string(p.id & 0xFFF) + ".kxs";
+  return d.prefix + "_" + std::to_string(p.id & CONTROL_RECT_MASK) + ".kxs";
 }
 
 std::vector<DialogArt> Dialogs() {
@@ -292,13 +293,10 @@ void AddDialog(ArchiveWriter& archive, const DialogArt& d) {
   archive.AddFile(d.prefix + "_Frame.kxs",
                   WriteImage({frame.ToFrame(static_cast<int16_t>(d.at.x), static_cast<int16_t>(d.at.y))}));
   // Rectangle n is the part whose id ends in n; the frame's is on the screen, the others relative.
-  std::vector<Rect> rects = {d.at.AsRect()};
-  for (const Part& p : d.parts) {
-    const size_t n = p.id & 0xFFF;
-    if (rects.size() < n) rects.resize(n, Rect{0, 0, 0, 0});
-    rects[n - 1] = p.box.AsRect();
-  }
-  archive.AddFile(d.prefix + "_Rect.dat", WriteHitRects(rects));
+  NumberedRects rects;
+  rects.Set(1, d.at.AsRect());
+  for (const Part& p : d.parts) rects.Set(p.id, p.box.AsRect());
+  archive.AddFile(d.prefix + "_Rect.dat", WriteHitRects(rects.All()));
 }
 
 }  // namespace

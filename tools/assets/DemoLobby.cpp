@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
@@ -34,10 +35,6 @@ const uint16_t kRowMarked = Rgb555(88, 56, 120);
 const uint16_t kKeyColour = Rgb555(255, 0, 255);  // transparent
 
 constexpr uint32_t kOwner = 0x13000000;
-// Control kinds of the ids (the client's control factory reads them the same way).
-constexpr uint32_t KIND_WIDGET = 0x10000, KIND_SCROLLBAR = 0x20000, KIND_IMAGE = 0x100000, KIND_KEY = 0x300000,
-                   KIND_LABEL = 0x400000, KIND_AVATAR = 0x700000, KIND_CHATLOG = 0x800000;
-constexpr uint32_t CONTROL_GROUP_MASK = 0xFF000;
 
 struct Box {
   int x, y, w, h;
@@ -186,8 +183,8 @@ void AddDemoLobbyFiles(ArchiveWriter& archive) {
   archive.AddFile("Lobby_Backdrop.kxs", WriteImage({Backdrop().ToFrame()}));
   for (const ButtonArt& b : Buttons()) archive.AddFile(b.file, ButtonFrames(b.box, b.label));
 
-  std::vector<Rect> rects(kRectFirstChild + 17, Rect{0, 0, 0, 0});
-  auto at = [&rects](uint32_t n, const Box& b) { rects[n - 1] = b.AsRect(); };
+  NumberedRects rects(kRectFirstChild + 17);
+  auto at = [&rects](uint32_t n, const Box& b) { rects.Set(n, b.AsRect()); };
   at(kRectBack, {0, 0, 800, 600});
   for (int i = 0; i < 6; ++i) at(kRectFirstRow + static_cast<uint32_t>(i), RowBox(i));
   const std::vector<RowChild> children = RowChildren();
@@ -202,7 +199,7 @@ void AddDemoLobbyFiles(ArchiveWriter& archive) {
   at(kRectTens, kChannelTens);
   at(kRectAvatar, kAvatar);
   at(kRectChatLog, kChatLog);
-  archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects));
+  archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects.All()));
 
   // The rows' children; frame k + 1 of each shows value k.
   archive.AddFile("Lobby_Blank.kxs", WriteImage({SolidFrame(1, 1, 0, 0)}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoLobby.h"
@@ -271,12 +272,10 @@ Canvas OptionFrame(const std::string& title, int tab, Faces faces) {
 // A rectangle table: the frame (absolute) first, then the numbered rectangles relative to it;
 // numbers the map leaves out are empty.
 Bytes OptionRects(const std::vector<std::pair<int, Box>>& numbered) {
-  std::vector<Rect> rects = {kOptionFrame.AsRect()};
-  for (const auto& [n, box] : numbered) {
-    if (static_cast<int>(rects.size()) < n) rects.resize(static_cast<size_t>(n), Rect{0, 0, 0, 0});
-    rects[static_cast<size_t>(n - 1)] = box.AsRect();
-  }
-  return WriteHitRects(rects);
+  NumberedRects rects;
+  rects.Set(1, kOptionFrame.AsRect());
+  for (const auto& [n, box] : numbered) rects.Set(static_cast<uint32_t>(n), box.AsRect());
+  return WriteHitRects(rects.All());
 }
 
 Bytes OptionFrameImage(const Canvas& c) {
@@ -585,9 +584,9 @@ bool DemoPopupRecord(int kind, LayoutRecord& record) {
   const uint32_t owner = Owner(kind);
   record.defs.push_back({owner | 0x100001u, FrameFile(*p)});
   for (size_t i = 0; i < p->buttons.size(); ++i)
-    record.defs.push_back({owner | 0x200000u | static_cast<uint32_t>(i + 2), ButtonFile(*p, i)});
+    record.defs.push_back({owner | KIND_BUTTON | static_cast<uint32_t>(i + 2), ButtonFile(*p, i)});
   for (size_t i = 0; i < p->labels.size(); ++i)
-    record.defs.push_back({owner | 0x400000u | static_cast<uint32_t>(p->firstLabelRect + static_cast<int>(i)), ""});
+    record.defs.push_back({owner | KIND_LABEL | static_cast<uint32_t>(p->firstLabelRect + static_cast<int>(i)), ""});
   return true;
 }
 
