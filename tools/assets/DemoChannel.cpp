@@ -18,24 +18,13 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kSkyTop = Rgb555(8, 16, 56);
 const uint16_t kSkyBottom = Rgb555(40, 8, 72);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kNotice = Rgb555(24, 24, 48);
 const uint16_t kPlanetColours[8] = {Rgb555(224, 96, 64),  Rgb555(96, 192, 96),  Rgb555(80, 144, 232),
                                     Rgb555(232, 200, 72), Rgb555(200, 96, 200), Rgb555(96, 208, 208),
                                     Rgb555(232, 144, 48), Rgb555(176, 176, 176)};
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 constexpr uint32_t kOwner = 0x19000000;
 const Box kScreen{0, 0, 800, 600};
@@ -56,22 +45,9 @@ Box OpeningBox(int k) { return k < 8 ? Tab(k) : Title(); }
 std::string PlanetName(int k) { return "PLANET " + std::to_string(k + 1); }
 
 // A push button's hovered and pressed frames, placed by their offsets.
-Bytes PushButton(const Box& b, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(b.w, b.h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 7) / 2 + (pressed ? 1 : 0), label, pressed ? kYellow : kWhite, 1);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
-}
+Bytes PushButton(const Box& b, const std::string& label) { return ButtonFrames(b, label, PushLooks(1), 1, 7); }
 
-void Face(Canvas& c, const Box& b, const std::string& label) {
-  c.FillRect(b.x, b.y, b.w, b.h, kFace);
-  c.FrameRect(b.x, b.y, b.w, b.h, kWhite);
-  c.TextCentred(b.x + b.w / 2, b.y + (b.h - 7) / 2, label, kWhite, 1);
-}
+void Face(Canvas& c, const Box& b, const std::string& label) { DrawButtonFace(c, b, label, 1, 7); }
 
 // A sprite of the frames: their black pixels are not drawn.
 Bytes Keyed(const std::vector<ImageFrame>& frames) {

@@ -20,39 +20,19 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kOn = Rgb555(200, 120, 32);
-const uint16_t kBox = Rgb555(8, 8, 24);
 const uint16_t kClosed = Rgb555(60, 20, 20);
-const uint16_t kKey = Rgb555(255, 0, 255);  // transparent
 
 constexpr uint32_t kOwner = 0x16000000;
 constexpr uint32_t kCardGroup = 0x15000;  // the cards' child group (id & 0xFF000)
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // Card k: four to a row.
 Box CardBox(int k) { return Box{10 + (k % 4) * 146, 64 + (k / 4) * 200, 140, 194}; }
 
 // A button's three frames, drawn at its place: hovered, pressed, on.
-Bytes ButtonFrames(const Box& b, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (uint16_t fill : {kHover, kPressed, kOn}) {
-    Canvas c(b.w, b.h, fill);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 7) / 2, label, fill == kOn ? kBox : kWhite, 1);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
+Bytes RoomButtonFrames(const Box& b, const std::string& label) {
+  return ButtonFrames(b, label, {ButtonLook{kHover}, ButtonLook{kPressed}, ButtonLook{kOn, kYellow, kBox}}, 1, 7);
 }
 
 // One frame per label, drawn at (x, y).
@@ -93,7 +73,7 @@ struct Layout {
     if (!file.empty() && !bytes.empty()) files.push_back({file, std::move(bytes)});
   }
   void Button(uint32_t id, const Box& b, const std::string& label) {
-    Add(id, b, "Waiting_B" + std::to_string(id & CONTROL_RECT_MASK) + ".kxs", ButtonFrames(b, label), label);
+    Add(id, b, "Waiting_B" + std::to_string(id & CONTROL_RECT_MASK) + ".kxs", RoomButtonFrames(b, label), label);
   }
 };
 

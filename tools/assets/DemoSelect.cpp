@@ -13,27 +13,15 @@
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(24, 32, 80);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kTitleBar = Rgb555(64, 88, 168);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
 const uint16_t kOn = Rgb555(230, 150, 40);
-const uint16_t kBox = Rgb555(8, 8, 24);
 const uint16_t kBar = Rgb555(90, 200, 255);
-const uint16_t kKey = Rgb555(255, 0, 255);
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // A layout under construction: the definitions in order, the child groups, the rectangles by
 // number (the id's low twelve bits) and the frame's picture with the faces drawn on it.
@@ -60,14 +48,8 @@ class Sheet {
     m_Canvas.FillRect(b.x, b.y, b.w, b.h, kFace);
     m_Canvas.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge);
     m_Canvas.TextCentred(b.x + b.w / 2, b.y + (b.h - 7 * scale) / 2, label, kWhite, scale);
-    std::vector<ImageFrame> frames;
-    for (bool pressed : {false, true}) {
-      Canvas c(b.w, b.h, pressed ? kOn : kHover);
-      c.FrameRect(0, 0, b.w, b.h, kYellow);
-      c.TextCentred(b.w / 2, (b.h - 7 * scale) / 2, label, pressed ? kBox : kWhite, scale);
-      frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-    }
-    m_Files.push_back({file, WriteImage(frames)});
+    m_Files.push_back(
+        {file, ButtonFrames(b, label, {ButtonLook{kHover}, ButtonLook{kOn, kYellow, kBox}}, scale, 7 * scale, 1)});
     Add(Id(KIND_BUTTON | style, n), file, b);
   }
   void AddLabel(uint32_t n, const Box& b, const std::string& text = "") {

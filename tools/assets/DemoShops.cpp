@@ -20,13 +20,7 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kSlot = Rgb555(16, 16, 40);
 
 struct Place {
@@ -48,24 +42,13 @@ struct ShopLayout {
 
 uint32_t Owner(int screen) { return static_cast<uint32_t>(0x10 + screen) << 24; }
 
-Bytes ButtonFrames(const Place& p) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(p.w, p.h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, p.w, p.h, kYellow, 2);
-    c.TextCentred(p.w / 2, (p.h - 8) / 2, p.label, pressed ? kYellow : kWhite);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
-  }
-  return WriteImage(frames);
-}
-
 Bytes Blank(int w, int h, uint16_t colour) {
   return WriteImage({SolidFrame(static_cast<uint16_t>(w), static_cast<uint16_t>(h), colour, colour)});
 }
 
 void AddButton(ShopLayout& l, uint32_t id, int x, int y, int w, int h, const std::string& label) {
   Place p{id, x, y, w, h, label, l.prefix + "_B" + std::to_string(id & CONTROL_RECT_MASK) + ".kxs"};
-  l.files.push_back({p.file, ButtonFrames(p)});
+  l.files.push_back({p.file, ButtonFrames(Box{p.x, p.y, p.w, p.h}, p.label, PushLooks(0), 1, 8)});
   l.places.push_back(p);
 }
 void AddPlace(ShopLayout& l, uint32_t id, int x, int y, int w, int h, const std::string& label = "",
@@ -236,14 +219,14 @@ std::vector<ShopLayout> Layouts() { return {ItemShop(), MyItems(), MusicShop()};
 Bytes Backdrop(const ShopLayout& l, const std::string& title) {
   Canvas c(800, 600, 0);
   c.VerticalGradient(0, 0, 800, 600, Rgb555(24, 32, 64), Rgb555(48, 16, 72));
-  c.TextCentred(400, 586, title, kEdge, 1);
+  c.TextCentred(400, 586, title, kPanelEdge, 1);
   // Slots and labels first, the buttons' faces over them.
   for (const Place& p : l.places) {
     const uint32_t kind = p.id & CONTROL_KIND_MASK;
     if (kind == KIND_IMAGE || kind == KIND_BUTTON) continue;
     if (kind == KIND_ICON || kind == KIND_AVATAR || (p.id & CONTROL_LOW_KIND_MASK) == KIND_WIDGET) {
       c.FillRect(p.x, p.y, p.w, p.h, kSlot);
-      c.FrameRect(p.x, p.y, p.w, p.h, kEdge);
+      c.FrameRect(p.x, p.y, p.w, p.h, kPanelEdge);
     }
     if (!p.label.empty()) c.Text(p.x + 2, p.y + 2, p.label, kYellow);
   }

@@ -12,27 +12,15 @@
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kTop = Rgb555(8, 40, 56);
 const uint16_t kBottom = Rgb555(24, 16, 72);
 const uint16_t kPanel = Rgb555(24, 32, 80);
-const uint16_t kEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
-const uint16_t kLit = Rgb555(255, 200, 64);
-const uint16_t kKey = Rgb555(255, 0, 255);
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 struct Element {
   int rect;        // its number in the rectangle file
@@ -108,25 +96,19 @@ std::string RectFile(const WebScreenArt& a) { return a.prefix + "_Rect.dat"; }
 
 // A button's frames at its place: hovered and pressed for a push button; off, hovered and on for
 // a tab.
-Bytes ButtonFrames(const Element& e) {
-  std::vector<ImageFrame> frames;
-  const std::vector<uint16_t> fills =
-      e.style == 0x2000 ? std::vector<uint16_t>{kFace, kHover, kLit} : std::vector<uint16_t>{kHover, kPressed};
-  for (uint16_t fill : fills) {
-    Canvas c(e.box.w, e.box.h, fill);
-    c.FrameRect(0, 0, e.box.w, e.box.h, fill == kLit ? kWhite : kYellow, 2);
-    c.TextCentred(e.box.w / 2, (e.box.h - 14) / 2, e.label, fill == kLit ? kPanel : kWhite, 2);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(e.box.x), static_cast<int16_t>(e.box.y)));
-  }
-  return WriteImage(frames);
+Bytes ElementButtonFrames(const Element& e) {
+  const std::vector<ButtonLook> looks = e.style == 0x2000
+                                            ? std::vector<ButtonLook>{{kFace}, {kHover}, {kLit, kWhite, kPanel}}
+                                            : std::vector<ButtonLook>{{kHover}, {kPressed}};
+  return ButtonFrames(e.box, e.label, looks, 2, 14);
 }
 
 // The page's area, on the backdrop: what shows where no page can be shown.
 void DrawPageArea(Canvas& c, const Box& b) {
   c.FillRect(b.x, b.y, b.w, b.h, kPanel);
-  c.FrameRect(b.x, b.y, b.w, b.h, kEdge, 2);
-  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 - 24, "THE WEB PAGE GOES HERE", kEdge, 3);
-  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kEdge, 2);
+  c.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge, 2);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 - 24, "THE WEB PAGE GOES HERE", kPanelEdge, 3);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kPanelEdge, 2);
 }
 
 // The page area's own picture: one frame of its size in the panel's colour (the backdrop shows it).
@@ -155,11 +137,11 @@ void AddScreen(ArchiveWriter& archive, const WebScreenArt& a) {
     Canvas c(800, 600, 0);
     c.VerticalGradient(0, 0, 800, 600, kTop, kBottom);
     c.Text(24, 16, title, kWhite, 4);
-    c.TextCentred(400, 588, title + " - SCREEN " + std::to_string(a.screen), kEdge, 1);
+    c.TextCentred(400, 588, title + " - SCREEN " + std::to_string(a.screen), kPanelEdge, 1);
     for (const Element& e : a.elements) {
       if (e.kind != KIND_LABEL) continue;
-      c.Text(e.box.x, e.box.y + 2, e.label, kEdge, 2);
-      c.FrameRect(e.box.x - 2, e.box.y - 2, e.box.w + 4, e.box.h + 4, kEdge);
+      c.Text(e.box.x, e.box.y + 2, e.label, kPanelEdge, 2);
+      c.FrameRect(e.box.x - 2, e.box.y - 2, e.box.w + 4, e.box.h + 4, kPanelEdge);
     }
     for (const Element& e : a.elements)
       if (e.kind == KIND_TYPED_IMAGE && e.label.empty()) DrawPageArea(c, e.box);
@@ -177,7 +159,7 @@ void AddScreen(ArchiveWriter& archive, const WebScreenArt& a) {
   for (const Element& e : a.elements) {
     rects.Set(static_cast<uint32_t>(e.rect), e.box.AsRect());
     if (e.file.empty()) continue;
-    if (e.kind == KIND_BUTTON) archive.AddFile(e.file, ButtonFrames(e));
+    if (e.kind == KIND_BUTTON) archive.AddFile(e.file, ElementButtonFrames(e));
     if (e.kind == KIND_TYPED_IMAGE) archive.AddFile(e.file, e.label == "SENT" ? SentFrames(e.box) : PageArea(e.box));
   }
   archive.AddFile(RectFile(a), WriteHitRects(rects.All()));
