@@ -269,8 +269,8 @@ void AddDemoShopFiles(ArchiveWriter& archive) {
     archive.AddFile(l.prefix + "_Back.kxs", Backdrop(l, titles[n++]));
     for (const auto& [name, bytes] : l.files) archive.AddFile(name, bytes);
   }
-  // The digits of the balances and prices, the new mark and the music shop's cover picture.
-  archive.AddFile("Shop_GemFont.kxs", DigitPictures(9, 14, kYellow));
+  // The digits of the prices (the balances' are the web screens' Shop_GemFont.kxs), the new mark
+  // and the music shop's cover picture.
   archive.AddFile("Shop_Font_ItemGem.kxs", DigitPictures(8, 12, Rgb555(120, 255, 160)));
   archive.AddFile("Shop_Font_ItemWon.kxs", DigitPictures(8, 12, kWhite));
   archive.AddFile("NewMark.kxs", LabelPictures(30, 12, {"NEW"}, kYellow));
