@@ -5,16 +5,15 @@
 
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kKey = Rgb555(255, 0, 255);
 const uint16_t kSkin = Rgb555(248, 208, 168);
 const uint16_t kOutline = Rgb555(64, 40, 32);
 const uint16_t kDark = Rgb555(24, 24, 40);
-const uint16_t kWhite = Rgb555(255, 255, 255);
 
 // One part: its box in the sprites' space and how it is drawn inside the box.
 struct Part {

@@ -10,9 +10,8 @@
 
 namespace assets {
 
-// The avatar view's loop, and the part of the sprites' space it shows.
+// The avatar view's loop.
 constexpr int kAvatarFrames = 12;
-constexpr int kAvatarLeft = 89, kAvatarTop = 60, kAvatarRight = 212, kAvatarBottom = 210;
 
 // Whether the category has a part of the avatar that the demo draws.
 bool HasAvatarPart(uint8_t category);

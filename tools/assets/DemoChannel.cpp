@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
@@ -17,24 +18,13 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kSkyTop = Rgb555(8, 16, 56);
 const uint16_t kSkyBottom = Rgb555(40, 8, 72);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kNotice = Rgb555(24, 24, 48);
 const uint16_t kPlanetColours[8] = {Rgb555(224, 96, 64),  Rgb555(96, 192, 96),  Rgb555(80, 144, 232),
                                     Rgb555(232, 200, 72), Rgb555(200, 96, 200), Rgb555(96, 208, 208),
                                     Rgb555(232, 144, 48), Rgb555(176, 176, 176)};
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 constexpr uint32_t kOwner = 0x19000000;
 const Box kScreen{0, 0, 800, 600};
@@ -55,22 +45,9 @@ Box OpeningBox(int k) { return k < 8 ? Tab(k) : Title(); }
 std::string PlanetName(int k) { return "PLANET " + std::to_string(k + 1); }
 
 // A push button's hovered and pressed frames, placed by their offsets.
-Bytes PushButton(const Box& b, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(b.w, b.h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 7) / 2 + (pressed ? 1 : 0), label, pressed ? kYellow : kWhite, 1);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
-}
+Bytes PushButton(const Box& b, const std::string& label) { return ButtonFrames(b, label, PushLooks(1), 1, 7); }
 
-void Face(Canvas& c, const Box& b, const std::string& label) {
-  c.FillRect(b.x, b.y, b.w, b.h, kFace);
-  c.FrameRect(b.x, b.y, b.w, b.h, kWhite);
-  c.TextCentred(b.x + b.w / 2, b.y + (b.h - 7) / 2, label, kWhite, 1);
-}
+void Face(Canvas& c, const Box& b, const std::string& label) { DrawButtonFace(c, b, label, 1, 7); }
 
 // A sprite of the frames: their black pixels are not drawn.
 Bytes Keyed(const std::vector<ImageFrame>& frames) {
@@ -203,16 +180,6 @@ Bytes Background() {
   return WriteImage({c.ToFrame()});
 }
 
-// The rectangles by number (1-based); numbers left out stay empty.
-struct Rects {
-  std::vector<Rect> list;
-  uint32_t Set(uint32_t number, const Box& b) {
-    if (list.size() < number) list.resize(number, Rect{0, 0, 0, 0});
-    list[number - 1] = b.AsRect();
-    return number;
-  }
-};
-
 // The rows' children, relative to a row: background, two number digits, the planet icon, five
 // lamps, the full mark.
 constexpr uint32_t kRowChildRect = 110;
@@ -223,31 +190,32 @@ const char* const kRowChildFiles[10] = {
     "Channel_RowBack.kxs", "Channel_RowDigit.kxs", "Channel_RowDigit.kxs", "Channel_RowPlanet.kxs", "Channel_Lamp.kxs",
     "Channel_Lamp.kxs",    "Channel_Lamp.kxs",     "Channel_Lamp.kxs",     "Channel_Lamp.kxs",      "Channel_Full.kxs"};
 
-Rects ChannelRects() {
-  Rects r;
-  r.Set(1, kScreen);
-  r.Set(25, kNoticeBox);
-  r.Set(26, kNoticeBox);
-  r.Set(27, kPanelBox);
+NumberedRects ChannelRects() {
+  NumberedRects r;
+  r.Set(1, kScreen.AsRect());
+  r.Set(25, kNoticeBox.AsRect());
+  r.Set(26, kNoticeBox.AsRect());
+  r.Set(27, kPanelBox.AsRect());
   for (int k = 0; k < 9; ++k) {
-    r.Set(static_cast<uint32_t>(28 + k), OpeningBox(k));
-    r.Set(static_cast<uint32_t>(37 + k), OpeningBox(k));
-    r.Set(static_cast<uint32_t>(46 + k), OpeningBox(k));
+    r.Set(static_cast<uint32_t>(28 + k), OpeningBox(k).AsRect());
+    r.Set(static_cast<uint32_t>(37 + k), OpeningBox(k).AsRect());
+    r.Set(static_cast<uint32_t>(46 + k), OpeningBox(k).AsRect());
   }
   for (int k = 0; k < 8; ++k) {
-    r.Set(static_cast<uint32_t>(55 + k), Tab(k));
-    r.Set(static_cast<uint32_t>(64 + k), Tab(k));
-    r.Set(static_cast<uint32_t>(73 + k), Tab(k));
+    r.Set(static_cast<uint32_t>(55 + k), Tab(k).AsRect());
+    r.Set(static_cast<uint32_t>(64 + k), Tab(k).AsRect());
+    r.Set(static_cast<uint32_t>(73 + k), Tab(k).AsRect());
   }
-  r.Set(63, kExit);
-  r.Set(81, kExit);
-  r.Set(82, kEnter);
-  r.Set(83, kPrev);
-  r.Set(84, kNext);
-  r.Set(85, kPlanetNumber);
-  for (uint32_t k = 0; k < 4; ++k) r.Set(86 + k, kDigits[k]);
-  for (int i = 0; i < 20; ++i) r.Set(static_cast<uint32_t>(90 + i), Box{kRowX, kRowY + i * kRowStep, kRowW, kRowH});
-  for (uint32_t i = 0; i < 10; ++i) r.Set(kRowChildRect + i, kRowChildren[i]);
+  r.Set(63, kExit.AsRect());
+  r.Set(81, kExit.AsRect());
+  r.Set(82, kEnter.AsRect());
+  r.Set(83, kPrev.AsRect());
+  r.Set(84, kNext.AsRect());
+  r.Set(85, kPlanetNumber.AsRect());
+  for (uint32_t k = 0; k < 4; ++k) r.Set(86 + k, kDigits[k].AsRect());
+  for (int i = 0; i < 20; ++i)
+    r.Set(static_cast<uint32_t>(90 + i), Box{kRowX, kRowY + i * kRowStep, kRowW, kRowH}.AsRect());
+  for (uint32_t i = 0; i < 10; ++i) r.Set(kRowChildRect + i, kRowChildren[i].AsRect());
   return r;
 }
 
@@ -286,14 +254,14 @@ Bytes PlanetBackground() {
   return WriteImage({c.ToFrame()});
 }
 
-Rects PlanetRects() {
-  Rects r;
-  r.Set(1, kScreen);
-  r.Set(2, kPlanetExit);
-  r.Set(5, kPlanetPrev);
-  r.Set(6, kPlanetNext);
-  for (int i = 0; i < kChannelButtons; ++i) r.Set(static_cast<uint32_t>(7 + i), ChannelButtonBox(i));
-  for (uint32_t i = 0; i < 10; ++i) r.Set(kButtonChildRect + i, kButtonChildren[i]);
+NumberedRects PlanetRects() {
+  NumberedRects r;
+  r.Set(1, kScreen.AsRect());
+  r.Set(2, kPlanetExit.AsRect());
+  r.Set(5, kPlanetPrev.AsRect());
+  r.Set(6, kPlanetNext.AsRect());
+  for (int i = 0; i < kChannelButtons; ++i) r.Set(static_cast<uint32_t>(7 + i), ChannelButtonBox(i).AsRect());
+  for (uint32_t i = 0; i < 10; ++i) r.Set(kButtonChildRect + i, kButtonChildren[i].AsRect());
   return r;
 }
 
@@ -306,10 +274,10 @@ bool DemoPlanetRecord(int screen, LayoutRecord& record) {
   record.key = SCREEN_PLANET;
   record.name = "Planet_Rect.dat";
   auto& d = record.defs;
-  d.push_back({kPlanetOwner | 0x100000 | 1, "Planet_Back.kxs"});
-  d.push_back({kPlanetOwner | 0x200000 | 2, "Planet_Exit.kxs"});
-  d.push_back({kPlanetOwner | 0x200000 | 5, "Planet_Prev.kxs"});
-  d.push_back({kPlanetOwner | 0x200000 | 6, "Planet_Next.kxs"});
+  d.push_back({kPlanetOwner | KIND_IMAGE | 1, "Planet_Back.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 2, "Planet_Exit.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 5, "Planet_Prev.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 6, "Planet_Next.kxs"});
   for (uint32_t i = 0; i < static_cast<uint32_t>(kChannelButtons); ++i)
     d.push_back({kPlanetOwner | 0x010000 | kButtonGroup | (7 + i), ""});
   LayoutGroup buttons;
@@ -318,7 +286,7 @@ bool DemoPlanetRecord(int screen, LayoutRecord& record) {
                                  "Planet_Digit.kxs",      "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_MarkCh.kxs",
                                  "Planet_MarkUsers.kxs",  "Planet_Capacity.kxs"};
   for (uint32_t i = 0; i < 10; ++i)
-    buttons.defs.push_back({kPlanetOwner | 0x100000 | (kButtonChildRect + i), files[i]});
+    buttons.defs.push_back({kPlanetOwner | KIND_IMAGE | (kButtonChildRect + i), files[i]});
   record.groups.push_back(buttons);
   return true;
 }
@@ -330,41 +298,41 @@ bool DemoChannelRecord(int screen, LayoutRecord& record) {
   record.key = SCREEN_CHANNEL;
   record.name = "Channel_Rect.dat";
   auto& d = record.defs;
-  d.push_back({Id(0x100000, 1), "Channel_Back.kxs"});
-  d.push_back({Id(0x500000, 25), "Channel_NoticeOpen.kxs"});
-  d.push_back({Id(0x500000, 26), "Channel_NoticeArea.kxs"});
+  d.push_back({Id(KIND_IMAGE, 1), "Channel_Back.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 25), "Channel_NoticeOpen.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 26), "Channel_NoticeArea.kxs"});
   for (uint32_t k = 0; k < 9; ++k) {
-    d.push_back(
-        {Id(0x500000, 37 + k), k < 8 ? "Channel_Planet" + std::to_string(k + 1) + ".kxs" : "Channel_Title.kxs"});
-    if (k < 8) d.push_back({Id(0x500000, 46 + k), "Channel_PlanetName" + std::to_string(k + 1) + ".kxs"});
-    d.push_back({Id(0x500000, 28 + k), "Channel_Opening" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(KIND_TYPED_IMAGE, 37 + k),
+                 k < 8 ? "Channel_Planet" + std::to_string(k + 1) + ".kxs" : "Channel_Title.kxs"});
+    if (k < 8) d.push_back({Id(KIND_TYPED_IMAGE, 46 + k), "Channel_PlanetName" + std::to_string(k + 1) + ".kxs"});
+    d.push_back({Id(KIND_TYPED_IMAGE, 28 + k), "Channel_Opening" + std::to_string(k + 1) + ".kxi"});
   }
   for (uint32_t k = 0; k < 8; ++k) {
-    d.push_back({Id(0x500000, 55 + k), "Channel_TabHover" + std::to_string(k + 1) + ".kxi"});
-    d.push_back({Id(0x500000, 64 + k), "Channel_TabSelected" + std::to_string(k + 1) + ".kxi"});
-    d.push_back({Id(0x600000, 73 + k), ""});
+    d.push_back({Id(KIND_TYPED_IMAGE, 55 + k), "Channel_TabHover" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(KIND_TYPED_IMAGE, 64 + k), "Channel_TabSelected" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(KIND_ICON, 73 + k), ""});
   }
-  d.push_back({Id(0x500000, 63), "Channel_ExitHover.kxi"});
-  d.push_back({Id(0x600000, 81), ""});
-  d.push_back({Id(0x500000, 27), "Channel_Panel.kxs"});
-  d.push_back({Id(0x500000, 85), "Channel_PlanetNumber.kxs"});
-  d.push_back({Id(0x500000, 86), "Channel_PageNumber.kxs"});
-  d.push_back({Id(0x500000, 87), "Channel_PageSlash.kxs"});
-  d.push_back({Id(0x500000, 88), "Channel_PageNumber.kxs"});
-  d.push_back({Id(0x500000, 89), "Channel_PageEnd.kxs"});
-  d.push_back({Id(0x200000, 82), "Channel_Enter.kxs"});
-  d.push_back({Id(0x200000, 83), "Channel_Prev.kxs"});
-  d.push_back({Id(0x200000, 84), "Channel_Next.kxs"});
-  for (uint32_t i = 0; i < 20; ++i) d.push_back({Id(0x1A000 | 0x10000, 90 + i), ""});
+  d.push_back({Id(KIND_TYPED_IMAGE, 63), "Channel_ExitHover.kxi"});
+  d.push_back({Id(KIND_ICON, 81), ""});
+  d.push_back({Id(KIND_TYPED_IMAGE, 27), "Channel_Panel.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 85), "Channel_PlanetNumber.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 86), "Channel_PageNumber.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 87), "Channel_PageSlash.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 88), "Channel_PageNumber.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 89), "Channel_PageEnd.kxs"});
+  d.push_back({Id(KIND_BUTTON, 82), "Channel_Enter.kxs"});
+  d.push_back({Id(KIND_BUTTON, 83), "Channel_Prev.kxs"});
+  d.push_back({Id(KIND_BUTTON, 84), "Channel_Next.kxs"});
+  for (uint32_t i = 0; i < 20; ++i) d.push_back({Id(KIND_WIDGET | 0x1A000, 90 + i), ""});
   LayoutGroup rows;
   rows.key = 0x1A000;
-  for (uint32_t i = 0; i < 10; ++i) rows.defs.push_back({Id(0x100000, kRowChildRect + i), kRowChildFiles[i]});
+  for (uint32_t i = 0; i < 10; ++i) rows.defs.push_back({Id(KIND_IMAGE, kRowChildRect + i), kRowChildFiles[i]});
   record.groups.push_back(rows);
   return true;
 }
 
 void AddDemoChannelFiles(ArchiveWriter& archive) {
-  archive.AddFile("Channel_Rect.dat", WriteHitRects(ChannelRects().list));
+  archive.AddFile("Channel_Rect.dat", WriteHitRects(ChannelRects().All()));
   archive.AddFile("Channel_Back.kxs", Background());
   archive.AddFile("Channel_NoticeArea.kxs", NoticeArea());
   archive.AddFile("Channel_NoticeOpen.kxs", NoticeOpening());
@@ -398,7 +366,7 @@ void AddDemoChannelFiles(ArchiveWriter& archive) {
   archive.AddFile("Channel_Lamp.kxs", LampPictures(12, 10));
   archive.AddFile("Channel_Full.kxs", LabelPictures(70, 14, {"FULL"}, Rgb555(255, 80, 80)));
 
-  archive.AddFile("Planet_Rect.dat", WriteHitRects(PlanetRects().list));
+  archive.AddFile("Planet_Rect.dat", WriteHitRects(PlanetRects().All()));
   archive.AddFile("Planet_Back.kxs", PlanetBackground());
   archive.AddFile("Planet_Exit.kxs", PushButton(kPlanetExit, "EXIT"));
   archive.AddFile("Planet_Prev.kxs", PushButton(kPlanetPrev, "< PAGE"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoScreens.h"
@@ -19,19 +20,9 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kLit = Rgb555(255, 200, 64);
 const uint16_t kDarkField = Rgb555(8, 8, 24);
 const uint16_t kLightField = Rgb555(240, 240, 232);
-const uint16_t kEdge = Rgb555(200, 200, 255);
 const uint16_t kPageColour = Rgb555(24, 72, 56);
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // How a part looks; the buttons by their style.
 enum class Look {
@@ -73,7 +64,7 @@ uint32_t Owner(int kind) {
 bool HasPicture(Look look) { return look != Look::DarkField && look != Look::LightField && look != Look::Label; }
 
 std::string PartFile(const DialogArt& d, const Part& p) {
-  return d.prefix + "_" + std::to_string(p.id & 0xFFF) + ".kxs";
+  return d.prefix + "_" + std::to_string(p.id & CONTROL_RECT_MASK) + ".kxs";
 }
 
 std::vector<DialogArt> Dialogs() {
@@ -218,22 +209,14 @@ std::vector<DialogArt> Dialogs() {
 }
 
 // A button's face on the frame, as the frame shows it at rest.
-void Face(Canvas& c, const Box& b, const std::string& caption) {
-  c.FillRect(b.x, b.y, b.w, b.h, kFace);
-  c.FrameRect(b.x, b.y, b.w, b.h, kWhite);
-  c.TextCentred(b.x + b.w / 2, b.y + (b.h - 8) / 2, caption, kWhite);
-}
+void Face(Canvas& c, const Box& b, const std::string& caption) { DrawButtonFace(c, b, caption, 1, 8); }
 
-// Frames of a button placed at the frame's origin (offsets relative to it), one per fill.
-Bytes ButtonFrames(const Box& b, const std::string& caption, const std::vector<uint16_t>& fills) {
-  std::vector<ImageFrame> frames;
-  for (uint16_t fill : fills) {
-    Canvas c(b.w, b.h, fill);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 8) / 2, caption, fill == kLit ? Rgb555(0, 0, 0) : kWhite);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
+// Frames of a button placed at the frame's origin (offsets relative to it), one per fill; the
+// lit one's text is black.
+Bytes FilledFrames(const Box& b, const std::string& caption, const std::vector<uint16_t>& fills) {
+  std::vector<ButtonLook> looks;
+  for (uint16_t fill : fills) looks.push_back({fill, kYellow, fill == kLit ? Rgb555(0, 0, 0) : kWhite});
+  return ButtonFrames(b, caption, looks, 1, 8);
 }
 
 // A picture drawn at its place by the dialog: offsets 0.
@@ -241,7 +224,7 @@ Bytes PlacedFrames(const Box& b, const std::vector<std::string>& captions, uint1
   std::vector<ImageFrame> frames;
   for (const std::string& caption : captions) {
     Canvas c(b.w, b.h, fill);
-    c.FrameRect(0, 0, b.w, b.h, kEdge, 2);
+    c.FrameRect(0, 0, b.w, b.h, kPanelEdge, 2);
     c.TextCentred(b.w / 2, b.h / 2 - 7, caption, kWhite, 2);
     frames.push_back(c.ToFrame());
   }
@@ -251,13 +234,13 @@ Bytes PlacedFrames(const Box& b, const std::vector<std::string>& captions, uint1
 Bytes PartPicture(const Part& p) {
   switch (p.look) {
     case Look::Push:
-      return DemoPushButton(static_cast<int16_t>(p.box.x), static_cast<int16_t>(p.box.y), p.box.w, p.box.h, p.caption);
+      return ButtonFrames(p.box, p.caption, PushLooks(1), 2, 14);
     case Look::Toggle:
-      return ButtonFrames(p.box, p.caption + " ON", {kLit, kFace});
+      return FilledFrames(p.box, p.caption + " ON", {kLit, kFace});
     case Look::Animated:
-      return ButtonFrames(p.box, p.caption, {kFace, Rgb555(160, 140, 80), kLit});
+      return FilledFrames(p.box, p.caption, {kFace, Rgb555(160, 140, 80), kLit});
     case Look::StaysDown:
-      return ButtonFrames(p.box, p.caption, {Rgb555(112, 144, 224), kLit});
+      return FilledFrames(p.box, p.caption, {Rgb555(112, 144, 224), kLit});
     case Look::Still:
       return PlacedFrames(p.box, {p.caption}, Rgb555(200, 120, 40));
     case Look::Digits:
@@ -280,7 +263,7 @@ void AddDialog(ArchiveWriter& archive, const DialogArt& d) {
     if (p.look == Look::DarkField || p.look == Look::LightField) {
       frame.FillRect(p.box.x - 4, p.box.y - 2, p.box.w + 4, p.box.h + 2,
                      p.look == Look::DarkField ? kDarkField : kLightField);
-      frame.FrameRect(p.box.x - 4, p.box.y - 2, p.box.w + 4, p.box.h + 2, kEdge);
+      frame.FrameRect(p.box.x - 4, p.box.y - 2, p.box.w + 4, p.box.h + 2, kPanelEdge);
     } else if (p.look == Look::Push || p.look == Look::Toggle || p.look == Look::Animated ||
                p.look == Look::StaysDown) {
       Face(frame, p.box, p.look == Look::Toggle ? p.caption + " OFF" : p.caption);
@@ -292,13 +275,10 @@ void AddDialog(ArchiveWriter& archive, const DialogArt& d) {
   archive.AddFile(d.prefix + "_Frame.kxs",
                   WriteImage({frame.ToFrame(static_cast<int16_t>(d.at.x), static_cast<int16_t>(d.at.y))}));
   // Rectangle n is the part whose id ends in n; the frame's is on the screen, the others relative.
-  std::vector<Rect> rects = {d.at.AsRect()};
-  for (const Part& p : d.parts) {
-    const size_t n = p.id & 0xFFF;
-    if (rects.size() < n) rects.resize(n, Rect{0, 0, 0, 0});
-    rects[n - 1] = p.box.AsRect();
-  }
-  archive.AddFile(d.prefix + "_Rect.dat", WriteHitRects(rects));
+  NumberedRects rects;
+  rects.Set(1, d.at.AsRect());
+  for (const Part& p : d.parts) rects.Set(p.id, p.box.AsRect());
+  archive.AddFile(d.prefix + "_Rect.dat", WriteHitRects(rects.All()));
 }
 
 }  // namespace

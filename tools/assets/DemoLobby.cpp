@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
@@ -19,30 +20,14 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kSkyTop = Rgb555(16, 24, 72);
 const uint16_t kSkyBottom = Rgb555(56, 16, 96);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kLog = Rgb555(8, 8, 24);
 const uint16_t kRowRest = Rgb555(40, 56, 120);
 const uint16_t kRowMarked = Rgb555(88, 56, 120);
-const uint16_t kKeyColour = Rgb555(255, 0, 255);  // transparent
 
 constexpr uint32_t kOwner = 0x13000000;
-// Control kinds of the ids (the client's control factory reads them the same way).
-constexpr uint32_t KIND_WIDGET = 0x10000, KIND_SCROLLBAR = 0x20000, KIND_IMAGE = 0x100000, KIND_KEY = 0x300000,
-                   KIND_LABEL = 0x400000, KIND_AVATAR = 0x700000, KIND_CHATLOG = 0x800000;
-constexpr uint32_t CONTROL_GROUP_MASK = 0xFF000;
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // The six rows, one under the other.
 constexpr int kRowX = 14, kRowY = 62, kRowW = 596, kRowH = 40, kRowStep = 44;
@@ -93,17 +78,6 @@ const Box kChannelTens{672, 8, 10, 14}, kChannelUnits{684, 8, 10, 14};
 constexpr uint32_t kRectBack = 1, kRectChatPlace = 0x1B, kRectChatBar = 0x1C, kRectName = 0x18, kRectAvatar = 0x19,
                    kRectChatLog = 0x1A, kRectRank = 0x4B, kRectPlanet = 0x44, kRectUnits = 0x46, kRectTens = 0x47,
                    kRectFirstRow = 0x21, kRectFirstChild = 0x60;
-
-Bytes ButtonFrames(const Box& b, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(b.w, b.h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 8) / 2, label, pressed ? kYellow : kWhite);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
-}
 
 // A row child: kind, rectangle relative to its row, picture (empty for labels).
 struct RowChild {
@@ -184,10 +158,10 @@ bool DemoLobbyRecord(LayoutRecord& record) {
 
 void AddDemoLobbyFiles(ArchiveWriter& archive) {
   archive.AddFile("Lobby_Backdrop.kxs", WriteImage({Backdrop().ToFrame()}));
-  for (const ButtonArt& b : Buttons()) archive.AddFile(b.file, ButtonFrames(b.box, b.label));
+  for (const ButtonArt& b : Buttons()) archive.AddFile(b.file, ButtonFrames(b.box, b.label, PushLooks(0), 1, 8));
 
-  std::vector<Rect> rects(kRectFirstChild + 17, Rect{0, 0, 0, 0});
-  auto at = [&rects](uint32_t n, const Box& b) { rects[n - 1] = b.AsRect(); };
+  NumberedRects rects(kRectFirstChild + 17);
+  auto at = [&rects](uint32_t n, const Box& b) { rects.Set(n, b.AsRect()); };
   at(kRectBack, {0, 0, 800, 600});
   for (int i = 0; i < 6; ++i) at(kRectFirstRow + static_cast<uint32_t>(i), RowBox(i));
   const std::vector<RowChild> children = RowChildren();
@@ -202,7 +176,7 @@ void AddDemoLobbyFiles(ArchiveWriter& archive) {
   at(kRectTens, kChannelTens);
   at(kRectAvatar, kAvatar);
   at(kRectChatLog, kChatLog);
-  archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects));
+  archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects.All()));
 
   // The rows' children; frame k + 1 of each shows value k.
   archive.AddFile("Lobby_Blank.kxs", WriteImage({SolidFrame(1, 1, 0, 0)}));
@@ -233,10 +207,10 @@ void AddDemoLobbyFiles(ArchiveWriter& archive) {
     backgrounds.push_back(c.ToFrame());
   }
   archive.AddFile("Room_ButtonRoom.kxs", WriteImage(backgrounds));
-  Canvas hover(kRowW + 4, kRowH + 4, kKeyColour);
+  Canvas hover(kRowW + 4, kRowH + 4, kKey);
   hover.FrameRect(0, 0, kRowW + 4, kRowH + 4, kYellow, 2);
   ImageOptions keyed;
-  keyed.colorKey = kKeyColour;
+  keyed.colorKey = kKey;
   archive.AddFile("Room_MOver.kxs", WriteImage({hover.ToFrame()}, keyed));
 }
 

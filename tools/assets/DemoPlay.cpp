@@ -12,21 +12,18 @@
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
 #include "assets/PlaySheets.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kCyan = Rgb555(80, 230, 255);
 const uint16_t kRed = Rgb555(255, 80, 80);
 const uint16_t kGreen = Rgb555(80, 255, 120);
 const uint16_t kGrey = Rgb555(96, 96, 112);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kKey = kPlaySheetKey;  // transparent
-constexpr int kStages = 14;           // the stages a room can choose (and a random one draws)
+constexpr int kStages = 14;  // the stages a room can choose (and a random one draws)
 
 // The play layout's ids (PlayScreens/PlayLayout.h).
 constexpr uint32_t ID_EXIT = 0x1B200001, ID_BACKGROUND = 0x1B100002, ID_JUDGE_MISS = 0x1B500003;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
@@ -19,53 +20,19 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kOn = Rgb555(200, 120, 32);
-const uint16_t kBox = Rgb555(8, 8, 24);
 const uint16_t kClosed = Rgb555(60, 20, 20);
-const uint16_t kKey = Rgb555(255, 0, 255);  // transparent
 
 constexpr uint32_t kOwner = 0x16000000;
 constexpr uint32_t kCardGroup = 0x15000;  // the cards' child group (id & 0xFF000)
 
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
-
 // Card k: four to a row.
 Box CardBox(int k) { return Box{10 + (k % 4) * 146, 64 + (k / 4) * 200, 140, 194}; }
 
-// The rectangles by number (the low 12 bits of an id); numbers no control uses stay empty.
-class Rects {
- public:
-  void Set(uint32_t id, const Box& b) {
-    const size_t n = id & 0xFFF;
-    if (m_v.size() < n) m_v.resize(n, Rect{0, 0, 0, 0});
-    m_v[n - 1] = b.AsRect();
-  }
-  const std::vector<Rect>& All() const { return m_v; }
-
- private:
-  std::vector<Rect> m_v;
-};
-
 // A button's three frames, drawn at its place: hovered, pressed, on.
-Bytes ButtonFrames(const Box& b, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (uint16_t fill : {kHover, kPressed, kOn}) {
-    Canvas c(b.w, b.h, fill);
-    c.FrameRect(0, 0, b.w, b.h, kYellow, 2);
-    c.TextCentred(b.w / 2, (b.h - 7) / 2, label, fill == kOn ? kBox : kWhite, 1);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-  }
-  return WriteImage(frames);
+Bytes RoomButtonFrames(const Box& b, const std::string& label) {
+  return ButtonFrames(b, label, {ButtonLook{kHover}, ButtonLook{kPressed}, ButtonLook{kOn, kYellow, kBox}}, 1, 7);
 }
 
 // One frame per label, drawn at (x, y).
@@ -106,7 +73,7 @@ struct Layout {
     if (!file.empty() && !bytes.empty()) files.push_back({file, std::move(bytes)});
   }
   void Button(uint32_t id, const Box& b, const std::string& label) {
-    Add(id, b, "Waiting_B" + std::to_string(id & 0xFFF) + ".kxs", ButtonFrames(b, label), label);
+    Add(id, b, "Waiting_B" + std::to_string(id & CONTROL_RECT_MASK) + ".kxs", RoomButtonFrames(b, label), label);
   }
 };
 
@@ -259,12 +226,12 @@ LayoutRecord DemoRoomRecord() {
 
 void AddDemoRoomFiles(ArchiveWriter& archive) {
   const Layout layout = RoomLayout();
-  Rects rects;
-  rects.Set(0x16100001, {0, 0, 800, 600});
-  for (uint32_t k = 0; k < 8; ++k) rects.Set(0x16015022 + k, CardBox(static_cast<int>(k)));
-  for (const Control& c : layout.controls) rects.Set(c.id, c.box);
+  NumberedRects rects;
+  rects.Set(0x16100001, Rect{0, 0, 800, 600});
+  for (uint32_t k = 0; k < 8; ++k) rects.Set(0x16015022 + k, CardBox(static_cast<int>(k)).AsRect());
+  for (const Control& c : layout.controls) rects.Set(c.id, c.box.AsRect());
   const Box children[7] = {kCardTeam, kCardName, kCardAvatar, kCardHost, kCardReady, kCardNoSong, kCardGems};
-  for (uint32_t i = 0; i < 7; ++i) rects.Set(0x70 + i, children[i]);
+  for (uint32_t i = 0; i < 7; ++i) rects.Set(0x70 + i, children[i].AsRect());
   archive.AddFile("Waiting_Rect.dat", WriteHitRects(rects.All()));
 
   Canvas back(800, 600, 0);
@@ -280,7 +247,7 @@ void AddDemoRoomFiles(ArchiveWriter& archive) {
   back.FillRect(kChatArea.x - 4, kChatArea.y - 2, kChatArea.w + 8, kChatArea.h + 4, kBox);
   back.FrameRect(kChatArea.x - 4, kChatArea.y - 2, kChatArea.w + 8, kChatArea.h + 4, kPanelEdge);
   for (const Control& c : layout.controls)
-    if ((c.id & 0xF00000) == 0x200000) {
+    if ((c.id & CONTROL_CLASS_MASK) == KIND_BUTTON) {
       back.FillRect(c.box.x, c.box.y, c.box.w, c.box.h, kFace);
       back.FrameRect(c.box.x, c.box.y, c.box.w, c.box.h, kWhite);
       back.TextCentred(c.box.x + c.box.w / 2, c.box.y + (c.box.h - 7) / 2, c.label, kWhite, 1);

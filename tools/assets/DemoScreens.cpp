@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/DemoLobby.h"
@@ -20,49 +21,22 @@
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
 #include "assets/DemoWebScreens.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
 // Colours of the placeholder art (RGB555).
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kSkyTop = Rgb555(16, 24, 72);
 const uint16_t kSkyBottom = Rgb555(56, 16, 96);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kTitleBar = Rgb555(64, 88, 168);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
-const uint16_t kBox = Rgb555(8, 8, 24);
-const uint16_t kKey = Rgb555(255, 0, 255);  // the cursor's transparent colour
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // A button's face as the frame or background shows it at rest.
-void DrawFace(Canvas& canvas, const Box& b, const std::string& label) {
-  canvas.FillRect(b.x, b.y, b.w, b.h, kFace);
-  canvas.FrameRect(b.x, b.y, b.w, b.h, kWhite);
-  canvas.TextCentred(b.x + b.w / 2, b.y + (b.h - 14) / 2, label, kWhite, 2);
-}
+void DrawFace(Canvas& canvas, const Box& b, const std::string& label) { DrawButtonFace(canvas, b, label, 2, 14); }
 
-// A push button's two frames: hovered and pressed (at rest it shows none: the face beneath is the
-// background's), placed at (x, y) by their frame offsets.
-Bytes PushButtonFrames(int16_t x, int16_t y, int w, int h, const std::string& label) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(w, h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, w, h, kYellow, 2);
-    c.TextCentred(w / 2, (h - 14) / 2 + (pressed ? 1 : 0), label, pressed ? kYellow : kWhite, 2);
-    frames.push_back(c.ToFrame(x, y));
-  }
-  return WriteImage(frames);
-}
+// A push button's two frames in the screens' large text, placed at the box by their offsets.
+Bytes PushButton(const Box& b, const std::string& label) { return ButtonFrames(b, label, PushLooks(1), 2, 14); }
 
 // A dialog frame: panel, title bar with the title, and the faces of its buttons.
 Canvas DialogFrame(int w, int h, const std::string& title, const std::vector<std::pair<Box, std::string>>& faces) {
@@ -116,10 +90,8 @@ void AddLogin(ArchiveWriter& archive) {
   DrawFace(c, kLoginButton, "LOGIN");
   DrawFace(c, kExitButton, "EXIT");
   archive.AddFile("Login_Back.kxs", WriteImage({c.ToFrame()}));
-  archive.AddFile("Login_Ok.kxs",
-                  PushButtonFrames(kLoginButton.x, kLoginButton.y, kLoginButton.w, kLoginButton.h, "LOGIN"));
-  archive.AddFile("Login_Exit.kxs",
-                  PushButtonFrames(kExitButton.x, kExitButton.y, kExitButton.w, kExitButton.h, "EXIT"));
+  archive.AddFile("Login_Ok.kxs", PushButton(kLoginButton, "LOGIN"));
+  archive.AddFile("Login_Exit.kxs", PushButton(kExitButton, "EXIT"));
   std::vector<ImageFrame> dots;
   for (int n = 0; n < 4; ++n) {
     Canvas f(kConnecting.w, kConnecting.h, kPanel);
@@ -184,8 +156,7 @@ void AddPopup(ArchiveWriter& archive, const PopupArt& p) {
   // The popup's buttons are placed at the frame's origin: their frame offsets are relative to it.
   for (size_t i = 0; i < p.buttons.size(); ++i) {
     const Box& b = p.buttons[i].first;
-    archive.AddFile(ButtonFile(p, i), PushButtonFrames(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y), b.w, b.h,
-                                                       p.buttons[i].second));
+    archive.AddFile(ButtonFile(p, i), PushButton(b, p.buttons[i].second));
   }
   std::vector<Rect> rects = {p.at.AsRect()};
   for (const auto& button : p.buttons) rects.push_back(button.first.AsRect());
@@ -250,7 +221,6 @@ const Box kTabs[3] = {{16, 30, 110, 24}, {132, 30, 110, 24}, {248, 30, 110, 24}}
 const char* const kTabNames[3] = {"KEYS", "SOUND", "DISPLAY"};
 const Box kOptionDefault{70, 352, 110, 28}, kOptionSave{205, 352, 110, 28}, kOptionClose{340, 352, 110, 28};
 const uint16_t kTrack = Rgb555(16, 16, 40);
-const uint16_t kLit = Rgb555(255, 200, 64);
 
 using Faces = std::vector<std::pair<Box, std::string>>;
 
@@ -271,20 +241,14 @@ Canvas OptionFrame(const std::string& title, int tab, Faces faces) {
 // A rectangle table: the frame (absolute) first, then the numbered rectangles relative to it;
 // numbers the map leaves out are empty.
 Bytes OptionRects(const std::vector<std::pair<int, Box>>& numbered) {
-  std::vector<Rect> rects = {kOptionFrame.AsRect()};
-  for (const auto& [n, box] : numbered) {
-    if (static_cast<int>(rects.size()) < n) rects.resize(static_cast<size_t>(n), Rect{0, 0, 0, 0});
-    rects[static_cast<size_t>(n - 1)] = box.AsRect();
-  }
-  return WriteHitRects(rects);
+  NumberedRects rects;
+  rects.Set(1, kOptionFrame.AsRect());
+  for (const auto& [n, box] : numbered) rects.Set(static_cast<uint32_t>(n), box.AsRect());
+  return WriteHitRects(rects.All());
 }
 
 Bytes OptionFrameImage(const Canvas& c) {
   return WriteImage({c.ToFrame(static_cast<int16_t>(kOptionFrame.x), static_cast<int16_t>(kOptionFrame.y))});
-}
-
-Bytes PushButton(const Box& b, const std::string& label) {
-  return PushButtonFrames(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y), b.w, b.h, label);
 }
 
 // One lit picture of a choice, placed by the dialog at its rectangle.
@@ -560,10 +524,6 @@ bool DemoScreenRecord(int screen, LayoutRecord& record) {
 
 Canvas DemoDialogFrame(int w, int h, const std::string& title) { return DialogFrame(w, h, title, {}); }
 
-Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& label) {
-  return PushButtonFrames(x, y, w, h, label);
-}
-
 bool DemoPopupRecord(int kind, LayoutRecord& record) {
   if (DemoDialogRecord(kind, record)) return true;
   if (DemoSelectPopupRecord(kind, record)) return true;
@@ -585,9 +545,9 @@ bool DemoPopupRecord(int kind, LayoutRecord& record) {
   const uint32_t owner = Owner(kind);
   record.defs.push_back({owner | 0x100001u, FrameFile(*p)});
   for (size_t i = 0; i < p->buttons.size(); ++i)
-    record.defs.push_back({owner | 0x200000u | static_cast<uint32_t>(i + 2), ButtonFile(*p, i)});
+    record.defs.push_back({owner | KIND_BUTTON | static_cast<uint32_t>(i + 2), ButtonFile(*p, i)});
   for (size_t i = 0; i < p->labels.size(); ++i)
-    record.defs.push_back({owner | 0x400000u | static_cast<uint32_t>(p->firstLabelRect + static_cast<int>(i)), ""});
+    record.defs.push_back({owner | KIND_LABEL | static_cast<uint32_t>(p->firstLabelRect + static_cast<int>(i)), ""});
   return true;
 }
 

@@ -21,9 +21,7 @@ bool DemoPopupRecord(int kind, LayoutRecord& record);
 // interface archive.
 void AddDemoInterfaceFiles(ArchiveWriter& archive);
 
-// The popups' placeholder look, for the other demo layouts: a w x h frame with its title bar, and a
-// push button's hovered and pressed frames placed at (x, y) by their offsets.
+// The popups' placeholder look, for the other demo layouts: a w x h frame with its title bar.
 Canvas DemoDialogFrame(int w, int h, const std::string& title);
-Bytes DemoPushButton(int16_t x, int16_t y, int w, int h, const std::string& label);
 
 }  // namespace assets

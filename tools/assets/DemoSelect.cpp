@@ -3,37 +3,25 @@
 // album info and the browser are smaller panels whose rectangles are relative to their frames.
 #include "assets/DemoSelect.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/ArchiveWriter.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(24, 32, 80);
-const uint16_t kPanelEdge = Rgb555(200, 200, 255);
-const uint16_t kTitleBar = Rgb555(64, 88, 168);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
 const uint16_t kOn = Rgb555(230, 150, 40);
-const uint16_t kBox = Rgb555(8, 8, 24);
 const uint16_t kBar = Rgb555(90, 200, 255);
-const uint16_t kKey = Rgb555(255, 0, 255);
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 // A layout under construction: the definitions in order, the child groups, the rectangles by
 // number (the id's low twelve bits) and the frame's picture with the faces drawn on it.
@@ -48,7 +36,7 @@ class Sheet {
     m_Canvas.FillRect(2, 2, frame.w - 4, 20, kTitleBar);
     m_Canvas.Text(10, 6, title, kWhite, 2);
     m_Record.defs.push_back({m_nOwner | 0x100001u, prefix + "_Frame.kxs"});
-    m_Rects[1] = frame.AsRect();
+    m_Rects.Set(1, frame.AsRect());
   }
 
   Canvas& Art() { return m_Canvas; }
@@ -60,28 +48,22 @@ class Sheet {
     m_Canvas.FillRect(b.x, b.y, b.w, b.h, kFace);
     m_Canvas.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge);
     m_Canvas.TextCentred(b.x + b.w / 2, b.y + (b.h - 7 * scale) / 2, label, kWhite, scale);
-    std::vector<ImageFrame> frames;
-    for (bool pressed : {false, true}) {
-      Canvas c(b.w, b.h, pressed ? kOn : kHover);
-      c.FrameRect(0, 0, b.w, b.h, kYellow);
-      c.TextCentred(b.w / 2, (b.h - 7 * scale) / 2, label, pressed ? kBox : kWhite, scale);
-      frames.push_back(c.ToFrame(static_cast<int16_t>(b.x), static_cast<int16_t>(b.y)));
-    }
-    m_Files.push_back({file, WriteImage(frames)});
-    Add(Id(0x200000u | style, n), file, b);
+    m_Files.push_back(
+        {file, ButtonFrames(b, label, {ButtonLook{kHover}, ButtonLook{kOn, kYellow, kBox}}, scale, 7 * scale, 1)});
+    Add(Id(KIND_BUTTON | style, n), file, b);
   }
   void AddLabel(uint32_t n, const Box& b, const std::string& text = "") {
     if (!text.empty()) m_Canvas.Text(b.x, b.y + 2, text, kPanelEdge, 1);
-    Add(Id(0x400000u, n), "", b);
+    Add(Id(KIND_LABEL, n), "", b);
   }
   // A typed image (shown by the dialog at its rectangle), with its file.
   void AddPicture(uint32_t n, const Box& b, const std::string& file, Bytes bytes) {
     if (!bytes.empty()) m_Files.push_back({file, std::move(bytes)});
-    Add(Id(0x500000u, n), file, b);
+    Add(Id(KIND_TYPED_IMAGE, n), file, b);
   }
   void Add(uint32_t id, const std::string& text, const Box& b) {
     m_Record.defs.push_back({id, text});
-    m_Rects[id & 0xFFF] = b.AsRect();
+    m_Rects.Set(id, b.AsRect());
   }
   // Widgets of one sub-kind share their children's group; the children's rectangles are relative
   // to the widget.
@@ -90,7 +72,7 @@ class Sheet {
     group.key = key;
     for (const auto& [id, child] : children) {
       group.defs.push_back({id, child.second});
-      m_Rects[id & 0xFFF] = child.first.AsRect();
+      m_Rects.Set(id, child.first.AsRect());
     }
     m_Record.groups.push_back(group);
   }
@@ -101,13 +83,7 @@ class Sheet {
     std::vector<std::pair<std::string, Bytes>> files = m_Files;
     files.push_back({m_Prefix + "_Frame.kxs",
                      WriteImage({m_Canvas.ToFrame(static_cast<int16_t>(m_Frame.x), static_cast<int16_t>(m_Frame.y))})});
-    std::vector<Rect> rects;
-    const uint32_t last = m_Rects.empty() ? 0 : m_Rects.rbegin()->first;
-    for (uint32_t n = 1; n <= last; ++n) {
-      auto it = m_Rects.find(n);
-      rects.push_back(it != m_Rects.end() ? it->second : Rect{0, 0, 0, 0});
-    }
-    files.push_back({m_Prefix + "_Rect.dat", WriteHitRects(rects)});
+    files.push_back({m_Prefix + "_Rect.dat", WriteHitRects(m_Rects.All())});
     return files;
   }
 
@@ -117,7 +93,7 @@ class Sheet {
   Box m_Frame;
   Canvas m_Canvas;
   LayoutRecord m_Record;
-  std::map<uint32_t, Rect> m_Rects;
+  NumberedRects m_Rects;
   std::vector<std::pair<std::string, Bytes>> m_Files;
 };
 
@@ -175,9 +151,9 @@ Sheet MusicSheet() {
     s.Add(s.Id(0x17000, 0x12 + r), "", row);
     s.AddPicture(0x45 + r, {60, row.y + 1, 36, 20}, "", {});
   }
-  s.AddGroup(0x17000, {{s.Id(0x400000, 0x60), {{6, 4, 250, 14}, ""}},
-                       {s.Id(0x400000, 0x61), {{262, 4, 40, 14}, ""}},
-                       {s.Id(0x400000, 0x62), {{306, 4, 60, 14}, ""}}});
+  s.AddGroup(0x17000, {{s.Id(KIND_LABEL, 0x60), {{6, 4, 250, 14}, ""}},
+                       {s.Id(KIND_LABEL, 0x61), {{262, 4, 40, 14}, ""}},
+                       {s.Id(KIND_LABEL, 0x62), {{306, 4, 60, 14}, ""}}});
   s.AddButton(0, 0x04, {100, 480, 70, 24}, "< PREV");
   s.AddLabel(0x3F, {250, 484, 100, 16});
   s.AddButton(0, 0x05, {400, 480, 70, 24}, "NEXT >");
@@ -227,10 +203,10 @@ Sheet AlbumSheet() {
     s.Art().FillRect(row.x, row.y, row.w, row.h, kBox);
     s.Add(s.Id(0x17000, 0x17 + r), "", row);
   }
-  s.AddGroup(0x17000, {{s.Id(0x400000, 0x50), {{58, 4, 200, 14}, ""}},
-                       {s.Id(0x500000, 0x51), {{4, 3, 48, 16}, "SelectAlbum_Mark.kxs"}},
-                       {s.Id(0x400000, 0x52), {{262, 4, 56, 14}, ""}},
-                       {s.Id(0x400000, 0x53), {{322, 4, 66, 14}, ""}}});
+  s.AddGroup(0x17000, {{s.Id(KIND_LABEL, 0x50), {{58, 4, 200, 14}, ""}},
+                       {s.Id(KIND_TYPED_IMAGE, 0x51), {{4, 3, 48, 16}, "SelectAlbum_Mark.kxs"}},
+                       {s.Id(KIND_LABEL, 0x52), {{262, 4, 56, 14}, ""}},
+                       {s.Id(KIND_LABEL, 0x53), {{322, 4, 66, 14}, ""}}});
   s.AddFile("SelectAlbum_Mark.kxs", Labelled(48, 16, {"HOT"}, Rgb555(200, 40, 40)));
   s.AddButton(0, 0x08, {140, 480, 70, 24}, "< PREV");
   s.AddLabel(0x15, {290, 484, 100, 16});

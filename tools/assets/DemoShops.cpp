@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
@@ -19,17 +20,8 @@ namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kPanel = Rgb555(32, 40, 96);
-const uint16_t kEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
 const uint16_t kSlot = Rgb555(16, 16, 40);
-
-constexpr uint32_t kButton = 0x200000, kLabel = 0x400000, kTyped = 0x500000, kIcon = 0x600000;
-constexpr uint32_t kAvatar = 0x700000, kWidget = 0x10000, kBar = 0x20000;
 
 struct Place {
   uint32_t id;  // without the owner code
@@ -50,24 +42,13 @@ struct ShopLayout {
 
 uint32_t Owner(int screen) { return static_cast<uint32_t>(0x10 + screen) << 24; }
 
-Bytes ButtonFrames(const Place& p) {
-  std::vector<ImageFrame> frames;
-  for (bool pressed : {false, true}) {
-    Canvas c(p.w, p.h, pressed ? kPressed : kHover);
-    c.FrameRect(0, 0, p.w, p.h, kYellow, 2);
-    c.TextCentred(p.w / 2, (p.h - 8) / 2, p.label, pressed ? kYellow : kWhite);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
-  }
-  return WriteImage(frames);
-}
-
 Bytes Blank(int w, int h, uint16_t colour) {
   return WriteImage({SolidFrame(static_cast<uint16_t>(w), static_cast<uint16_t>(h), colour, colour)});
 }
 
 void AddButton(ShopLayout& l, uint32_t id, int x, int y, int w, int h, const std::string& label) {
-  Place p{id, x, y, w, h, label, l.prefix + "_B" + std::to_string(id & 0xFFF) + ".kxs"};
-  l.files.push_back({p.file, ButtonFrames(p)});
+  Place p{id, x, y, w, h, label, l.prefix + "_B" + std::to_string(id & CONTROL_RECT_MASK) + ".kxs"};
+  l.files.push_back({p.file, ButtonFrames(Box{p.x, p.y, p.w, p.h}, p.label, PushLooks(0), 1, 8)});
   l.places.push_back(p);
 }
 void AddPlace(ShopLayout& l, uint32_t id, int x, int y, int w, int h, const std::string& label = "",
@@ -82,7 +63,7 @@ void AddGroup(ShopLayout& l, uint32_t key, uint32_t firstRect, const std::vector
   group.key = key;
   uint32_t n = firstRect;
   for (const auto& [kind, rect] : children) {
-    group.defs.push_back({Owner(l.screen) | kind | n, kind == 0x100000 ? pictureFile : ""});
+    group.defs.push_back({Owner(l.screen) | kind | n, kind == KIND_IMAGE ? pictureFile : ""});
     l.childRects.push_back({n, rect});
     ++n;
   }
@@ -103,11 +84,11 @@ void AddDigits(ShopLayout& l, uint32_t first, int x, int y) {
 // The cart rows' (and transfer rows') children: index, kind icon, name, price, highlight.
 void AddRowGroup(ShopLayout& l, uint32_t key, uint32_t firstRect) {
   AddGroup(l, key, firstRect,
-           {{kLabel, {4, 3, 24, 17}},
-            {0x100000, {26, 2, 40, 18}},
-            {kLabel, {44, 3, 170, 17}},
-            {kLabel, {172, 3, 250, 17}},
-            {0x100000, {0, 0, 250, 20}}},
+           {{KIND_LABEL, {4, 3, 24, 17}},
+            {KIND_IMAGE, {26, 2, 40, 18}},
+            {KIND_LABEL, {44, 3, 170, 17}},
+            {KIND_LABEL, {172, 3, 250, 17}},
+            {KIND_IMAGE, {0, 0, 250, 20}}},
            l.prefix + "_RowPicture.kxs");
   l.files.push_back({l.prefix + "_RowPicture.kxs", LabelPictures(14, 14, {"I", "S", "T"}, kYellow)});
 }
@@ -138,19 +119,19 @@ ShopLayout ItemShop() {
     AddButton(l, 0x200063 + c, x + 156, y + 44, 80, 22, "TRY ON");
     AddPlace(l, 0x400020 + c, x + 70, y + 8, 170, 14);
   }
-  for (int r = 0; r < 4; ++r) AddPlace(l, kWidget | 0xD000 | (0x087 + r), 250, 140 + r * 92, 510, 86);
+  for (int r = 0; r < 4; ++r) AddPlace(l, KIND_WIDGET | 0xD000 | (0x087 + r), 250, 140 + r * 92, 510, 86);
   AddGroup(l, 0x1D000, 0x100,
-           {{0x100000, {0, 0, 510, 86}},
-            {kAvatar, {4, 2, 127, 84}},
-            {kLabel, {140, 4, 400, 18}},
-            {kLabel, {140, 20, 400, 34}},
-            {kLabel, {140, 34, 400, 48}},
-            {kLabel, {140, 48, 400, 62}},
-            {kLabel, {400, 20, 500, 34}},
-            {kLabel, {400, 34, 500, 48}},
-            {0x100000, {140, 62, 300, 84}},
-            {0x100000, {320, 62, 410, 84}},
-            {0x100000, {420, 62, 505, 84}}},
+           {{KIND_IMAGE, {0, 0, 510, 86}},
+            {KIND_AVATAR, {4, 2, 127, 84}},
+            {KIND_LABEL, {140, 4, 400, 18}},
+            {KIND_LABEL, {140, 20, 400, 34}},
+            {KIND_LABEL, {140, 34, 400, 48}},
+            {KIND_LABEL, {140, 48, 400, 62}},
+            {KIND_LABEL, {400, 20, 500, 34}},
+            {KIND_LABEL, {400, 34, 500, 48}},
+            {KIND_IMAGE, {140, 62, 300, 84}},
+            {KIND_IMAGE, {320, 62, 410, 84}},
+            {KIND_IMAGE, {420, 62, 505, 84}}},
            "IShop_SetPicture.kxs");
   l.files.push_back({"IShop_SetPicture.kxs", LabelPictures(90, 22, {"SET", "BUY", "TRY"}, kYellow)});
   // The bag and the cart share the lower panel.
@@ -163,7 +144,7 @@ ShopLayout ItemShop() {
   AddPlace(l, 0x60006D, 130, 540, 100, 22, "CART");
   AddPlace(l, 0x50006E, 250, 500, 420, 100, "", "IShop_CartPanel.kxs");
   l.files.push_back({"IShop_CartPanel.kxs", Blank(420, 100, kPanel)});
-  for (int r = 0; r < 5; ++r) AddPlace(l, kWidget | 0xB000 | (0x075 + r), 254, 502 + r * 19, 250, 19);
+  for (int r = 0; r < 5; ++r) AddPlace(l, KIND_WIDGET | 0xB000 | (0x075 + r), 254, 502 + r * 19, 250, 19);
   AddRowGroup(l, 0x1B000, 0x110);
   AddButton(l, 0x20006F, 520, 504, 70, 24, "BUY");
   AddButton(l, 0x200070, 596, 504, 70, 24, "GIFT");
@@ -176,9 +157,9 @@ ShopLayout ItemShop() {
   AddPlace(l, 0x4000B1, 20, 46, 150, 16, "CASH");
   AddPlace(l, 0x4000B2, 520, 582, 70, 16, "");
   AddPlace(l, 0x4000B3, 596, 582, 70, 16, "");
-  AddPlace(l, kBar | 0x2000 | 0x047, 764, 140, 16, 360);
-  AddPlace(l, kBar | 0x3000 | 0x048, 750, 520, 16, 60);
-  AddPlace(l, kAvatar | 0x034, 20, 70, 212, 220);
+  AddPlace(l, KIND_SCROLLBAR | 0x2000 | 0x047, 764, 140, 16, 360);
+  AddPlace(l, KIND_SCROLLBAR | 0x3000 | 0x048, 750, 520, 16, 60);
+  AddPlace(l, KIND_AVATAR | 0x034, 20, 70, 212, 220);
   return l;
 }
 
@@ -201,17 +182,17 @@ ShopLayout MyItems() {
   }
   AddPlace(l, 0x600042, 250, 410, 100, 22, "BAG");
   AddPlace(l, 0x600043, 360, 410, 100, 22, "TRANSFER");
-  for (int r = 0; r < 5; ++r) AddPlace(l, kWidget | 0xC000 | (0x047 + r), 254, 440 + r * 19, 250, 19);
+  for (int r = 0; r < 5; ++r) AddPlace(l, KIND_WIDGET | 0xC000 | (0x047 + r), 254, 440 + r * 19, 250, 19);
   AddRowGroup(l, 0x1C000, 0x110);
   AddDigits(l, 0x50004C, 556, 522);
-  AddPlace(l, kBar | 0x1000 | 0x02C, 750, 440, 16, 60);
-  AddPlace(l, kAvatar | 0x012, 20, 60, 212, 220);
+  AddPlace(l, KIND_SCROLLBAR | 0x1000 | 0x02C, 750, 440, 16, 60);
+  AddPlace(l, KIND_AVATAR | 0x012, 20, 60, 212, 220);
   AddPlace(l, 0x40003C, 20, 20, 150, 16, "GEM");
   AddPlace(l, 0x40003D, 20, 40, 150, 16, "CASH");
   AddPlace(l, 0x500030, 20, 350, 220, 86, "", "MyItems_Info.kxs");
   l.files.push_back({"MyItems_Info.kxs", Blank(220, 86, kPanel)});
   const int infoIds[] = {0x31, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A};
-  for (int i = 0; i < 9; ++i) AddPlace(l, 0x400000 | static_cast<uint32_t>(infoIds[i]), 24, 352 + i * 9, 210, 9);
+  for (int i = 0; i < 9; ++i) AddPlace(l, KIND_LABEL | static_cast<uint32_t>(infoIds[i]), 24, 352 + i * 9, 210, 9);
   return l;
 }
 
@@ -223,7 +204,7 @@ ShopLayout MusicShop() {
   AddButton(l, 0x20000A, 490, 520, 80, 26, "GIFT");
   AddButton(l, 0x200008, 590, 520, 30, 26, "<");
   AddButton(l, 0x200009, 700, 520, 30, 26, ">");
-  for (int r = 0; r < 5; ++r) AddPlace(l, kWidget | 0xB000 | (0x00B + r), 400, 400 + r * 22, 380, 20);
+  for (int r = 0; r < 5; ++r) AddPlace(l, KIND_WIDGET | 0xB000 | (0x00B + r), 400, 400 + r * 22, 380, 20);
   AddRowGroup(l, 0x1B000, 0x110);
   AddDigits(l, 0x500015, 626, 522);
   AddPlace(l, 0x400003, 400, 360, 170, 16, "GEM");
@@ -238,19 +219,19 @@ std::vector<ShopLayout> Layouts() { return {ItemShop(), MyItems(), MusicShop()};
 Bytes Backdrop(const ShopLayout& l, const std::string& title) {
   Canvas c(800, 600, 0);
   c.VerticalGradient(0, 0, 800, 600, Rgb555(24, 32, 64), Rgb555(48, 16, 72));
-  c.TextCentred(400, 586, title, kEdge, 1);
+  c.TextCentred(400, 586, title, kPanelEdge, 1);
   // Slots and labels first, the buttons' faces over them.
   for (const Place& p : l.places) {
-    const uint32_t kind = p.id & 0xFF0000;
-    if (kind == 0x100000 || kind == kButton) continue;
-    if (kind == kIcon || kind == kAvatar || (p.id & 0xF0000) == kWidget) {
+    const uint32_t kind = p.id & CONTROL_KIND_MASK;
+    if (kind == KIND_IMAGE || kind == KIND_BUTTON) continue;
+    if (kind == KIND_ICON || kind == KIND_AVATAR || (p.id & CONTROL_LOW_KIND_MASK) == KIND_WIDGET) {
       c.FillRect(p.x, p.y, p.w, p.h, kSlot);
-      c.FrameRect(p.x, p.y, p.w, p.h, kEdge);
+      c.FrameRect(p.x, p.y, p.w, p.h, kPanelEdge);
     }
     if (!p.label.empty()) c.Text(p.x + 2, p.y + 2, p.label, kYellow);
   }
   for (const Place& p : l.places) {
-    if ((p.id & 0xFF0000) != kButton) continue;
+    if ((p.id & CONTROL_KIND_MASK) != KIND_BUTTON) continue;
     c.FillRect(p.x, p.y, p.w, p.h, kFace);
     c.FrameRect(p.x, p.y, p.w, p.h, kWhite);
     c.TextCentred(p.x + p.w / 2, p.y + (p.h - 8) / 2, p.label, kWhite);
@@ -270,7 +251,7 @@ bool DemoShopRecord(int screen, LayoutRecord& record) {
     for (const Place& p : l.places) record.defs.push_back({Owner(screen) | p.id, p.file});
     // The bars' definitions: keyword, page, maximum.
     for (LayoutDef& def : record.defs)
-      if ((def.id & 0xF0000) == kBar) def.text = "VERTICAL 1 10";
+      if ((def.id & CONTROL_LOW_KIND_MASK) == KIND_SCROLLBAR) def.text = "VERTICAL 1 10";
     record.groups = l.groups;
     return true;
   }
@@ -281,20 +262,15 @@ void AddDemoShopFiles(ArchiveWriter& archive) {
   const char* titles[3] = {"ITEM SHOP - SCREEN 4", "MY ITEMS - SCREEN 5", "MUSIC SHOP - SCREEN 10"};
   int n = 0;
   for (const ShopLayout& l : Layouts()) {
-    std::vector<Rect> rects;
-    const auto put = [&rects](uint32_t number, const Rect& r) {
-      if (rects.size() <= number) rects.resize(number + 1);
-      rects[number] = r;
-    };
-    for (const Place& p : l.places) put(p.id & 0xFFF, Rect{p.x, p.y, p.x + p.w, p.y + p.h});
-    for (const auto& [number, rect] : l.childRects) put(number, rect);
-    rects.erase(rects.begin());  // rectangle 1 is the table's first
-    archive.AddFile(l.prefix + "_Rect.dat", WriteHitRects(rects));
+    NumberedRects rects;
+    for (const Place& p : l.places) rects.Set(p.id, Rect{p.x, p.y, p.x + p.w, p.y + p.h});
+    for (const auto& [number, rect] : l.childRects) rects.Set(number, rect);
+    archive.AddFile(l.prefix + "_Rect.dat", WriteHitRects(rects.All()));
     archive.AddFile(l.prefix + "_Back.kxs", Backdrop(l, titles[n++]));
     for (const auto& [name, bytes] : l.files) archive.AddFile(name, bytes);
   }
-  // The digits of the balances and prices, the new mark and the music shop's cover picture.
-  archive.AddFile("Shop_GemFont.kxs", DigitPictures(9, 14, kYellow));
+  // The digits of the prices (the balances' are the web screens' Shop_GemFont.kxs), the new mark
+  // and the music shop's cover picture.
   archive.AddFile("Shop_Font_ItemGem.kxs", DigitPictures(8, 12, Rgb555(120, 255, 160)));
   archive.AddFile("Shop_Font_ItemWon.kxs", DigitPictures(8, 12, kWhite));
   archive.AddFile("NewMark.kxs", LabelPictures(30, 12, {"NEW"}, kYellow));

@@ -6,36 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "Controls/ControlIds.h"
 #include "Utility/HitRectFile.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/HitRectWriter.h"
 #include "assets/ImageWriter.h"
 #include "assets/PlaceholderArt.h"
+#include "assets/WidgetArt.h"
 
 namespace assets {
 
 namespace {
 
-const uint16_t kWhite = Rgb555(255, 255, 255);
-const uint16_t kYellow = Rgb555(255, 230, 80);
 const uint16_t kTop = Rgb555(8, 40, 56);
 const uint16_t kBottom = Rgb555(24, 16, 72);
 const uint16_t kPanel = Rgb555(24, 32, 80);
-const uint16_t kEdge = Rgb555(200, 200, 255);
-const uint16_t kFace = Rgb555(72, 96, 152);
-const uint16_t kHover = Rgb555(112, 144, 224);
-const uint16_t kPressed = Rgb555(40, 48, 104);
-const uint16_t kLit = Rgb555(255, 200, 64);
-const uint16_t kKey = Rgb555(255, 0, 255);
-
-struct Box {
-  int x, y, w, h;
-  Rect AsRect() const { return Rect{x, y, x + w, y + h}; }
-};
 
 struct Element {
   int rect;        // its number in the rectangle file
-  uint32_t kind;   // 0x100000 backdrop, 0x200000 button, 0x400000 label, 0x500000 picture
+  uint32_t kind;   // KIND_IMAGE backdrop, KIND_BUTTON button, KIND_LABEL label, KIND_TYPED_IMAGE picture
   uint32_t style;  // the button's style bits
   Box box;
   std::string label;  // what its picture says
@@ -58,7 +47,7 @@ std::vector<Element> BalanceLabels(const std::vector<std::pair<int, std::string>
   int row = 0;
   for (const auto& [rect, name] : which) {
     const int column = row % 2, line = row / 2;
-    labels.push_back({rect, 0x400000, 0, {440 + column * 170, 10 + line * 22, 160, 18}, name, ""});
+    labels.push_back({rect, KIND_LABEL, 0, {440 + column * 170, 10 + line * 22, 160, 18}, name, ""});
     ++row;
   }
   return labels;
@@ -69,34 +58,34 @@ std::vector<WebScreenArt> Screens() {
   {
     WebScreenArt a{SCREEN_PAYMENT, 0x1D, "Pay", {"PAYMENT", "CASH CHARGE"}, {}};
     a.elements = BalanceLabels({{2, "GEMS"}, {3, "CASH"}});
-    a.elements.push_back({4, 0x200000, 0, {330, 548, 140, 32}, "CONFIRM", "Pay_Confirm.kxs"});
-    a.elements.push_back({5, 0x500000, 0, kPage, "", "Pay_Page.kxs"});
-    a.elements.push_back({6, 0x500000, 0, {490, 556, 150, 18}, "SENT", "Pay_Sent.kxs"});
+    a.elements.push_back({4, KIND_BUTTON, 0, {330, 548, 140, 32}, "CONFIRM", "Pay_Confirm.kxs"});
+    a.elements.push_back({5, KIND_TYPED_IMAGE, 0, kPage, "", "Pay_Page.kxs"});
+    a.elements.push_back({6, KIND_TYPED_IMAGE, 0, {490, 556, 150, 18}, "SENT", "Pay_Sent.kxs"});
     screens.push_back(a);
   }
   {
     WebScreenArt a{SCREEN_COMMUNITY, 0x1E, "Comm", {"COMMUNITY"}, {}};
-    a.elements.push_back({2, 0x200000, 0, kBack, "LOBBY", "Comm_Lobby.kxs"});
+    a.elements.push_back({2, KIND_BUTTON, 0, kBack, "LOBBY", "Comm_Lobby.kxs"});
     const char* const tabs[6] = {"APPROVED", "STATS", "MISSION", "FRONT", "BOARD", "TODAY"};
     for (int i = 0; i < 6; ++i)
       a.elements.push_back(
-          {3 + i, 0x200000, 0, {20 + i * 127, 54, 120, 24}, tabs[i], "Comm_Tab" + std::to_string(i) + ".kxs"});
-    a.elements.push_back({9, 0x500000, 0, kPage, "", "Comm_Page.kxs"});
+          {3 + i, KIND_BUTTON, 0, {20 + i * 127, 54, 120, 24}, tabs[i], "Comm_Tab" + std::to_string(i) + ".kxs"});
+    a.elements.push_back({9, KIND_TYPED_IMAGE, 0, kPage, "", "Comm_Page.kxs"});
     screens.push_back(a);
   }
   {
     WebScreenArt a{SCREEN_FREEPASS_PAYMENT, 0x1F, "Pass", {"FREE PASS"}, {}};
     a.elements = BalanceLabels({{2, "GEMS"}, {3, "CASH"}, {7, "C"}, {8, "D"}, {9, "E"}});
-    a.elements.push_back({4, 0x200000, 0, kBack, "BACK", "Pass_Back.kxs"});
-    a.elements.push_back({5, 0x500000, 0, kPage, "", "Pass_Page.kxs"});
-    a.elements.push_back({10, 0x200000, 0x2000, {20, 54, 140, 24}, "CARD", "Pass_CardTab.kxs"});
-    a.elements.push_back({11, 0x200000, 0x2000, {166, 54, 140, 24}, "COUPON", "Pass_CouponTab.kxs"});
+    a.elements.push_back({4, KIND_BUTTON, 0, kBack, "BACK", "Pass_Back.kxs"});
+    a.elements.push_back({5, KIND_TYPED_IMAGE, 0, kPage, "", "Pass_Page.kxs"});
+    a.elements.push_back({10, KIND_BUTTON, 0x2000, {20, 54, 140, 24}, "CARD", "Pass_CardTab.kxs"});
+    a.elements.push_back({11, KIND_BUTTON, 0x2000, {166, 54, 140, 24}, "COUPON", "Pass_CouponTab.kxs"});
     screens.push_back(a);
   }
   {
     WebScreenArt a{SCREEN_SONORATH, 0x51, "Feature", {"WEB FEATURE"}, {}};
-    a.elements.push_back({2, 0x500000, 0, {20, 54, 760, 486}, "", "Feature_Page.kxs"});
-    a.elements.push_back({3, 0x200000, 0, kBack, "BACK", "Feature_Back.kxs"});
+    a.elements.push_back({2, KIND_TYPED_IMAGE, 0, {20, 54, 760, 486}, "", "Feature_Page.kxs"});
+    a.elements.push_back({3, KIND_BUTTON, 0, kBack, "BACK", "Feature_Back.kxs"});
     screens.push_back(a);
   }
   return screens;
@@ -107,25 +96,19 @@ std::string RectFile(const WebScreenArt& a) { return a.prefix + "_Rect.dat"; }
 
 // A button's frames at its place: hovered and pressed for a push button; off, hovered and on for
 // a tab.
-Bytes ButtonFrames(const Element& e) {
-  std::vector<ImageFrame> frames;
-  const std::vector<uint16_t> fills =
-      e.style == 0x2000 ? std::vector<uint16_t>{kFace, kHover, kLit} : std::vector<uint16_t>{kHover, kPressed};
-  for (uint16_t fill : fills) {
-    Canvas c(e.box.w, e.box.h, fill);
-    c.FrameRect(0, 0, e.box.w, e.box.h, fill == kLit ? kWhite : kYellow, 2);
-    c.TextCentred(e.box.w / 2, (e.box.h - 14) / 2, e.label, fill == kLit ? kPanel : kWhite, 2);
-    frames.push_back(c.ToFrame(static_cast<int16_t>(e.box.x), static_cast<int16_t>(e.box.y)));
-  }
-  return WriteImage(frames);
+Bytes ElementButtonFrames(const Element& e) {
+  const std::vector<ButtonLook> looks = e.style == 0x2000
+                                            ? std::vector<ButtonLook>{{kFace}, {kHover}, {kLit, kWhite, kPanel}}
+                                            : std::vector<ButtonLook>{{kHover}, {kPressed}};
+  return ButtonFrames(e.box, e.label, looks, 2, 14);
 }
 
 // The page's area, on the backdrop: what shows where no page can be shown.
 void DrawPageArea(Canvas& c, const Box& b) {
   c.FillRect(b.x, b.y, b.w, b.h, kPanel);
-  c.FrameRect(b.x, b.y, b.w, b.h, kEdge, 2);
-  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 - 24, "THE WEB PAGE GOES HERE", kEdge, 3);
-  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kEdge, 2);
+  c.FrameRect(b.x, b.y, b.w, b.h, kPanelEdge, 2);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 - 24, "THE WEB PAGE GOES HERE", kPanelEdge, 3);
+  c.TextCentred(b.x + b.w / 2, b.y + b.h / 2 + 8, "NO BROWSER ENGINE: THE BUTTONS STILL WORK", kPanelEdge, 2);
 }
 
 // The page area's own picture: one frame of its size in the panel's colour (the backdrop shows it).
@@ -154,16 +137,16 @@ void AddScreen(ArchiveWriter& archive, const WebScreenArt& a) {
     Canvas c(800, 600, 0);
     c.VerticalGradient(0, 0, 800, 600, kTop, kBottom);
     c.Text(24, 16, title, kWhite, 4);
-    c.TextCentred(400, 588, title + " - SCREEN " + std::to_string(a.screen), kEdge, 1);
+    c.TextCentred(400, 588, title + " - SCREEN " + std::to_string(a.screen), kPanelEdge, 1);
     for (const Element& e : a.elements) {
-      if (e.kind != 0x400000) continue;
-      c.Text(e.box.x, e.box.y + 2, e.label, kEdge, 2);
-      c.FrameRect(e.box.x - 2, e.box.y - 2, e.box.w + 4, e.box.h + 4, kEdge);
+      if (e.kind != KIND_LABEL) continue;
+      c.Text(e.box.x, e.box.y + 2, e.label, kPanelEdge, 2);
+      c.FrameRect(e.box.x - 2, e.box.y - 2, e.box.w + 4, e.box.h + 4, kPanelEdge);
     }
     for (const Element& e : a.elements)
-      if (e.kind == 0x500000 && e.label.empty()) DrawPageArea(c, e.box);
+      if (e.kind == KIND_TYPED_IMAGE && e.label.empty()) DrawPageArea(c, e.box);
     for (const Element& e : a.elements) {
-      if (e.kind != 0x200000) continue;
+      if (e.kind != KIND_BUTTON) continue;
       c.FillRect(e.box.x, e.box.y, e.box.w, e.box.h, kFace);
       c.FrameRect(e.box.x, e.box.y, e.box.w, e.box.h, kWhite);
       c.TextCentred(e.box.x + e.box.w / 2, e.box.y + (e.box.h - 14) / 2, e.label, kWhite, 2);
@@ -171,15 +154,15 @@ void AddScreen(ArchiveWriter& archive, const WebScreenArt& a) {
     backs.push_back(c.ToFrame());
   }
   archive.AddFile(BackFile(a), WriteImage(backs));
-  std::vector<Rect> rects(1, Rect{0, 0, 800, 600});
+  NumberedRects rects;
+  rects.Set(1, Rect{0, 0, 800, 600});
   for (const Element& e : a.elements) {
-    if (static_cast<int>(rects.size()) < e.rect) rects.resize(static_cast<size_t>(e.rect), Rect{0, 0, 0, 0});
-    rects[static_cast<size_t>(e.rect - 1)] = e.box.AsRect();
+    rects.Set(static_cast<uint32_t>(e.rect), e.box.AsRect());
     if (e.file.empty()) continue;
-    if (e.kind == 0x200000) archive.AddFile(e.file, ButtonFrames(e));
-    if (e.kind == 0x500000) archive.AddFile(e.file, e.label == "SENT" ? SentFrames(e.box) : PageArea(e.box));
+    if (e.kind == KIND_BUTTON) archive.AddFile(e.file, ElementButtonFrames(e));
+    if (e.kind == KIND_TYPED_IMAGE) archive.AddFile(e.file, e.label == "SENT" ? SentFrames(e.box) : PageArea(e.box));
   }
-  archive.AddFile(RectFile(a), WriteHitRects(rects));
+  archive.AddFile(RectFile(a), WriteHitRects(rects.All()));
 }
 
 // The balance digits 0 to 9, one frame each, 9 pixels wide, on the transparent colour.

@@ -16,4 +16,17 @@ struct HitRectOptions {
 
 Bytes WriteHitRects(const std::vector<Rect>& rects, const HitRectOptions& options = {});
 
+// A rectangle table by number: rectangle n is entry n - 1, and a control id names its rectangle
+// with its low 12 bits. Numbers no control uses stay empty; number 0 names none.
+class NumberedRects {
+ public:
+  // A table of at least count rectangles, all empty.
+  explicit NumberedRects(size_t count = 0) : m_v(count, Rect{0, 0, 0, 0}) {}
+  void Set(uint32_t id, const Rect& r);
+  const std::vector<Rect>& All() const { return m_v; }
+
+ private:
+  std::vector<Rect> m_v;
+};
+
 }  // namespace assets

@@ -3,10 +3,6 @@
 
 namespace assets {
 
-uint16_t Rgb555(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-}
-
 namespace {
 
 void PutEntry(ByteWriter& out, int16_t x, int16_t y, uint16_t w, uint16_t h, uint32_t offset, uint32_t runs,

@@ -59,6 +59,8 @@ SpriteFrame SpriteFrameFromImage(const ImageFrame& frame, uint16_t transparent);
 // Placeholder art: a frame of one colour with a one-pixel border of another.
 ImageFrame SolidFrame(uint16_t width, uint16_t height, uint16_t colour, uint16_t border);
 // RGB555 from 8-bit channels.
-uint16_t Rgb555(uint8_t r, uint8_t g, uint8_t b);
+constexpr uint16_t Rgb555(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+}
 
 }  // namespace assets

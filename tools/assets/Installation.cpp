@@ -9,6 +9,7 @@
 #include "assets/DemoScreens.h"
 #include "assets/DemoItems.h"
 #include "assets/LayoutWriter.h"
+#include "Controls/ControlIds.h"
 #include "Vocabulary/StateIds.h"
 #include "assets/PlaySheets.h"
 #include "assets/WordListWriter.h"
@@ -41,7 +42,7 @@ LayoutRecord ScreenRecord(int screen) {
   record.key = static_cast<uint32_t>(screen);
   // The owner code of the control ids: every play screen shares 0x1B.
   const uint32_t owner = screen == SCREEN_SONORATH ? 0x51u : (IsPlayScreen(screen) ? 0x1Bu : 0x10u + screen);
-  record.defs.push_back({owner << 24 | 0x100000u | 1u, "Background.kxs"});
+  record.defs.push_back({owner << 24 | KIND_IMAGE | 1u, "Background.kxs"});
   return record;
 }
 
@@ -52,7 +53,7 @@ LayoutRecord PopupRecord(int kind) {
   record.name = kPopupNames[kind - 1];
   record.key = static_cast<uint32_t>(kind);
   const uint32_t owner = kind <= 15 ? 0x20u + kind : 0x80u + (kind - 15);
-  record.defs.push_back({owner << 24 | 0x100000u | 1u, "Popup_Frame.kxs"});
+  record.defs.push_back({owner << 24 | KIND_IMAGE | 1u, "Popup_Frame.kxs"});
   return record;
 }
 

@@ -13,7 +13,6 @@
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
-#include "Songs/SongList.h"
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/Text.h"
@@ -22,7 +21,6 @@
 #include "Platform/WindowSdl.h"
 #include "Screens/ScreenApp.h"
 #include "Screens/TutorialStart.h"
-#include "Network/GameData.h"
 #include "Songs/SongList.h"
 #include "System/System.h"
 #include "Utility/Timer.h"
@@ -132,13 +130,14 @@ void Player::Begin() {
   plat::InstallTestClipboard(&m_Clipboard);
 }
 
-uint32_t Player::Now() const {
-  const uint32_t clock = g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
-  return clock - m_nStart;
-}
+uint32_t Player::Clock() const { return g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds(); }
 
-void Player::Print(const std::string& event) {
-  m_nLastPrinted = std::max(m_nLastPrinted, Now());
+uint32_t Player::Now() const { return Clock() - m_nStart; }
+
+void Player::Print(const std::string& event) { Print(event, std::max(m_nLastPrinted, Now())); }
+
+void Player::Print(const std::string& event, uint32_t at) {
+  m_nLastPrinted = at;
   std::fprintf(m_Out, "t=%u %s\n", m_nLastPrinted, event.c_str());
   std::fflush(m_Out);
 }
@@ -577,8 +576,7 @@ void Player::OnFrame() {
           Quit();
           return;
         }
-        const uint32_t clock = g_pTickTimer != nullptr ? g_pTickTimer->GetTime() : plat::GetMilliseconds();
-        if (static_cast<int32_t>(clock - (m_nSongClock + kLeadInMs)) < step.value) return;
+        if (static_cast<int32_t>(Clock() - (m_nSongClock + kLeadInMs)) < step.value) return;
         Advance();
         break;
       }
@@ -647,9 +645,7 @@ void Player::OnSongStarted(uint32_t clock) {
   // At the song's own start: loading it may have taken a while of the frame.
   // The chart's tick clock and the client clock may differ by a millisecond: the line stays
   // between the last one printed and now.
-  m_nLastPrinted = std::clamp(clock - m_nStart, m_nLastPrinted, std::max(m_nLastPrinted, Now()));
-  std::fprintf(m_Out, "t=%u song start\n", m_nLastPrinted);
-  std::fflush(m_Out);
+  Print("song start", std::clamp(clock - m_nStart, m_nLastPrinted, std::max(m_nLastPrinted, Now())));
 }
 
 void Player::OnEffectPlayed(int slot) { Print("sound effect " + std::to_string(slot)); }

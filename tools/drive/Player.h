@@ -54,8 +54,12 @@ class Player : public ClientObserver {
     std::string text;
   };
 
+  // The client's millisecond clock (the tick timer's once there is one), and the time since the start.
+  uint32_t Clock() const;
   uint32_t Now() const;
+  // An event line at now (never before the last line printed), or at the time given.
   void Print(const std::string& event);
+  void Print(const std::string& event, uint32_t at);
   void Advance();
   void QueueAtoms(const Step& step);
   void QueuePointerTo(int x, int y);

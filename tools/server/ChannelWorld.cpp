@@ -1,15 +1,12 @@
 // The test server's channel world: a listening port for each planet, each planet's channel list,
 // the channel entry keyed on the channel id, and the music list that leads the client to the lobby.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "Game/KxnFormat.h"
+#include "server/ServerClient.h"
 #include "server/TestServer.h"
 
 namespace srv {
@@ -19,30 +16,6 @@ namespace {
 constexpr size_t kMaxChannels = 300;
 constexpr size_t kMaxSongs = 1024;
 constexpr uint32_t kFullChannel = 100;
-
-// A listening socket on 127.0.0.1 at a free port; -1 when none can be had.
-int ListenOnFreePort(uint16_t& port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = 0;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only
-  socklen_t len = sizeof sa;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 16) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-    close(fd);
-    return -1;
-  }
-  port = ntohs(sa.sin_port);
-  return fd;
-}
-
-uint32_t Le32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-         static_cast<uint32_t>(b[3]) << 24;
-}
 
 }  // namespace
 
@@ -73,12 +46,15 @@ std::vector<MusicSong> ReadMusicFolder(const std::string& folder) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
     if (ext != ".kxn" || songs.size() >= kMaxSongs) continue;
     std::ifstream file(entry.path(), std::ios::binary);
-    char header[52] = {};
-    if (!file.read(header, sizeof header)) continue;
+    // The song id and the note counts are all that is needed: a file that holds at least them counts.
+    uint8_t header[kxn::kHeaderSize] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    if (file.gcount() < static_cast<std::streamsize>(kxn::OFS_MEASURE_COUNT)) continue;
+    const kxn::HeaderView view(header);
     MusicSong song;
-    song.id = static_cast<uint16_t>(Le32(header));
-    for (int d = 0; d < 3; ++d)
-      song.notes[d] = static_cast<uint16_t>(std::min<uint32_t>(Le32(header + 40 + 4 * d), 0xFFFF));
+    song.id = static_cast<uint16_t>(view.SongId());
+    for (int d = 0; d < kxn::kDifficulties; ++d)
+      song.notes[d] = static_cast<uint16_t>(std::min<uint32_t>(view.NoteCount(d), 0xFFFF));
     songs.push_back(song);
   }
   std::sort(songs.begin(), songs.end(), [](const MusicSong& a, const MusicSong& b) { return a.id < b.id; });
@@ -89,7 +65,7 @@ bool TestServer::ListenPlanets() {
   m_vPlanetPorts = {m_nPort};
   for (int k = 1; k < std::min(m_Options.planets, 8); ++k) {
     uint16_t port = 0;
-    const int fd = ListenOnFreePort(port);
+    const int fd = ListenLoopback(0, 0, port);
     if (fd < 0) return false;
     m_vPlanetFds.push_back(fd);
     m_vPlanetPorts.push_back(port);
@@ -101,8 +77,8 @@ uint16_t TestServer::GetPlanetPort(int planet) const {
   return planet >= 0 && static_cast<size_t>(planet) < m_vPlanetPorts.size() ? m_vPlanetPorts[planet] : 0;
 }
 
-bool TestServer::HandleChannelWorld(Client& client, int connection, const ClientMessage& message) {
-  const int planet = m_ClientPlanets.count(connection) ? m_ClientPlanets[connection] : 0;
+bool TestServer::HandleChannelWorld(Client& client, const ClientMessage& message) {
+  const int planet = m_ClientPlanets.count(client.id) ? m_ClientPlanets[client.id] : 0;
   const std::vector<ChannelInfo>& channels = static_cast<size_t>(planet) < m_Options.planetChannels.size()
                                                  ? m_Options.planetChannels[planet]
                                                  : m_Options.channels;

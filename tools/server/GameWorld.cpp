@@ -127,7 +127,7 @@ void TestServer::SendResults(Room& room) {
     WriteResult(out, r);
     out.U8(0);  // no mission
   }
-  SendToRoom(room, albumGoesOn ? 4018 : (room.mode == 2 ? 4029 : 4018), out.Data());
+  SendToRoom(room, room.mode == 2 && !albumGoesOn ? 4029 : 4018, out.Data());
   for (RoomMember& m : room.members) m.resultIn = m.loaded = false;
   if (albumGoesOn) {
     ++room.albumStage;
@@ -142,9 +142,6 @@ void TestServer::HandleGameWorld(int connection, const ClientMessage& message) {
   if (room == nullptr) return;
   MessageReader in(message.payload);
   switch (message.opcode) {
-    case 4010:  // REQ_GAME_START: the host starts the game
-      if (room->members[slot].host == 1) StartRoomGame(*room, static_cast<uint32_t>(NowMs() & 0xFFFF));
-      break;
     case 4012: {  // REQ_GAME_LOADED
       if (!room->inGame) break;
       room->members[slot].loaded = true;

@@ -95,16 +95,6 @@ bool TestServer::HandleRoomWorld(int connection, const ClientMessage& message) {
     if (Client* client = FindClient(connection)) Queue(*client, EncodeServerMessage(opcode, w.Data()));
   };
   switch (message.opcode) {
-    case 3000: {  // REQ_ROOM_TITLE
-      const std::string title = in.Str();
-      if (host && in.ok() && !title.empty() && title.size() <= 21) room.title = title;
-      out.Str(room.title);
-      if (host)
-        SendToRoom(room, 3001, out.Data());
-      else
-        answer(3001, out);
-      return true;
-    }
     case 3005:  // REQ_ROOM_LEAVE
       answer(3006, out.U32(0));
       PlayerLeaves(room, slot);

@@ -10,8 +10,6 @@ namespace srv {
 
 namespace {
 
-constexpr size_t kMaxRooms = 120;
-
 Room* FindRoom(std::vector<Room>& rooms, uint32_t number) {
   for (Room& r : rooms)
     if (r.number == number) return &r;

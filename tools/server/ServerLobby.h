@@ -5,6 +5,7 @@
 // the lobby: they answer lobby lines and whispers, so that one client can try chat and whispers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,9 @@ struct LobbyPlace {
   std::string name;
   uint32_t level = 0;
 };
+
+// The most rooms the lobby holds, and lists.
+constexpr size_t kMaxRooms = 120;
 
 // Join refusals as the server answers them (ACK_ROOM_JOIN).
 constexpr int32_t JOIN_FAILED = -1;  // no such room, or outside the room's level limits

@@ -47,15 +47,11 @@ class ShopWorld {
   // order waits for the game's payment request. Pages and fields of other kinds change nothing;
   // an order with an unknown item, a set or a song id outside 1..65535 is refused (false).
   bool PlaceOrder(const std::string& path, const FormFields& fields);
-  const ShopOrder& GetOrder() const { return m_Order; }
   uint32_t GetCash() const { return m_nCash; }
 
   uint32_t GetGems() const { return m_nGems; }
   const uint32_t* GetBag() const { return m_aBag; }
   uint32_t GetWorn(int box) const { return box >= 0 && box < 16 ? m_aWorn[box] : 0; }
-  void SetWorn(int box, uint32_t id) {
-    if (box >= 0 && box < 16) m_aWorn[box] = id;
-  }
 
  private:
   const ShopItem* Find(uint32_t id) const;

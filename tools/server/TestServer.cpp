@@ -41,30 +41,34 @@ bool IsLogin(uint16_t opcode) { return opcode == 1000 || opcode == 1007; }
 
 }  // namespace
 
+int TestServer::ListenLoopback(uint16_t port, int receiveBuffer, uint16_t& boundPort) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only
+  socklen_t len = sizeof sa;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 16) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+    close(fd);
+    return -1;
+  }
+  boundPort = ntohs(sa.sin_port);
+  return fd;
+}
+
 TestServer::TestServer() = default;
 TestServer::~TestServer() { Stop(); }
 
 bool TestServer::Start(const ServerOptions& options) {
   Stop();
   m_Options = options;
-  m_nListenFd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  m_nListenFd = ListenLoopback(options.port, options.receiveBuffer, m_nPort);
   if (m_nListenFd < 0) return false;
-  int one = 1;
-  setsockopt(m_nListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (options.receiveBuffer > 0)
-    setsockopt(m_nListenFd, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, sizeof options.receiveBuffer);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(options.port);
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // loopback only
-  if (bind(m_nListenFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(m_nListenFd, 16) != 0) {
-    close(m_nListenFd);
-    m_nListenFd = -1;
-    return false;
-  }
-  socklen_t len = sizeof sa;
-  getsockname(m_nListenFd, reinterpret_cast<sockaddr*>(&sa), &len);
-  m_nPort = ntohs(sa.sin_port);
   if (!ListenPlanets()) {
     Stop();
     return false;
@@ -169,8 +173,6 @@ void TestServer::ThreadMain() {
   m_Changed.notify_all();
 }
 
-void TestServer::AcceptClients() { AcceptOn(m_nListenFd, 0); }
-
 void TestServer::AcceptOn(int listenFd, int planet) {
   for (;;) {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -212,7 +214,7 @@ void TestServer::ReadClient(Client& client) {
 }
 
 void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
-  if (HandleChannelWorld(client, client.id, message)) return;
+  if (HandleChannelWorld(client, message)) return;
   MessageReader in(message.payload);
   MessageWriter out;
   switch (message.opcode) {
@@ -264,7 +266,6 @@ void TestServer::HandleWorld(Client& client, const ClientMessage& message) {
 
 void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) {
   if (HandleRoomWorld(client.id, message)) return;
-  constexpr size_t kMaxRooms = 120;
   const LobbyAccount& account = m_Options.lobbyAccount;
   MessageReader in(message.payload);
   MessageWriter out;
@@ -276,17 +277,9 @@ void TestServer::HandleLobbyWorld(Client& client, const ClientMessage& message) 
       Queue(client, EncodeServerMessage(2003, out.Data()));
       break;
     }
-    case 3005: {  // REQ_ROOM_LEAVE: the others hear that the player left
+    case 3005:  // REQ_ROOM_LEAVE outside a room (a room's own leave is the waiting room's)
       Queue(client, EncodeServerMessage(3006, out.U32(0).Data()));
-      size_t slot = 0;
-      if (Room* room = RoomOf(client.id, &slot)) {
-        room->members[slot].connection = -1;  // gone; the slot stays taken until the game ends
-        MessageWriter left;
-        left.U8(static_cast<uint8_t>(slot)).U8(0).U16(room->rowWord);
-        SendToRoom(*room, 3007, left.Data());
-      }
       break;
-    }
     // The lobby's entry, user list, chat, room creation and joins are the lobby rules'
     // (ServerLobby.cpp).
     case 3011: {  // REQ_ROOM_CHAT: heard back as a room line

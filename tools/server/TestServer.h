@@ -202,7 +202,6 @@ class TestServer {
  private:
   struct Client;
   void ThreadMain();
-  void AcceptClients();
   void ReadClient(Client& client);
   void HandleWorld(Client& client, const ClientMessage& message);
   void HandleLobbyWorld(Client& client, const ClientMessage& message);
@@ -214,8 +213,11 @@ class TestServer {
   void QueueToLobby(const std::vector<uint8_t>& bytes, const Client* except = nullptr);
   // The channel world (ChannelWorld.cpp): each planet's channel list, channel entry and the music
   // list; false for a message it does not answer.
-  bool HandleChannelWorld(Client& client, int connection, const ClientMessage& message);
+  bool HandleChannelWorld(Client& client, const ClientMessage& message);
   bool ListenPlanets();
+  // A listening socket on 127.0.0.1 at port (0: a free one), its bound port in boundPort; -1 when
+  // it cannot be had.
+  static int ListenLoopback(uint16_t port, int receiveBuffer, uint16_t& boundPort);
   void AcceptOn(int fd, int planet);
   // The answer of a login of id and password (and, for the game login, its ticket).
   int32_t AccountLoginAnswer(const std::string& id, const std::string& password) const;
