@@ -170,6 +170,10 @@ int PlayField::LoadNotePictures(const uint8_t* block, uint32_t size) {
 // The song and its clock
 
 int PlayField::LoadSong(const char* sampleFileName) {
+  return LoadSong(sampleFileName, g_GameData.m_Room.m_nSong & 0x0FFFFFFF);
+}
+
+int PlayField::LoadSong(const char* sampleFileName, uint32_t songId) {
   const CurrentRoom& room = g_GameData.m_Room;
   int laneMode = LANE_MODE_NORMAL;
   switch (RingEffect(2)) {
@@ -191,7 +195,7 @@ int PlayField::LoadSong(const char* sampleFileName) {
   char path[KxnChart::kMaxPathSize];
   const bool named = sampleFileName != nullptr &&
                      KxnChart::BuildChartPath(sampleFileName, std::strlen(sampleFileName) + 1, path, sizeof path);
-  if (!named || !m_Chart.Load(path, room.m_nSong & 0x0FFFFFFF, m_nDifficulty, laneMode, g_MyInfo.m_nPlaySeed & 0xFFF)) {
+  if (!named || !m_Chart.Load(path, songId, m_nDifficulty, laneMode, g_MyInfo.m_nPlaySeed & 0xFFF)) {
     RequestNotice(NOTICE_CODE_PLAIN, plat::Lit("파일이 손상되었거나, 등록되지 않은 곡입니다."));
     return 0;
   }

@@ -76,7 +76,10 @@ class PlayField : public ChartListener {
   int LoadNotePictures(const uint8_t* block, uint32_t size);
 
   // Loads the room's song (its sample-file name) with the room's difficulty, lane ring and the local
-  // record's play seed; 1 or 0 (after the notice that the song cannot be played).
+  // record's play seed; 1 or 0 (after the notice that the song cannot be played). The chart must
+  // carry the song's catalogue id: the room names its song only by the id's key, so the screen
+  // passes the id of the catalogue entry it found; without one the room's value is taken.
+  int LoadSong(const char* sampleFileName, uint32_t songId);
   int LoadSong(const char* sampleFileName);
   void Start();
   // Every frame while playing: clears the surfaces, steps the note animation and the tails, runs the

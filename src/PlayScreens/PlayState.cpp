@@ -393,7 +393,8 @@ int PlayState::StartLoad() {
   BuildPlayUi();
   LoadPlayResources();
   const char* sample = SampleFile();
-  return m_pField && sample && m_pField->LoadSong(sample) ? 1 : 0;
+  const SongEntry* song = GetSong();
+  return m_pField && sample && song && m_pField->LoadSong(sample, song->GetSongId()) ? 1 : 0;
 }
 
 void PlayState::OnLoaded() {

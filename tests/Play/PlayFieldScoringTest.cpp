@@ -392,6 +392,20 @@ TEST_F(PlayFieldTest, RingsChooseTheLanesAndTheVisibility) {
   EXPECT_EQ(field.GetState(), PLAYFIELD_IDLE);
 }
 
+// The room names its song by the id's key; the chart carries the whole catalogue id, which the
+// screen hands over.
+TEST_F(PlayFieldTest, ASongIsLoadedByItsCatalogueIdWhenTheRoomHoldsOnlyItsKey) {
+  gametest::Song song;
+  song.spec.songId = 0x1388;
+  song.Note(1, 0, 0);
+  g_GameData.m_Room.m_nSong = SongKey(song.spec.songId);
+  WriteSong(song);
+  PlayField field;
+  EXPECT_EQ(field.LoadSong("song.kxm"), 0);
+  PlayField byId;
+  EXPECT_EQ(byId.LoadSong("song.kxm", song.spec.songId), 1);
+}
+
 TEST_F(PlayFieldTest, LongNotesThroughTheChart) {
   // Lane 2: a long note from measure 1 tick 0 to tick 96; lane 4: one from tick 0 to 48.
   gametest::Song song;

@@ -47,11 +47,12 @@ class DemoCatalogue : public ChartHost {
 
 // The demo installation, written once for the whole program (it takes a while to encode its music).
 inline const std::string& DemoFolder() {
-  static testsupport::TempDir* dir = nullptr;
+  // Written once for the program and removed when it ends (each test runs in a program of its
+  // own, so a folder left behind would stay for every test run).
+  static testsupport::TempDir dir;
   static std::string folder;
-  if (!dir) {
-    dir = new testsupport::TempDir();  // lives as long as the program
-    folder = dir->Join("demo");
+  if (folder.empty()) {
+    folder = dir.Join("demo");
     EXPECT_TRUE(assets::WriteInstallation(folder));
     EXPECT_TRUE(assets::WriteDemoSongs(folder));
   }
