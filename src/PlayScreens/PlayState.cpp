@@ -393,8 +393,10 @@ int PlayState::StartLoad() {
   BuildPlayUi();
   LoadPlayResources();
   const char* sample = SampleFile();
+  if (!m_pField || !sample) return 0;
+  // The catalogue's entry names the chart's id; the tutorial's chart has none and goes by the room's.
   const SongEntry* song = GetSong();
-  return m_pField && sample && song && m_pField->LoadSong(sample, song->GetSongId()) ? 1 : 0;
+  return (song ? m_pField->LoadSong(sample, song->GetSongId()) : m_pField->LoadSong(sample)) ? 1 : 0;
 }
 
 void PlayState::OnLoaded() {
