@@ -11,6 +11,7 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/StringTable.h"
+#include "Screens/LevelMissions.h"
 #include "Screens/MusicShopRules.h"
 #include "Screens/MyItemsRules.h"
 #include "Screens/ShopRules.h"
@@ -428,14 +429,14 @@ TEST_F(ShopRules, TransfersFillTheBagTheCountsAndTheSongs) {
 
 // The experience table has 100 entries: the next level's is shown only below level 99.
 TEST_F(ShopRules, TheNextLevelsExperienceIsReadOnlyWithinTheTable) {
-  EXPECT_EQ(myitems::LevelExperience(3), 2839u);
-  EXPECT_EQ(myitems::LevelExperience(4), 3978u);
-  EXPECT_EQ(myitems::LevelExperience(99), 5667783u);
+  EXPECT_EQ(g_nLevelExpBase[3], 2839);
+  EXPECT_EQ(g_nLevelExpBase[4], 3978);
+  EXPECT_EQ(g_nLevelExpBase[99], 5667783);
   EXPECT_EQ(myitems::NextLevelExperience(0), 884u);
   EXPECT_EQ(myitems::NextLevelExperience(98), 5667783u);
   EXPECT_FALSE(myitems::NextLevelExperience(99).has_value());
   EXPECT_FALSE(myitems::NextLevelExperience(0xFFFFFFFFu).has_value());
-  EXPECT_FALSE(myitems::LevelExperience(100).has_value());
+  EXPECT_EQ(g_nLevelExpBase.size(), 100u);  // no entry past level 99
   EXPECT_NE(myitems::PassOf(1056).name, nullptr);
   EXPECT_EQ(myitems::PassOf(3).name, nullptr);
   const std::string text = "abcdefghij";
