@@ -135,11 +135,8 @@ void StateItemShop::Relist() {
 void StateItemShop::ListItemsNow() {
   ReleaseListedSprites();
   m_vItems = shop::ListItems(shop::CategoryOf(m_nMainTab, m_nSubTab), m_nBrand, m_nGender);
-  {
-    const screens::ArchiveHold hold(ITEM_SPRITE_ARCHIVE, !m_vItems.empty());
-    for (uint32_t id : m_vItems)
-      if (g_ItemMgr.LoadItemSprites(id)) m_vHeldItems.push_back(id);
-  }
+  for (uint32_t id : m_vItems)
+    if (g_ItemMgr.LoadItemSprites(id)) m_vHeldItems.push_back(id);
   m_Pager.Reset(static_cast<int>(m_vItems.size()), false, m_nPanel != PANEL_CLOSED);
   if (auto* bar = dynamic_cast<ScrollBar*>(FindControl(ID_LIST_SCROLL))) bar->SetRange(m_Pager.GetScrollRange(), 0);
   ShowCells();
@@ -152,13 +149,10 @@ void StateItemShop::ListSetsNow() {
   m_Pager.Reset(static_cast<int>(m_vSets.size()), true, m_nPanel != PANEL_CLOSED);
   if (auto* bar = dynamic_cast<ScrollBar*>(FindControl(ID_LIST_SCROLL)))
     bar->SetRange(m_SetCounts.Get(m_nGender, m_nBrand) + (m_nPanel != PANEL_CLOSED ? 1 : 0), 0);
-  {
-    const screens::ArchiveHold hold(ITEM_SPRITE_ARCHIVE, !m_vSets.empty());
-    for (uint32_t setId : m_vSets)
-      if (const SetRecord* set = g_ItemMgr.GetSet(setId))
-        for (int i = 0; i < std::min<int>(set->m_byItemCount, itemfile::kSetItems); ++i)
-          if (g_ItemMgr.LoadItemSprites(set->m_aItems[i])) m_vHeldItems.push_back(set->m_aItems[i]);
-  }
+  for (uint32_t setId : m_vSets)
+    if (const SetRecord* set = g_ItemMgr.GetSet(setId))
+      for (int i = 0; i < std::min<int>(set->m_byItemCount, itemfile::kSetItems); ++i)
+        if (g_ItemMgr.LoadItemSprites(set->m_aItems[i])) m_vHeldItems.push_back(set->m_aItems[i]);
   ShowCells();
 }
 

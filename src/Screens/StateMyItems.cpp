@@ -80,7 +80,6 @@ int StateMyItems::BoxOfControl(uint32_t id) const {
 void StateMyItems::ShowBoxes() {
   myitems::FillBoxes(g_MyInfo, m_aBoxes);
   ReleaseBoxSprites();
-  const screens::ArchiveHold hold(ITEM_SPRITE_ARCHIVE);
   for (uint32_t id = ID_BOX_FIRST; id <= ID_BOX_FIRST + 14; ++id) {
     auto* icon = dynamic_cast<IconControl*>(FindControl(id));
     if (icon == nullptr) continue;
