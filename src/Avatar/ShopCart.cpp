@@ -17,9 +17,6 @@ int32_t g_nPaymentReturnScreen = SCREEN_ITEM_SHOP;
 
 namespace {
 
-// Sets 5 to 8 are sold for gems, every other set for cash.
-bool IsGemSet(uint32_t id) { return id >= 5 && id <= 8; }
-
 void CopyName(char (&field)[CART_NAME_SIZE], std::string_view name) {
   const size_t n = plat::CutAtCharBoundary(name, CART_NAME_SIZE - 1);
   std::memcpy(field, name.data(), n);

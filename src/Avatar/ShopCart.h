@@ -10,6 +10,8 @@
 #include <vector>
 
 enum : int32_t { CART_ITEM = 0, CART_SONG = 1, CART_SET = 2 };
+// Sets 5 to 8 are sold for gems, every other set for cash.
+inline bool IsGemSet(uint32_t id) { return id >= 5 && id <= 8; }
 constexpr size_t CART_NAME_SIZE = 256;
 constexpr size_t CART_SONG_TITLE_BYTES = 20;  // a longer song title is cut and ends in ".."
 

@@ -16,9 +16,6 @@ constexpr std::array<int32_t, LEVEL_COUNT> BuildExpBase() {
   return base;
 }
 
-constexpr std::array<int32_t, LEVEL_COUNT> kExpBase = BuildExpBase();
-static_assert(kExpBase[9] == 12648 && kExpBase[99] == 5667783);
-
 struct Mission {
   int level;
   const char* title;
@@ -60,7 +57,8 @@ const Mission* FindMission(int64_t level) {
 
 }  // namespace
 
-const std::array<int32_t, LEVEL_COUNT> g_nLevelExpBase = kExpBase;
+constexpr std::array<int32_t, LEVEL_COUNT> g_nLevelExpBase = BuildExpBase();
+static_assert(g_nLevelExpBase[9] == 12648 && g_nLevelExpBase[99] == 5667783);
 
 int64_t NextLevelExp(int64_t level) {
   if (level < 0 || level >= LEVEL_COUNT) return -1;

@@ -1,37 +1,13 @@
-// The music shop's rules: the offered songs and the picks.
+// The music shop's rules: the picks.
 #include "Screens/MusicShopRules.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "Avatar/ShopCart.h"
-#include "Network/GameData.h"
 #include "Vocabulary/StateIds.h"
 
 namespace musicshop {
-
-std::vector<uint32_t> OfferedSongs(const GameData& data) {
-  std::vector<uint32_t> ids;
-  for (const SongEntry& song : data.m_vSongs) {
-    const uint32_t id = song.GetSongId();
-    if (song.m_bOwned != 0 || id == PASS_EXCLUDED_SONG_ID) continue;
-    ids.push_back(id);
-  }
-  std::sort(ids.begin(), ids.end(), std::greater<>());
-  // The page is told about the newest ids only; the rest stay in the catalogue.
-  if (ids.size() > kOfferedMax) ids.resize(kOfferedMax);
-  return ids;
-}
-
-std::string BuildMids(const std::vector<uint32_t>& ids) {
-  std::string text = "mids=";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i != 0) text += ',';
-    text += '"' + std::to_string(ids[i]) + '"';
-  }
-  return text;
-}
 
 PickOutcome PickSong(ShopCart& cart, const std::string& idText) {
   PickOutcome outcome;

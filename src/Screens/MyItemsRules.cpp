@@ -8,6 +8,8 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/Text.h"
+#include "Screens/LevelMissions.h"
+#include "Screens/ShopRules.h"
 #include "Songs/SongList.h"
 
 namespace myitems {
@@ -15,16 +17,6 @@ namespace myitems {
 namespace {
 
 constexpr int kBoxCategories[kBoxes] = {-1, 6, 11, 12, 9, 19, 13, 7, 8, 10, 14, 5, 20, 21, 22, 23};
-constexpr int kFaceCategory = 5;
-
-bool IsInstrument(int category) { return category >= 15 && category <= 18; }
-
-// The catalogue's gap records carry their ids too, but no category: they are no items.
-const ItemRecord* KnownItem(uint32_t id) {
-  const ItemRecord* item = g_ItemMgr.IsKnownItem(id) ? g_ItemMgr.GetItem(id) : nullptr;
-  return item != nullptr && item->m_byCategory < EQUIP_CATEGORIES ? item : nullptr;
-}
-
 bool Wears(const PlayerInfo& player, uint32_t id) {
   for (int c = 0; c < EQUIP_CATEGORIES; ++c)
     if (player.GetEquip(c).m_nId == id) return true;
@@ -34,7 +26,7 @@ bool Wears(const PlayerInfo& player, uint32_t id) {
 // The pair that the item's place on the record holds: the extra item for an instrument, else the
 // pair of its category.
 ItemPair PlaceOf(const PlayerInfo& player, const ItemRecord& item) {
-  return IsInstrument(item.m_byCategory) ? player.m_nActiveItem : player.GetEquip(item.m_byCategory);
+  return shop::IsInstrumentCategory(item.m_byCategory) ? player.m_nActiveItem : player.GetEquip(item.m_byCategory);
 }
 
 }  // namespace
@@ -44,7 +36,7 @@ int BoxCategory(int box) { return box >= 0 && box < kBoxes ? kBoxCategories[box]
 void FillBoxes(const PlayerInfo& player, uint32_t (&boxes)[kBoxes]) {
   std::fill(std::begin(boxes), std::end(boxes), 0u);
   for (int c = 0; c < EQUIP_CATEGORIES; ++c) {
-    const ItemRecord* item = KnownItem(player.GetEquip(c).m_nId);
+    const ItemRecord* item = shop::KnownItem(player.GetEquip(c).m_nId);
     if (item != nullptr && item->m_byBox < kBoxes) boxes[item->m_byBox] = item->m_nId;
   }
 }
@@ -57,11 +49,12 @@ uint32_t BoxItem(const PlayerInfo& player, int box) {
 
 std::optional<WearRequest> WearFromBag(int slot) {
   if (!Inventory::IsSlot(slot)) return std::nullopt;
-  const ItemRecord* item = KnownItem(static_cast<uint32_t>(g_Inventory.GetSlot(slot).m_nItemId));
+  const ItemRecord* item = shop::KnownItem(static_cast<uint32_t>(g_Inventory.GetSlot(slot).m_nItemId));
   if (item == nullptr) return std::nullopt;
-  const int box = item->m_byCategory == kFaceCategory ? kFaceBox : item->m_byBox;
+  const int box = item->m_byCategory == shop::kFaceCategory ? kFaceBox : item->m_byBox;
   if (box >= kBoxes) return std::nullopt;
-  return WearRequest{IsInstrument(item->m_byCategory) ? 0u : static_cast<uint32_t>(box), static_cast<uint32_t>(slot)};
+  return WearRequest{shop::IsInstrumentCategory(item->m_byCategory) ? 0u : static_cast<uint32_t>(box),
+                     static_cast<uint32_t>(slot)};
 }
 
 std::optional<WearRequest> TakeOffBox(const PlayerInfo& player, int box, bool& bagFull) {
@@ -81,14 +74,11 @@ bool ApplyWear(PlayerInfo& player, uint32_t box, uint32_t slot) {
   const int bagSlot = static_cast<int>(slot);
   const InventorySlot held = g_Inventory.GetSlot(bagSlot);
   if (held.m_nItemId != 0) {
-    const ItemRecord* item = KnownItem(static_cast<uint32_t>(held.m_nItemId));
-    if (item == nullptr || item->m_byCategory >= EQUIP_CATEGORIES) return false;
+    const ItemRecord* item = shop::KnownItem(static_cast<uint32_t>(held.m_nItemId));
+    if (item == nullptr) return false;
     const ItemPair previous = PlaceOf(player, *item);
     g_Inventory.SetSlot(bagSlot, static_cast<int32_t>(previous.m_nId), 0);
-    if (IsInstrument(item->m_byCategory))
-      player.EquipItem(item->m_nId, 0);
-    else
-      player.SetEquip(item->m_byCategory, item->m_nId, 0);
+    shop::Wear(player, *item);
     return true;
   }
   const int b = static_cast<int>(box);
@@ -147,7 +137,7 @@ bool ApplyTransfer(GameData& data, int32_t result, int& awaited, std::string& me
   }
   if (record.m_nKind != 0) return true;
   const int32_t id = static_cast<int32_t>(record.m_nId);
-  const ItemRecord* item = KnownItem(record.m_nId);
+  const ItemRecord* item = shop::KnownItem(record.m_nId);
   if (item != nullptr && item->m_byCounted != 0) {
     int slot = g_Inventory.FindItem(id);
     if (slot < 0) {
@@ -181,15 +171,9 @@ bool ApplyTransfer(GameData& data, int32_t result, int& awaited, std::string& me
   return true;
 }
 
-std::optional<uint32_t> LevelExperience(uint32_t level) {
-  if (level > kLevelTop) return std::nullopt;
-  const uint64_t l = level;
-  return static_cast<uint32_t>(867 * l + 17 * (l * (l + 1) * (2 * l + 1) / 6));
-}
-
 std::optional<uint32_t> NextLevelExperience(uint32_t level) {
   if (level >= kLevelTop) return std::nullopt;
-  return LevelExperience(level + 1);
+  return static_cast<uint32_t>(NextLevelExp(level));
 }
 
 PassText PassOf(uint32_t flags) {

@@ -48,11 +48,9 @@ std::string CheckTransfer(const PlayerInfo& player, const TransferRecord& record
 // index returns to -1. True when the list changed.
 bool ApplyTransfer(GameData& data, int32_t result, int& awaited, std::string& message);
 
-// The experience the next level needs (the level table's entry for level + 1); none from level
-// 99 on, where the table ends.
+// The experience the next level needs (the level table's entry for level + 1, NextLevelExp); none
+// from level 99 on, where the table ends.
 std::optional<uint32_t> NextLevelExperience(uint32_t level);
-// The table's entry L (0 to 99): 867 L + 17 (1 + 4 + ... + L^2); none outside.
-std::optional<uint32_t> LevelExperience(uint32_t level);
 
 // The play pass of an exact flag value: its name and description; null names for other values.
 struct PassText {

@@ -10,6 +10,7 @@
 #include "Avatar/ItemMgr.h"
 #include "Display/Drawable.h"
 #include "Network/PlayerInfo.h"
+#include "Screens/ShopRules.h"
 #include "Songs/SongList.h"
 
 namespace {
@@ -26,9 +27,6 @@ enum CardChild {
 };
 
 constexpr int32_t kTransferSong = 1;
-
-// Sets 5 to 8 are priced in gems.
-bool IsGemSet(uint32_t id) { return id >= 5 && id <= 8; }
 
 }  // namespace
 
@@ -195,7 +193,7 @@ void AvatarCard::SetInfo(const AvatarCardInfo* record, uint8_t modelKind) {
     const uint32_t id = record->m_aItems[k];
     const int category = AvatarView::CategoryOf(id);
     if (category < 0) continue;
-    if (category >= 15 && category <= 18) wearer.SetActiveItem(id);
+    if (shop::IsInstrumentCategory(category)) wearer.SetActiveItem(id);
     wearer.SetEquipId(category, id);
   }
   SetLabel(OWNER_NAME, record->m_strName.c_str());

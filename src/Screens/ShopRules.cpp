@@ -59,12 +59,6 @@ bool IsOtherSingleGender(uint8_t itemGender, uint8_t gender) {
   return itemGender != ITEM_GENDER_BOTH && itemGender != gender;
 }
 
-// The catalogue's gap records carry their ids too, but no category: they are no items.
-const ItemRecord* KnownItem(uint32_t id) {
-  const ItemRecord* item = g_ItemMgr.IsKnownItem(id) ? g_ItemMgr.GetItem(id) : nullptr;
-  return item != nullptr && item->m_byCategory < EQUIP_CATEGORIES ? item : nullptr;
-}
-
 int SetItemCount(const SetRecord& set) { return std::min<int>(set.m_byItemCount, itemfile::kSetItems); }
 
 bool SetHoldsItem(const SetRecord& set, uint32_t id) {
@@ -73,16 +67,20 @@ bool SetHoldsItem(const SetRecord& set, uint32_t id) {
   return false;
 }
 
-// Wears the item on the record: an instrument through the record's equip operation (one at a time),
-// anything else in its category's pair.
+}  // namespace
+
+// The catalogue's gap records carry their ids too, but no category: they are no items.
+const ItemRecord* KnownItem(uint32_t id) {
+  const ItemRecord* item = g_ItemMgr.IsKnownItem(id) ? g_ItemMgr.GetItem(id) : nullptr;
+  return item != nullptr && item->m_byCategory < EQUIP_CATEGORIES ? item : nullptr;
+}
+
 void Wear(PlayerInfo& record, const ItemRecord& item) {
   if (IsInstrumentCategory(item.m_byCategory))
     record.EquipItem(item.m_nId, 0);
   else
     record.SetEquip(item.m_byCategory, item.m_nId, 0);
 }
-
-}  // namespace
 
 std::string Entry(uint32_t id) {
   char text[512];
@@ -292,7 +290,6 @@ ShopMessage TryOnItem(PlayerInfo& preview, uint8_t gender, uint32_t id, bool tak
   if (item == nullptr) return {};
   if (IsOtherSingleGender(item->GetGender(), gender)) return Message(Entry(kEntryOtherGender));
   const int category = item->m_byCategory;
-  if (category >= EQUIP_CATEGORIES) return {};
   bool worn = false;
   for (int c = 0; c < EQUIP_CATEGORIES; ++c) worn = worn || preview.GetEquip(c).m_nId == id;
   if (takeOffWhenWorn && worn) {
@@ -317,9 +314,7 @@ ShopMessage TryOnSet(PlayerInfo& preview, const PlayerInfo& local, const ItemPai
   preview = local;
   extra.Restore(preview);
   for (int i = 0; i < SetItemCount(*set); ++i)
-    if (const ItemRecord* item = KnownItem(set->m_aItems[i])) {
-      if (item->m_byCategory < EQUIP_CATEGORIES) Wear(preview, *item);
-    }
+    if (const ItemRecord* item = KnownItem(set->m_aItems[i])) Wear(preview, *item);
   return {};
 }
 

@@ -11,6 +11,7 @@
 class PlayerInfo;
 class ShopCart;
 class GameData;
+struct ItemRecord;
 struct SetRecord;
 
 namespace shop {
@@ -58,6 +59,13 @@ int PreviousBrand(int brand);
 // Items 35 and 36 are the basic faces: never bought, never sold.
 inline bool IsBasicItem(uint32_t id) { return id == kBasicFaceMale || id == kBasicFaceFemale; }
 inline bool IsInstrumentCategory(int category) { return category >= 15 && category <= 18; }
+// The catalogue's record of an item id; null for an unknown id and for the catalogue's gap records,
+// which carry their ids too but no category (so a record given has a category below
+// EQUIP_CATEGORIES).
+const ItemRecord* KnownItem(uint32_t id);
+// Wears the item on the record: an instrument through the record's equip operation (one at a time),
+// anything else in its category's pair.
+void Wear(PlayerInfo& record, const ItemRecord& item);
 
 // The catalogue's first shown index. Items move two a step (a row of two cells) and sets one; the
 // index stays where the last full page still shows, so a short list never starts before 0.

@@ -1,4 +1,4 @@
-// The shops' shared screen work: digits, cart rows and pages, the cart flows, the bag.
+// The shops' shared screen work: the price painter, cart rows and pages, the cart flows, the bag.
 #include "Screens/ShopScreen.h"
 
 #include "Avatar/Inventory.h"
@@ -8,31 +8,20 @@
 #include "Display/DXSurface.h"
 #include "Display/DisplayManager.h"
 #include "Display/Drawable.h"
-#include "Display/SurfaceManager.h"
-#include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
-#include "Network/GameClient.h"
 #include "Network/GameData.h"
+#include "Network/Protocol.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/ShopRows.h"
 #include "Sound/SoundManager.h"
 #include "Vocabulary/StateIds.h"
 
 namespace {
 
-constexpr int kInterfaceArchive = 1;
 constexpr int kSelectEffect = 24;
 
 }  // namespace
-
-bool ShopScreen::IsAwaitingReply() { return g_pGameClient != nullptr && g_pGameClient->IsPending(0); }
-
-void ShopScreen::SendEmpty(uint16_t opcode) {
-  if (g_pGameClient == nullptr) return;
-  Packet packet;
-  packet.Setup(opcode);
-  g_pGameClient->SendRequest(packet);
-}
 
 void ShopScreen::Show(const shop::ShopMessage& message) {
   if (!message.Shows() || g_pStateManager == nullptr) return;
@@ -40,31 +29,10 @@ void ShopScreen::Show(const shop::ShopMessage& message) {
                                 message.text.c_str(), 0);
 }
 
-void ShopScreen::ShowText(const char* text, int32_t code) {
-  if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_MESSAGE, static_cast<uint32_t>(code), text, 0);
-}
-
-void ShopScreen::PaintNumber(DXSurface* digits, uint32_t value, int right, int y, int spacing) {
-  if (digits == nullptr || digits->GetFrameCount() < 10) return;
-  int x = right - spacing;
-  do {
-    digits->SetFrame(static_cast<int>(value % 10));
-    digits->Draw(nullptr, x, y);
-    x -= spacing;
-    value /= 10;
-  } while (value != 0);
-}
-
 void ShopScreen::ShowControl(Control* control, bool on) {
   if (control == nullptr) return;
   control->SetDrawFlag(on ? 1 : 0);
   control->SetEnabled(on ? 1 : 0);
-}
-
-void ShopScreen::SetInputMode(uint32_t mode) {
-  if (g_pInputManager == nullptr) return;
-  g_pInputManager->SetMode(mode);
-  if (Input* input = g_pInputManager->GetInput()) input->Acquire();
 }
 
 int ShopScreen::Leave() {
@@ -80,15 +48,6 @@ void ShopScreen::CreatePriceDrawable() {
     return 1;
   });
   g_pDisplayManager->AddDrawable(m_pPriceDrawable, 0);
-}
-
-DXSurface* ShopScreen::LoadInterfaceImage(const char* name) {
-  DXSurface* surface = nullptr;
-  if (g_pSurfaceManager == nullptr || g_pStateManager == nullptr) return nullptr;
-  g_pStateManager->OpenArchive(kInterfaceArchive);
-  g_pSurfaceManager->LoadSurface(&surface, name, kInterfaceArchive, SURFACE_GROUP_SCREEN);
-  g_pStateManager->CloseArchive(kInterfaceArchive);
-  return surface;
 }
 
 bool ShopScreen::RectAnchor(uint32_t id, int& right, int& top) {
@@ -135,12 +94,12 @@ void ShopScreen::ShowPageDigits(const uint32_t (&ids)[4], const shop::PageCounte
 }
 
 void ShopScreen::StartPurchase(const CartCodes& codes, int freeSlots) {
-  if (IsAwaitingReply() || g_pShopCart == nullptr) return;
+  if (screens::AnyReplyAwaited() || g_pShopCart == nullptr) return;
   Show(shop::CheckPurchase(*g_pShopCart, g_GameData.m_nGem, freeSlots, codes.purchaseConfirm, codes.purchaseRefusal));
 }
 
 void ShopScreen::StartGift(const CartCodes& codes) {
-  if (IsAwaitingReply() || g_pShopCart == nullptr) return;
+  if (screens::AnyReplyAwaited() || g_pShopCart == nullptr) return;
   Show(shop::StartGift(*g_pShopCart, g_GameData.m_nGem, codes.giftQuestion, codes.giftSongsRefusal));
 }
 
@@ -155,14 +114,14 @@ bool ShopScreen::OnCartPopup(const CartCodes& codes, int32_t kind, int32_t code,
   if (code == codes.giftQuestion) {
     g_pShopCart->SetGiftFlag(0);
     if (result == 1) {
-      SendEmpty(REQ_PAYMENT_ENTER);
+      screens::SendEmpty(REQ_PAYMENT_ENTER);
       m_nPurchaseMode = 2;
     }
     return true;
   }
   if (code == codes.purchaseConfirm) {
     if (result == 1) {
-      SendEmpty(REQ_PAYMENT_ENTER);
+      screens::SendEmpty(REQ_PAYMENT_ENTER);
       m_nPurchaseMode = 1;
     }
     return true;

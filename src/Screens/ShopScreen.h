@@ -1,6 +1,7 @@
 // ShopScreen: what the item shop, the my-items screen and the music shop share on top of the
-// screen base: balance and price digits, the cart rows and pages, the purchase and gift flows that
-// lead to the payment screen, the bag's slots and sale, message popups and requests.
+// screen base: the price painter, the cart rows and pages, the purchase and gift flows that lead
+// to the payment screen, the bag's slots and sale, and message popups. The pieces they share with
+// the web-page screens (requests, digits, interface images) are in ScreenHelpers.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include "Screens/ShopRules.h"
 #include "Screens/State.h"
 
-class DXSurface;
 class Drawable;
 class Control;
 
@@ -24,21 +24,11 @@ class ShopScreen : public State {
     int32_t returnScreen;      // where the payment returns to
   };
 
-  // Any awaited reply outstanding: the screens ignore their requests' buttons meanwhile.
-  static bool IsAwaitingReply();
-  // Sends a request without payload by its protocol rule.
-  static void SendEmpty(uint16_t opcode);
   // Shows a message or question; nothing for an empty one.
   static void Show(const shop::ShopMessage& message);
-  static void ShowText(const char* text, int32_t code = 0);
 
-  // Draws value with the frames 0 to 9 of the digits image, right-aligned so that its last digit
-  // ends at right, spacing pixels apart.
-  static void PaintNumber(DXSurface* digits, uint32_t value, int right, int y, int spacing);
   // Shows and enables a control, or hides and disables it.
   static void ShowControl(Control* control, bool on);
-  // The screen's input mode, with the input devices acquired again.
-  static void SetInputMode(uint32_t mode);
 
  protected:
   int Leave() override;
@@ -48,8 +38,6 @@ class ShopScreen : public State {
   virtual void PaintPrices() {}
   // Shows the cart rows and page digits again.
   virtual void RefreshCart() {}
-  // An image of the interface archive in the screen's surface group; null when it is missing.
-  static DXSurface* LoadInterfaceImage(const char* name);
   // The right edge less 10 and the top of a screen rectangle of the layout.
   static bool RectAnchor(uint32_t id, int& right, int& top);
 

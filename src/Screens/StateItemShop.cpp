@@ -23,6 +23,7 @@
 #include "Network/GameData.h"
 #include "Network/ProtocolShop.h"
 #include "Screens/GameWidget.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/ShopRows.h"
 #include "Sound/SoundManager.h"
 #include "Utility/Timer.h"
@@ -45,6 +46,7 @@ constexpr uint32_t kCellFrameMs = 66;
 constexpr int kCellFrames = 12;
 constexpr int kLabelWidthLimit = 155;
 constexpr int kLabelWidthFit = 149;
+constexpr int kInterfaceArchive = 1;
 
 // The cart flows' popup codes: purchase question and refusals, gift questions and refusals.
 constexpr ShopScreen::CartCodes kCodes{111, 0, 112, 0, 0, SCREEN_ITEM_SHOP};
@@ -63,21 +65,23 @@ int RandomBelow(int n) { return static_cast<int>(g_Random() % static_cast<uint32
 int StateItemShop::Enter(int32_t screen, intptr_t arg) {
   if (g_pDisplayManager) g_pDisplayManager->CheckVideoMemory(0);
   State::Enter(screen, arg);
-  SetInputMode(kInputMode);
+  screens::SetInputMode(kInputMode);
   CreatePriceDrawable();
   m_EntryExtra.Take(g_MyInfo);
   m_Preview = g_MyInfo;
   m_PreviewDef.player = &m_Preview;
   m_pAvatar = SetupAvatarView(ID_AVATAR, m_PreviewDef);
   m_nGender = g_MyInfo.m_byModelKind != 0 ? 1 : 0;
-  m_pWonDigits = LoadInterfaceImage("Shop_Font_ItemWon.kxs");
-  m_pGemDigits = LoadInterfaceImage("Shop_Font_ItemGem.kxs");
-  m_pBalanceDigits = LoadInterfaceImage("Shop_GemFont.kxs");
-  m_pNewMark = LoadInterfaceImage("NewMark.kxs");
+  {
+    const screens::ArchiveHold hold(kInterfaceArchive);
+    m_pWonDigits = screens::LoadInterfaceImage("Shop_Font_ItemWon.kxs");
+    m_pGemDigits = screens::LoadInterfaceImage("Shop_Font_ItemGem.kxs");
+    m_pBalanceDigits = screens::LoadInterfaceImage("Shop_GemFont.kxs");
+    m_pNewMark = screens::LoadInterfaceImage("NewMark.kxs");
+  }
   SetButtonState(m_nGender == 1 ? ID_GENDER_MALE : ID_GENDER_FEMALE, 1);
   SetButtonState(m_nGender == 1 ? ID_GENDER_FEMALE : ID_GENDER_MALE, 0);
-  for (int b = 0; b < 12; ++b)
-    if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b))) button->SetEnabled(0);
+  EnableBrandButtons(false);
   ChooseTab(0);
   ShowBagNow();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusic, 1);
@@ -281,7 +285,7 @@ void StateItemShop::SendRequest(uint32_t opcode, intptr_t) {
     MakeItemSell(packet, slot, static_cast<uint32_t>(g_Inventory.GetSlot(slot).m_nItemId));
     g_pGameClient->SendRequest(packet);
   } else if (opcode == REQ_LOBBY_RETURN || opcode == REQ_PAYMENT_ENTER) {
-    SendEmpty(static_cast<uint16_t>(opcode));
+    screens::SendEmpty(static_cast<uint16_t>(opcode));
   }
 }
 
@@ -335,9 +339,7 @@ void StateItemShop::OnCommand(uint32_t id) {
     m_nPanel = PANEL_SLIDING;
     m_nPanelSteps = 0;
     m_dwPanelTime = Now();
-    if (!m_bPanelOpening)
-      for (int b = 0; b < 12; ++b)
-        if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b))) button->SetEnabled(0);
+    if (!m_bPanelOpening) EnableBrandButtons(false);
     m_Pager.SetPanel(true);
     ShowCells();
   } else if (id == ID_GENDER_MALE || id == ID_GENDER_FEMALE) {
@@ -478,17 +480,21 @@ void StateItemShop::ProcessPanel(uint32_t now) {
   }
   if (m_nPanelSteps < kPanelSteps) return;
   m_nPanel = m_bPanelOpening ? PANEL_OPEN : PANEL_CLOSED;
-  for (int b = 0; b < 12; ++b)
-    if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b)))
-      button->SetEnabled(m_nPanel == PANEL_OPEN);
+  EnableBrandButtons(m_nPanel == PANEL_OPEN);
   m_Pager.SetPanel(m_nPanel == PANEL_OPEN);
   Relist();
 }
 
+void StateItemShop::EnableBrandButtons(bool on) {
+  for (int b = 0; b < 12; ++b)
+    if (Control* button = FindControl(ID_BRAND_FIRST + static_cast<uint32_t>(b))) button->SetEnabled(on ? 1 : 0);
+}
+
 void StateItemShop::LoadKeepers() {
+  const screens::ArchiveHold hold(kInterfaceArchive);
   for (int look = 0; look < 5; ++look)
     for (int which = 0; which < 3; ++which)
-      m_pKeeperImages[look][which] = LoadInterfaceImage(shop::KeeperSprite(look, which));
+      m_pKeeperImages[look][which] = screens::LoadInterfaceImage(shop::KeeperSprite(look, which));
   Rect rect;
   if (g_pInputManager && g_pInputManager->GetRect(&rect, ID_KEEPER)) {
     m_nKeeperX = rect.left;
@@ -556,16 +562,19 @@ void StateItemShop::StopVoices() {
 
 void StateItemShop::PaintPrices() {
   int right = 0, top = 0;
-  if (RectAnchor(ID_GEM_BALANCE, right, top)) PaintNumber(m_pBalanceDigits, g_GameData.m_nGem, right, top, 9);
-  if (RectAnchor(ID_CASH_BALANCE, right, top)) PaintNumber(m_pBalanceDigits, g_GameData.m_nCash, right, top, 9);
+  if (RectAnchor(ID_GEM_BALANCE, right, top)) screens::PaintNumber(m_pBalanceDigits, g_GameData.m_nGem, right, top, 9);
+  if (RectAnchor(ID_CASH_BALANCE, right, top))
+    screens::PaintNumber(m_pBalanceDigits, g_GameData.m_nCash, right, top, 9);
   if (!m_bSetMode) {
     for (int cell = 0; cell < shop::kItemCells; ++cell) {
       const ItemRecord* item = g_ItemMgr.GetItem(CellItem(cell));
       if (item == nullptr || CellItem(cell) == 0) continue;
       Rect rect;
       if (!g_pInputManager || !g_pInputManager->GetRect(&rect, ID_CELL_FIRST + static_cast<uint32_t>(cell))) continue;
-      if (item->m_nGemPrice != 0) PaintNumber(m_pGemDigits, item->m_nGemPrice, rect.right - 10, rect.bottom - 14, 8);
-      if (item->m_nCashPrice != 0) PaintNumber(m_pWonDigits, item->m_nCashPrice, rect.right - 10, rect.bottom - 14, 8);
+      if (item->m_nGemPrice != 0)
+        screens::PaintNumber(m_pGemDigits, item->m_nGemPrice, rect.right - 10, rect.bottom - 14, 8);
+      if (item->m_nCashPrice != 0)
+        screens::PaintNumber(m_pWonDigits, item->m_nCashPrice, rect.right - 10, rect.bottom - 14, 8);
       if (item->IsNew() && m_pNewMark) m_pNewMark->Draw(nullptr, rect.left, rect.top);
     }
   } else {
@@ -577,12 +586,14 @@ void StateItemShop::PaintPrices() {
         continue;
       uint32_t regular = 0, sale = 0;
       for (int i = 0; i < itemfile::kSetItems; ++i) regular += set->m_aPrices[i], sale += set->m_aSalePrices[i];
-      PaintNumber(m_pWonDigits, regular, rect.right - 85, rect.bottom - 14, 8);
-      if (set->m_bySale) PaintNumber(m_pWonDigits, sale, rect.right - 10, rect.bottom - 14, 8);
+      screens::PaintNumber(m_pWonDigits, regular, rect.right - 85, rect.bottom - 14, 8);
+      if (set->m_bySale) screens::PaintNumber(m_pWonDigits, sale, rect.right - 10, rect.bottom - 14, 8);
     }
   }
   if (m_bCartView && g_pShopCart) {
-    if (RectAnchor(ID_CART_CASH, right, top)) PaintNumber(m_pWonDigits, g_pShopCart->GetCashTotal(), right, top, 8);
-    if (RectAnchor(ID_CART_GEM, right, top)) PaintNumber(m_pGemDigits, g_pShopCart->GetGemTotal(), right, top, 8);
+    if (RectAnchor(ID_CART_CASH, right, top))
+      screens::PaintNumber(m_pWonDigits, g_pShopCart->GetCashTotal(), right, top, 8);
+    if (RectAnchor(ID_CART_GEM, right, top))
+      screens::PaintNumber(m_pGemDigits, g_pShopCart->GetGemTotal(), right, top, 8);
   }
 }

@@ -107,6 +107,8 @@ class StateItemShop : public ShopScreen {
   uint32_t RowSet(int row) const;
   void TryOn(uint32_t id, bool doubleClick);
   void SellSelected();
+  // The twelve brand buttons of the panel, enabled or disabled together.
+  void EnableBrandButtons(bool on);
   void LoadKeepers();
   void ShowKeeper();
   void ProcessKeeper(uint32_t now);

@@ -4,13 +4,11 @@
 #include "Avatar/ShopCart.h"
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
-#include "Display/DisplayManager.h"
-#include "Input/Input.h"
-#include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Network/Protocol.h"
 #include "Screens/MusicShopRules.h"
+#include "Screens/ScreenHelpers.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
 #include "Vocabulary/StateIds.h"
@@ -33,17 +31,9 @@ constexpr ShopScreen::CartCodes kCodes{7, 7, 10, 3, 10, SCREEN_MUSIC_SHOP};
 StateMusicShop::PageMaker g_MakeShopPage = [] { return static_cast<WebPage*>(new WebPageMusicShop()); };
 StateMusicShop::PageMaker g_MakeBlankPage = [] { return static_cast<WebPage*>(new WebPageBlank()); };
 
-bool CanRenderWindowed() { return g_pDisplayManager != nullptr && g_pDisplayManager->CanRenderWindowed(); }
-
-// A window for the page, or 0 (the page is then deleted here).
-WebCtrlHandle OpenPage(const plat::Rect& rect, const std::string& address, const std::string& post, WebPage* page) {
-  if (page == nullptr) return 0;
-  const WebCtrlHandle window = CreateWebCtrl(rect, address.c_str(), post.empty() ? nullptr : post.c_str(), page);
-  if (window == 0) {
-    delete page;
-    return 0;
-  }
-  if (g_pDisplay) g_pDisplay->SetFlipAllowed(0);
+// The window of a page that opened: the display no longer flips while it is there.
+WebCtrlHandle Opened(WebCtrlHandle window) {
+  if (window != 0 && g_pDisplay) g_pDisplay->SetFlipAllowed(0);
   return window;
 }
 
@@ -60,22 +50,23 @@ void StateMusicShop::SetPageMakers(PageMaker shop, PageMaker blank) {
 }
 
 int StateMusicShop::Enter(int32_t screen, intptr_t arg) {
-  m_strMids = musicshop::BuildMids(musicshop::OfferedSongs(g_GameData));
+  m_strMids = MusicShopSongList();
   State::Enter(screen, arg);
-  SetInputMode(kInputMode);
+  screens::SetInputMode(kInputMode);
   CreatePriceDrawable();
   for (int i = 0; i < 4; ++i)
     m_aHasNumber[i] = RectAnchor(ID_NUMBER_RECT_FIRST + static_cast<uint32_t>(i), m_aNumber[i][0], m_aNumber[i][1]);
-  m_pOver = LoadInterfaceImage("MShop_MMY_Over.kxs");
-  m_pDigits = LoadInterfaceImage("Shop_GemFont.kxs");
+  m_pOver = screens::LoadInterfaceImage("MShop_MMY_Over.kxs");
+  m_pDigits = screens::LoadInterfaceImage("Shop_GemFont.kxs");
   RefreshCart();
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusic, 1);
-  if (CanRenderWindowed()) {
+  if (screens::DisplayShowsPages()) {
     // The page is POSTed the song list built above, before the base entered.
-    const std::string address = WebHostAddress("/gamemusic/gamemusic.asp");
-    if (!address.empty()) g_hWebCtrl = OpenPage(kShopPageRect, address, m_strMids, g_MakeShopPage());
+    const WebPageRequest request = MusicShopPageRequest(m_strMids);
+    if (!request.address.empty()) g_hWebCtrl = Opened(OpenWebPage(kShopPageRect, request, g_MakeShopPage()));
   }
-  if (CanRenderWindowed()) g_hWebCtrl2 = OpenPage(kBlankPageRect, BlankPageRequest().address, "", g_MakeBlankPage());
+  if (screens::DisplayShowsPages())
+    g_hWebCtrl2 = Opened(OpenWebPage(kBlankPageRect, BlankPageRequest(), g_MakeBlankPage()));
   return 1;
 }
 
@@ -101,7 +92,7 @@ void StateMusicShop::OnCommand(uint32_t id) {
   if (id == ID_LOBBY) {
     if (g_pSoundManager) g_pSoundManager->PlayEffect(kEffectLobby, 0);
     if (g_pStateManager) g_pStateManager->RequestScreen(SCREEN_LOBBY);
-    SendEmpty(REQ_LOBBY_RETURN);
+    screens::SendEmpty(REQ_LOBBY_RETURN);
   } else if (id == ID_BUY) {
     StartPurchase(kCodes, -1);
     RefreshCart();
@@ -135,8 +126,7 @@ void StateMusicShop::ShowWindowOnce(uint32_t window, bool& notShown) {
   notShown = false;
   ShowWebCtrl(window, true);
   FocusWebCtrl(0);
-  if (g_pInputManager)
-    if (Input* input = g_pInputManager->GetInput()) input->Acquire();
+  screens::ReacquireInput();
 }
 
 void StateMusicShop::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t) {
@@ -164,6 +154,6 @@ void StateMusicShop::PaintPrices() {
                               g_pShopCart ? g_pShopCart->GetCashTotal() : 0};
   for (int i = 0; i < 4; ++i) {
     if (!m_aHasNumber[i] || (i >= 2 && !m_bCartView)) continue;
-    PaintNumber(m_pDigits, values[i], m_aNumber[i][0], m_aNumber[i][1], 9);
+    screens::PaintNumber(m_pDigits, values[i], m_aNumber[i][0], m_aNumber[i][1], 9);
   }
 }

@@ -19,6 +19,7 @@
 #include "Network/GameData.h"
 #include "Network/ProtocolShop.h"
 #include "Screens/GameWidget.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/ShopRows.h"
 #include "Sound/SoundManager.h"
 #include "Vocabulary/StateIds.h"
@@ -44,9 +45,9 @@ void StateMyItems::SetView(View view) { g_nView = view; }
 
 int StateMyItems::Enter(int32_t screen, intptr_t arg) {
   State::Enter(screen, arg);
-  SetInputMode(kInputMode);
+  screens::SetInputMode(kInputMode);
   CreatePriceDrawable();
-  m_pBalanceDigits = LoadInterfaceImage("Shop_GemFont.kxs");
+  m_pBalanceDigits = screens::LoadInterfaceImage("Shop_GemFont.kxs");
   m_AvatarDef.player = &g_MyInfo;
   m_pAvatar = SetupAvatarView(ID_AVATAR, m_AvatarDef);
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kMusic, 1);
@@ -188,7 +189,7 @@ void StateMyItems::SendItemRequest(uint32_t opcode, uint32_t a, uint32_t b) {
     if (a >= g_GameData.m_vTransfers.size()) return;
     const TransferRecord& record = g_GameData.m_vTransfers[a];
     const std::string refusal = myitems::CheckTransfer(g_MyInfo, record);
-    if (!refusal.empty()) return ShowText(refusal.c_str());
+    if (!refusal.empty()) return screens::ShowMessage(refusal.c_str());
     const int free = g_Inventory.FindFree();
     MakeTransfer(packet, static_cast<uint8_t>(record.m_nKind), record.m_nNumber, record.m_nId,
                  record.m_nKind == 0 ? static_cast<uint8_t>(free < 0 ? 0xFF : free) : 0);
@@ -226,7 +227,7 @@ void StateMyItems::OnCommand(uint32_t id) {
     ShowBagNow();
   } else if (id >= ID_TRANSFER_ROW_FIRST && id < ID_TRANSFER_ROW_FIRST + shop::kCartPageSize) {
     auto* row = dynamic_cast<ItemRow*>(FindControl(id));
-    if (row == nullptr || !row->IsShown() || IsAwaitingReply() || m_nAwaitedTransfer >= 0) return;
+    if (row == nullptr || !row->IsShown() || screens::AnyReplyAwaited() || m_nAwaitedTransfer >= 0) return;
     if (row->GetIndex() >= 0) SendItemRequest(REQ_ITEM_TRANSFER, static_cast<uint32_t>(row->GetIndex()), 0);
   } else if (id >= ID_BAG_FIRST && id < ID_BAG_FIRST + shop::kBagShown) {
     if (!m_bInfo) SelectBagSlot(m_nBagFirst + static_cast<int>(id - ID_BAG_FIRST));
@@ -249,7 +250,7 @@ void StateMyItems::OnDoubleClick(uint32_t id) {
   const auto request = myitems::TakeOffBox(g_MyInfo, box, bagFull);
   if (!request && !bagFull) return;
   if (g_pSoundManager) g_pSoundManager->PlayEffect(kEffectTakeOff, 0);
-  if (bagFull) return ShowText("Item Slot Full");
+  if (bagFull) return screens::ShowMessage("Item Slot Full");
   SendItemRequest(REQ_ITEM_WEAR, request->box, request->slot);
 }
 
@@ -281,13 +282,14 @@ void StateMyItems::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
   } else if (opcode == ACK_ITEM_TRANSFER) {
     std::string message;
     const bool changed = myitems::ApplyTransfer(g_GameData, static_cast<int32_t>(data), m_nAwaitedTransfer, message);
-    if (!message.empty()) ShowText(message.c_str());
+    if (!message.empty()) screens::ShowMessage(message.c_str());
     if (changed && GetView() == VIEW_TRANSFER) ShowTransfers();
   }
 }
 
 void StateMyItems::PaintPrices() {
   int right = 0, top = 0;
-  if (RectAnchor(ID_GEM_BALANCE, right, top)) PaintNumber(m_pBalanceDigits, g_GameData.m_nGem, right, top, 9);
-  if (RectAnchor(ID_CASH_BALANCE, right, top)) PaintNumber(m_pBalanceDigits, g_GameData.m_nCash, right, top, 9);
+  if (RectAnchor(ID_GEM_BALANCE, right, top)) screens::PaintNumber(m_pBalanceDigits, g_GameData.m_nGem, right, top, 9);
+  if (RectAnchor(ID_CASH_BALANCE, right, top))
+    screens::PaintNumber(m_pBalanceDigits, g_GameData.m_nCash, right, top, 9);
 }

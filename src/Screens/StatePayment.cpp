@@ -5,6 +5,7 @@
 #include "Display/Drawable.h"
 #include "Network/GameData.h"
 #include "Network/Protocol.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/WebScreens.h"
 #include "Utility/ErrorBox.h"
 #include "Vocabulary/StateIds.h"
@@ -45,19 +46,19 @@ int StatePayment::Enter(int32_t screen, intptr_t arg) {
 }
 
 void StatePayment::OnCommand(uint32_t id) {
-  if (id != PAYMENT_CONFIRM || AnyReplyAwaited()) return;
+  if (id != PAYMENT_CONFIRM || screens::AnyReplyAwaited()) return;
   switch (m_nMode) {
     case PAYMENT_PAGE_CART: {
       // Songs alone are paid at once; items and sets first (the songs of a mixed cart follow).
       const int32_t content = Cart() ? Cart()->GetContentKind() : 0;
-      Send(content == 1 ? REQ_PAY_SONGS : REQ_CASH);
+      screens::SendEmpty(content == 1 ? REQ_PAY_SONGS : REQ_CASH);
       break;
     }
     case PAYMENT_PAGE_CASH_CHARGE:
-      Send(REQ_PAY_CHARGE);
+      screens::SendEmpty(REQ_PAY_CHARGE);
       break;
     case PAYMENT_PAGE_GIFT:
-      Send(REQ_PAY_SONGS);
+      screens::SendEmpty(REQ_PAY_SONGS);
       break;
     default:
       break;
@@ -76,7 +77,7 @@ void StatePayment::OnPacket(int32_t kind, intptr_t code, intptr_t data, intptr_t
     case ACK_CASH:
       // A cart of items and songs: the songs are paid in a second step.
       if (Cart() && Cart()->GetContentKind() == 3)
-        Send(REQ_PAY_SONGS);
+        screens::SendEmpty(REQ_PAY_SONGS);
       else
         End();
       break;

@@ -3,6 +3,7 @@
 #include "Network/GameData.h"
 #include "Network/Protocol.h"
 #include "Platform/Text.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/WebScreens.h"
 #include "Sound/SoundManager.h"
 #include "Vocabulary/StateIds.h"
@@ -36,7 +37,7 @@ int StateFreePassPayment::Enter(int32_t screen, intptr_t arg) {
   if (!ControlRect(FREEPASS_PAGE, rect, 1, 1, 1, 1) ||
       !OpenPage(rect, FreePassPageRequest(FREEPASS_PAGE_CARD_PAYMENT))) {
     RequestScreen(SCREEN_LOBBY);
-    ShowMessage(plat::Lit("자유이용제 결제 페이지로 이동 실패"));
+    screens::ShowMessage(plat::Lit("자유이용제 결제 페이지로 이동 실패"));
   }
   return 1;
 }
@@ -52,7 +53,7 @@ void StateFreePassPayment::OnCommand(uint32_t id) {
       SetButtonState(FREEPASS_CARD_TAB, 1);
       break;
     case FREEPASS_BACK:
-      Send(REQ_PASS_INFO, true);
+      screens::SendEmpty(REQ_PASS_INFO, true);
       break;
     default:
       break;
@@ -87,7 +88,7 @@ int StateCommunity::Enter(int32_t screen, intptr_t arg) {
   if (!ControlRect(COMMUNITY_PAGE, rect, 0, 0, 0, 0) ||
       !OpenPage(rect, CommunityPageRequest(board ? COMMUNITY_PAGE_BOARD : COMMUNITY_PAGE_FRONT))) {
     RequestScreen(SCREEN_LOBBY);
-    ShowMessage("Community");
+    screens::ShowMessage("Community");
   }
   return 1;
 }
@@ -98,7 +99,7 @@ void StateCommunity::OnCommand(uint32_t id) {
     NavigateWebPage(GetPageWindow(), CommunityPageRequest(m_nTab));
     return;
   }
-  if (id == COMMUNITY_LOBBY && !AnyReplyAwaited()) {
+  if (id == COMMUNITY_LOBBY && !screens::AnyReplyAwaited()) {
     PlayEffect(kBackEffect);
     BackToLobby();
   }
@@ -112,7 +113,7 @@ int StateCommunity::Process() {
 void StateCommunity::BackToLobby() {
   RequestScreen(SCREEN_LOBBY);
   if (m_bReturnSent) return;
-  m_bReturnSent = Send(REQ_LOBBY_RETURN);
+  m_bReturnSent = screens::SendEmpty(REQ_LOBBY_RETURN);
 }
 
 // --- the web feature ---
@@ -127,9 +128,9 @@ int StateSonorath::Enter(int32_t screen, intptr_t arg) {
 }
 
 void StateSonorath::OnCommand(uint32_t id) {
-  if (id != WEBFEATURE_BACK || AnyReplyAwaited()) return;
+  if (id != WEBFEATURE_BACK || screens::AnyReplyAwaited()) return;
   PlayEffect(kBackEffect);
-  Send(REQ_PASS_INFO);
+  screens::SendEmpty(REQ_PASS_INFO);
 }
 
 void StateSonorath::OnPacket(int32_t kind, intptr_t code, intptr_t data, intptr_t length) {

@@ -8,13 +8,9 @@
 #include "Controls/Control.h"
 #include "Display/DXSurface.h"
 #include "Display/Display.h"
-#include "Display/DisplayManager.h"
-#include "Display/SurfaceManager.h"
-#include "Input/Input.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
-#include "Network/GameClient.h"
-#include "Network/Packet.h"
+#include "Screens/ScreenHelpers.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
 #include "Vocabulary/StateIds.h"
@@ -31,8 +27,6 @@ constexpr int kDigitStep = 9;     // balance digits are 9 pixels apart
 constexpr int kDigitMargin = 10;  // and end 10 pixels inside the rectangle's right edge
 constexpr const char* kDigitFile = "Shop_GemFont.kxs";
 
-bool DisplayShowsPages() { return g_pDisplayManager && g_pDisplayManager->CanRenderWindowed(); }
-
 }  // namespace
 
 StateWebPage::~StateWebPage() {
@@ -42,15 +36,12 @@ StateWebPage::~StateWebPage() {
 
 void StateWebPage::EnterShared(int32_t screen, intptr_t arg, uint32_t inputMode) {
   State::Enter(screen, arg);
-  if (g_pInputManager) {
-    g_pInputManager->SetMode(inputMode);
-    if (Input* input = g_pInputManager->GetInput()) input->Acquire();
-  }
+  screens::SetInputMode(inputMode);
   if (g_pSoundManager) g_pSoundManager->PlayBgm(kShopMusic, 1);
 }
 
 bool StateWebPage::OpenPage(const plat::Rect& rect, const WebPageRequest& request) {
-  if (!DisplayShowsPages()) return true;  // no window: the screen counts as opened
+  if (!screens::DisplayShowsPages()) return true;  // no window: the screen counts as opened
   m_hPage = OpenWebPage(rect, request, new WebPageGeneric);
   if (!m_hPage) return false;
   g_hWebCtrl = m_hPage;
@@ -72,7 +63,7 @@ int StateWebPage::Leave() {
     if (g_hWebCtrl == m_hPage) g_hWebCtrl = 0;
     m_hPage = 0;
   }
-  if (DisplayShowsPages() && g_pDisplay) g_pDisplay->SetFlipAllowed(1);
+  if (screens::DisplayShowsPages() && g_pDisplay) g_pDisplay->SetFlipAllowed(1);
   m_pDigits = nullptr;  // the surface manager frees the screen's images
   m_nBalanceCount = 0;
   return State::Leave();
@@ -88,23 +79,14 @@ void StateWebPage::OnPacket(int32_t kind, intptr_t code, intptr_t data, intptr_t
   m_bNotShown = false;
   ShowWebCtrl(m_hPage, true);
   FocusWebCtrl(m_hPage);
-  ReacquireInput();
+  screens::ReacquireInput();
 }
 
 void StateWebPage::OnKeyDown(uint32_t vk) {
   if (!m_bKeysToGame || (vk != 13 && vk != 27)) return;
   FocusWebCtrl(0);
-  ReacquireInput();
+  screens::ReacquireInput();
 }
-
-bool StateWebPage::Send(uint16_t opcode, bool awaited) {
-  if (!g_pGameClient) return false;
-  Packet packet;
-  packet.Setup(opcode);
-  return g_pGameClient->SendRequest(packet, awaited ? SendForm::Awaited : SendForm::Usual);
-}
-
-bool StateWebPage::AnyReplyAwaited() { return g_pGameClient && g_pGameClient->IsPending(0); }
 
 bool StateWebPage::IsPopupOpen() { return g_pStateManager && g_pStateManager->GetPopup() != nullptr; }
 
@@ -116,15 +98,6 @@ void StateWebPage::RequestScreen(int32_t screen) {
   if (g_pStateManager) g_pStateManager->RequestScreen(screen);
 }
 
-void StateWebPage::ShowMessage(const char* text) {
-  if (g_pStateManager) g_pStateManager->RequestPopup(POPUP_MESSAGE, 0, text, 0);
-}
-
-void StateWebPage::ReacquireInput() {
-  if (!g_pInputManager) return;
-  if (Input* input = g_pInputManager->GetInput()) input->Acquire();
-}
-
 void StateWebPage::SetBalances(const uint32_t* const* values, const uint32_t* rectIds, int count) {
   m_nBalanceCount = std::clamp(count, 0, 5);
   for (int i = 0; i < m_nBalanceCount; ++i) {
@@ -133,10 +106,7 @@ void StateWebPage::SetBalances(const uint32_t* const* values, const uint32_t* re
     if (g_pInputManager) g_pInputManager->GetRect(&r, rectIds[i]);
     m_BalanceRects[i] = plat::Rect{r.left, r.top, r.right, r.bottom};
   }
-  if (!g_pSurfaceManager || !g_pStateManager || m_pDigits) return;
-  g_pStateManager->OpenArchive(1);  // the interface archive
-  g_pSurfaceManager->LoadSurface(&m_pDigits, kDigitFile, 1, SURFACE_GROUP_SCREEN);
-  g_pStateManager->CloseArchive(1);
+  if (!m_pDigits) m_pDigits = screens::LoadInterfaceImage(kDigitFile);
 }
 
 int StateWebPage::Draw() {
@@ -147,17 +117,9 @@ int StateWebPage::Draw() {
 }
 
 void StateWebPage::DrawBalances() {
-  if (!m_pDigits || m_pDigits->GetFrameCount() < 10) return;
   DXSurface* back = g_pDisplay ? g_pDisplay->GetBackBuffer() : nullptr;
-  for (int i = 0; i < m_nBalanceCount; ++i) {
-    if (!m_pValues[i]) continue;
-    uint32_t value = *m_pValues[i];
-    int x = m_BalanceRects[i].right - kDigitMargin;
-    do {
-      x -= kDigitStep;
-      m_pDigits->SetFrame(static_cast<int>(value % 10));
-      m_pDigits->Draw(back, x, m_BalanceRects[i].top);
-      value /= 10;
-    } while (value != 0);
-  }
+  for (int i = 0; i < m_nBalanceCount; ++i)
+    if (m_pValues[i])
+      screens::PaintNumber(m_pDigits, *m_pValues[i], m_BalanceRects[i].right - kDigitMargin, m_BalanceRects[i].top,
+                           kDigitStep, back);
 }

@@ -76,14 +76,9 @@ class StateWebPage : public State {
   bool OpenPage(const plat::Rect& rect, const WebPageRequest& request);
   // The layout rectangle of the control, grown by the given amounts at its edges; false without it.
   bool ControlRect(uint32_t id, plat::Rect& rect, int left, int top, int right, int bottom);
-  // Sends the request without payload (in the awaited form when asked); false when refused.
-  static bool Send(uint16_t opcode, bool awaited = false);
-  static bool AnyReplyAwaited();
   static void ClosePopupIfOpen();
   static bool IsPopupOpen();
   static void RequestScreen(int32_t screen);
-  static void ShowMessage(const char* text);
-  static void ReacquireInput();
   // The balances: value k drawn with the balance digits, right-aligned 9 pixels apart, ending 10
   // pixels left of the right edge of rectangle id k.
   void SetBalances(const uint32_t* const* values, const uint32_t* rectIds, int count);

@@ -92,6 +92,8 @@ std::string WebHostAddress(std::string_view path) {
 
 std::string FormatSongList(std::vector<uint32_t> ids) {
   std::sort(ids.begin(), ids.end(), [](uint32_t a, uint32_t b) { return a > b; });
+  // The page is told about the newest ids only; the rest stay in the catalogue.
+  if (ids.size() > kMusicShopSongsMax) ids.resize(kMusicShopSongsMax);
   std::string text = "mids=";
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) text += ',';
@@ -113,7 +115,9 @@ WebPageRequest UserListPageRequest() { return OnWebHost("/newuserlist/userlists.
 
 WebPageRequest PatchNoticePageRequest() { return OnWebHost("/patch/a.html", {}); }
 
-WebPageRequest MusicShopPageRequest() { return OnWebHost("/gamemusic/gamemusic.asp", MusicShopSongList()); }
+WebPageRequest MusicShopPageRequest(std::string songList) {
+  return OnWebHost("/gamemusic/gamemusic.asp", std::move(songList));
+}
 
 WebPageRequest BlankPageRequest() { return {"about:blank", {}}; }
 

@@ -10,6 +10,7 @@
 // '-', '_', an optional ":port") is refused with one line in the log, and the fixed addresses stay.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,13 +41,20 @@ enum : int32_t {
 // The free-pass screen's pages.
 enum : int32_t { FREEPASS_PAGE_CARD_PAYMENT = 0, FREEPASS_PAGE_COUPON = 1 };
 
+// The music page's song list: "mids=" followed by the ids, each in decimal between double quotes,
+// separated by ","; the ids are those of the catalogue's songs not marked owned, without song 235,
+// highest first, and only the first kMusicShopSongsMax of them.
+constexpr size_t kMusicShopSongsMax = 2048;
+std::string MusicShopSongList();
+std::string FormatSongList(std::vector<uint32_t> ids);
+
 // The lobby's user list (WebPageUserList): the web host's list for the user id, no POST data.
 WebPageRequest UserListPageRequest();
 // The channel screen's notice page (WebPageGeneric).
 WebPageRequest PatchNoticePageRequest();
 // The music shop's song page (WebPageMusicShop), POSTed the songs the player does not own
-// (MusicShopSongList).
-WebPageRequest MusicShopPageRequest();
+// (MusicShopSongList, or that list when the caller has made it already).
+WebPageRequest MusicShopPageRequest(std::string songList = MusicShopSongList());
 // The music shop's second window (WebPageBlank): "about:blank".
 WebPageRequest BlankPageRequest();
 // The payment screen's page (WebPageGeneric) for a PAYMENT_PAGE_* mode; other modes give none.
@@ -67,11 +75,7 @@ std::string_view RecordField(const char (&field)[N]) {
 
 // "http://" + the web host word + path; empty when the host word is not acceptable.
 std::string WebHostAddress(std::string_view path);
-// The music page's song list: "mids=" followed by the ids, each in decimal between double quotes,
-// separated by ","; the ids are those of the catalogue's songs not marked owned, without song 235,
-// highest first.
-std::string MusicShopSongList();
-std::string FormatSongList(std::vector<uint32_t> ids);
+
 // Bytes as they go into an address or form data: letters, digits, '-', '.', '_' and '~' as they
 // are, every other byte as %XX.
 std::string PercentEncode(std::string_view bytes);

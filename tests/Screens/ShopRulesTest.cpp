@@ -2,6 +2,7 @@
 // gift and sale checks, the my-items boxes, wear answers and transfers, and the music shop's list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Avatar/Inventory.h"
@@ -11,10 +12,12 @@
 #include "Network/GameData.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/StringTable.h"
+#include "Screens/LevelMissions.h"
 #include "Screens/MusicShopRules.h"
 #include "Screens/MyItemsRules.h"
 #include "Screens/ShopRules.h"
 #include "Vocabulary/StateIds.h"
+#include "Web/WebPageAddress.h"
 #include "assets/ItemTableWriter.h"
 
 namespace {
@@ -428,14 +431,14 @@ TEST_F(ShopRules, TransfersFillTheBagTheCountsAndTheSongs) {
 
 // The experience table has 100 entries: the next level's is shown only below level 99.
 TEST_F(ShopRules, TheNextLevelsExperienceIsReadOnlyWithinTheTable) {
-  EXPECT_EQ(myitems::LevelExperience(3), 2839u);
-  EXPECT_EQ(myitems::LevelExperience(4), 3978u);
-  EXPECT_EQ(myitems::LevelExperience(99), 5667783u);
+  EXPECT_EQ(g_nLevelExpBase[3], 2839);
+  EXPECT_EQ(g_nLevelExpBase[4], 3978);
+  EXPECT_EQ(g_nLevelExpBase[99], 5667783);
   EXPECT_EQ(myitems::NextLevelExperience(0), 884u);
   EXPECT_EQ(myitems::NextLevelExperience(98), 5667783u);
   EXPECT_FALSE(myitems::NextLevelExperience(99).has_value());
   EXPECT_FALSE(myitems::NextLevelExperience(0xFFFFFFFFu).has_value());
-  EXPECT_FALSE(myitems::LevelExperience(100).has_value());
+  EXPECT_EQ(g_nLevelExpBase.size(), 100u);  // no entry past level 99
   EXPECT_NE(myitems::PassOf(1056).name, nullptr);
   EXPECT_EQ(myitems::PassOf(3).name, nullptr);
   const std::string text = "abcdefghij";
@@ -448,14 +451,16 @@ TEST_F(ShopRules, TheNextLevelsExperienceIsReadOnlyWithinTheTable) {
 
 TEST_F(ShopRules, TheMusicShopOffersUnownedSongsAndTakesPicksIntoTheCart) {
   g_GameData.m_vSongs = {Song(7, false), Song(235, false), Song(12, false), Song(3, true)};
-  EXPECT_EQ(musicshop::BuildMids(musicshop::OfferedSongs(g_GameData)), "mids=\"12\",\"7\"");
+  EXPECT_EQ(MusicShopSongList(), "mids=\"12\",\"7\"");
   g_GameData.m_vSongs = {Song(3, true)};
-  EXPECT_EQ(musicshop::BuildMids(musicshop::OfferedSongs(g_GameData)), "mids=");
+  EXPECT_EQ(MusicShopSongList(), "mids=");
   g_GameData.m_vSongs.clear();
   for (uint32_t id = 1; id <= 2100; ++id) g_GameData.m_vSongs.push_back(Song(id, false));
-  const std::vector<uint32_t> many = musicshop::OfferedSongs(g_GameData);
-  ASSERT_EQ(many.size(), musicshop::kOfferedMax);
-  EXPECT_EQ(many.front(), 2100u);
+  // The newest 2048 ids only: 2100 down to 52 (235 is never offered).
+  const std::string many = MusicShopSongList();
+  ASSERT_EQ(static_cast<size_t>(std::count(many.begin(), many.end(), ',')) + 1, kMusicShopSongsMax);
+  EXPECT_EQ(many.substr(0, 12), "mids=\"2100\",");
+  EXPECT_EQ(many.substr(many.size() - 5), ",\"52\"");
 
   EXPECT_TRUE(musicshop::PickSong(cart, "12").added);
   const musicshop::PickOutcome again = musicshop::PickSong(cart, "12");
