@@ -18,6 +18,7 @@
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
 #include "Platform/Text.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/SelectionHost.h"
 #include "Screens/SongRow.h"
 #include "Songs/SongList.h"
@@ -134,7 +135,7 @@ void DialogSelectAlbum::ShowAlbumPicture(const AlbumRecord& album) {
     chosen = g_pStateManager->FindArchiveEntry(1, "SMI_NoImage.kxs", &entry) ? "SMI_NoImage.kxs" : nullptr;
   }
   g_pStateManager->CloseArchive(1);
-  if (chosen != nullptr) ShowPicture(kPicture, LoadImage(chosen), DRAWMODE_OPAQUE);
+  if (chosen != nullptr) ShowPicture(kPicture, screens::LoadInterfaceImage(chosen), DRAWMODE_OPAQUE);
 }
 
 int DialogSelectAlbum::SelectRow(uint32_t rowId) {

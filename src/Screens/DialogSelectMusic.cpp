@@ -24,6 +24,7 @@
 #include "Network/GameData.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/SelectionHost.h"
 #include "Screens/SongRow.h"
 #include "Songs/SongList.h"
@@ -191,7 +192,7 @@ void DialogSelectMusic::ShowBadge(int row, const SongEntry* entry) {
     else if (entry->m_nLastWeekMark != 0)
       name = "SelectMusic_lastweek.kxs";
   }
-  DXSurface* badge = name ? LoadImage(name) : nullptr;
+  DXSurface* badge = name ? screens::LoadInterfaceImage(name) : nullptr;
   if (badge == nullptr) {
     d->SetVisible(0);
     return;
@@ -270,7 +271,7 @@ void DialogSelectMusic::ShowPreview(uint32_t songId) {
 
 void DialogSelectMusic::ShowNoImage() {
   FreePreview();
-  DXSurface* image = LoadImage("SMI_NoImage.kxs");
+  DXSurface* image = screens::LoadInterfaceImage("SMI_NoImage.kxs");
   if (image)
     ShowPicture(kPreview, image, DRAWMODE_OPAQUE);
   else if (Drawable* d = DrawableOf(kPreview))

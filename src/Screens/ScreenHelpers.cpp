@@ -66,6 +66,11 @@ void PaintNumber(DXSurface* digits, uint32_t value, int right, int y, int spacin
 
 bool DisplayShowsPages() { return g_pDisplayManager != nullptr && g_pDisplayManager->CanRenderWindowed(); }
 
+void SetFlipAllowed(int flag) {
+  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
+  if (display) display->SetFlipAllowed(flag);
+}
+
 ArchiveHold::ArchiveHold(int archive, bool hold) : m_nArchive(archive) {
   if (!hold) return;
   m_pArchives = GetArchiveAccess();

@@ -27,6 +27,8 @@ DXSurface* LoadInterfaceImage(const char* name);
 void PaintNumber(DXSurface* digits, uint32_t value, int right, int y, int spacing, DXSurface* target = nullptr);
 // Whether the display can show browser windows over the game.
 bool DisplayShowsPages();
+// The display device's flip-allowed flag (0 while the system's windows are shown over the game).
+void SetFlipAllowed(int flag);
 
 // Holds an archive open while it lives (when asked to), so that the opens of the loads within
 // only count and the file is opened once.

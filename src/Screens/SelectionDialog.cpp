@@ -1,7 +1,6 @@
 // The row bar of the selection dialogs and their waiting room.
 #include "Screens/SelectionDialog.h"
 
-#include "Controls/ControlImage.h"
 #include "Display/DXSprite.h"
 #include "Display/DXSurface.h"
 #include "Display/DisplayManager.h"
@@ -35,14 +34,6 @@ void SelectionDialog::MoveBar(int frame) {
   if (!m_pBar) return;
   m_pBar->SetPlayMode(PLAY_STILL_FIRST);
   m_pBar->SetFrame(frame, 0);
-}
-
-DXSurface* SelectionDialog::LoadImage(const char* name) {
-  if (!g_pStateManager || !g_pSurfaceManager) return nullptr;
-  g_pStateManager->OpenArchive(1);
-  DXSurface* image = controls::LoadSurface(name, 1, SURFACE_GROUP_SCREEN);
-  g_pStateManager->CloseArchive(1);
-  return image;
 }
 
 void SelectionDialog::ShowPicture(uint32_t id, DXSurface* image, uint16_t drawMode) {

@@ -14,9 +14,6 @@ class DXSurface;
 class SelectionDialog : public Dialog {
  public:
   int Release() override;
-  // An image of the interface archive (opened for the load) in surface group 0; null when it
-  // cannot be loaded. The waiting room under the dialogs loads its pictures so too.
-  static DXSurface* LoadImage(const char* name);
 
  protected:
   // The bar sprite of that name from the interface archive, drawn at (x, y) half transparent and

@@ -19,6 +19,7 @@
 #include "Network/PlayerInfo.h"
 #include "Network/Protocol.h"
 #include "Platform/StringTable.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/ChannelWidgets.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
@@ -68,12 +69,6 @@ void Notice(uint32_t code, uint32_t entry, uint32_t kind = POPUP_MESSAGE) {
 
 // Pages and the notice window are shown only where the display can show the system's windows over
 // the game (and, for pages, a browser engine runs).
-bool CanRenderWindowed() { return g_pDisplayManager && g_pDisplayManager->CanRenderWindowed(); }
-
-void SetFlipAllowed(int flag) {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  if (display) display->SetFlipAllowed(flag);
-}
 
 int ChosenPlanet() {
   const int32_t planet = g_GameData.m_nPlanet;
@@ -171,7 +166,7 @@ int StateChannel::Enter(int32_t screen, intptr_t arg) {
 int StateChannel::Leave() {
   ReleaseInputQueues();
   if (g_pInputManager) g_pInputManager->SetMode(0);
-  if (CanRenderWindowed()) SetFlipAllowed(1);
+  if (screens::DisplayShowsPages()) screens::SetFlipAllowed(1);
   m_pHoverTracker = nullptr;  // the base deletes the display's layer 0, and the tracker with it
   return State::Leave();
 }
@@ -385,7 +380,7 @@ void StateChannel::OpenNoticePage() {
     d->SetPlayMode(PLAY_STILL_FIRST);
     d->SetVisible(1);
   }
-  if (!CanRenderWindowed() || m_bNoticeShown || g_hWebCtrl != 0) return;
+  if (!screens::DisplayShowsPages() || m_bNoticeShown || g_hWebCtrl != 0) return;
   Control* area = FindControl(kNoticeArea);
   if (!area) return;
   // The plain page of the patch notice on the web host; it tells the screen when it has loaded.
@@ -394,14 +389,14 @@ void StateChannel::OpenNoticePage() {
       OpenWebPage(plat::Rect{r.left, r.top, r.right, r.bottom}, PatchNoticePageRequest(), new WebPageGeneric());
   if (window == 0) return;  // the page went with the window that did not come
   g_hWebCtrl = window;
-  SetFlipAllowed(0);
+  screens::SetFlipAllowed(0);
 }
 
 void StateChannel::CloseNoticePage() {
   m_bNoticeOpen = false;
   for (uint32_t id : {kNoticeAnimation, kNoticeArea})
     if (Drawable* d = DrawableOf(id)) d->SetVisible(0);
-  if (!CanRenderWindowed()) return;
+  if (!screens::DisplayShowsPages()) return;
   m_bNoticeShown = false;
   if (g_hWebCtrl != 0) {
     SendWebCtrlMessage(g_hWebCtrl, plat::WM_CLOSE, 0, 0);

@@ -21,6 +21,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Settings.h"
 #include "Platform/StringTable.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/RoomDialogRules.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
@@ -54,11 +55,6 @@ void PlayEffect(int slot) {
 bool DeviceRendersWindowed() {
   ScreenDisplayHooks* hooks = GetScreenDisplayHooks();
   return hooks && hooks->CanRenderWindowed();
-}
-
-void SetFlipAllowed(int flag) {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  if (display) display->SetFlipAllowed(flag);
 }
 
 bool GammaAvailable() { return g_pDisplayManager && g_pDisplayManager->IsGammaAvailable(); }
@@ -103,7 +99,7 @@ int StateLogin::Enter(int32_t screen, intptr_t arg) {
     if (Input* input = g_pInputManager->GetInput()) input->Acquire();
   }
   EnableInputQueues(1, 0);
-  if (DeviceRendersWindowed()) SetFlipAllowed(0);
+  if (DeviceRendersWindowed()) screens::SetFlipAllowed(0);
   m_pIdBox.reset();
   m_pPasswordBox.reset();
   m_pIdBox = MakeBox(kIdBoxPlace, 0);
@@ -133,7 +129,7 @@ int StateLogin::Leave() {
   ReleaseInputQueues();
   m_pIdBox.reset();
   m_pPasswordBox.reset();
-  if (DeviceRendersWindowed()) SetFlipAllowed(1);
+  if (DeviceRendersWindowed()) screens::SetFlipAllowed(1);
   // The base deletes the display's layer 0, the version's drawable with it.
   m_pVersion = nullptr;
   return State::Leave();

@@ -15,6 +15,7 @@
 #include "Display/Drawable.h"
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/DialogAlbumPages.h"
 #include "Screens/DialogSelectAlbum.h"
 #include "Screens/DialogSelectMusic.h"
@@ -37,11 +38,6 @@ bool CanRenderWindowed() {
   return hooks && hooks->CanRenderWindowed();
 }
 
-void SetFlipAllowed(int flag) {
-  Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
-  if (display) display->SetFlipAllowed(flag);
-}
-
 bool Inside(const CursorPos& p, const Rect& r) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -51,7 +47,7 @@ bool Inside(const CursorPos& p, const Rect& r) {
 void StateWaiting::ShowOverSystemWindows(bool entering) {
   if (!entering)
     if (plat::WindowHandle window = EditBox::MainWindow()) SetImeNativeMode(window, false);
-  if (CanRenderWindowed()) SetFlipAllowed(entering ? 0 : 1);
+  if (CanRenderWindowed()) screens::SetFlipAllowed(entering ? 0 : 1);
 }
 
 void StateWaiting::RefreshAlbumInfo() {
@@ -65,7 +61,7 @@ void StateWaiting::ShowStageEffects(uint32_t stage) {
     Control* image = FindControl(waiting::ID_STAGE_EFFECT + k);
     Drawable* drawable = image ? image->GetDrawable() : nullptr;
     if (drawable == nullptr) continue;
-    DXSurface* sprite = SelectionDialog::LoadImage(room::StageEffectName(stage, static_cast<int>(k) + 1).c_str());
+    DXSurface* sprite = screens::LoadInterfaceImage(room::StageEffectName(stage, static_cast<int>(k) + 1).c_str());
     if (sprite == nullptr) continue;  // the image keeps what it shows
     const Rect rect = image->GetRect();
     drawable->AttachSurface(sprite, rect.left, rect.top, 0, DRAWMODE_KEYED, nullptr);
@@ -108,12 +104,12 @@ void StateWaiting::LoadRoomPictures() {
     });
     g_pDisplayManager->AddDrawable(m_pOverlay, 0);
   }
-  m_pMusicHover = SelectionDialog::LoadImage("Dialog_SelectMusicMM.kxs");
-  m_pAlbumHover = SelectionDialog::LoadImage("Dialog_SelectAlbumOver.kxs");
-  m_pNoRing = SelectionDialog::LoadImage("Wait_No_skill_Image.kxs");
+  m_pMusicHover = screens::LoadInterfaceImage("Dialog_SelectMusicMM.kxs");
+  m_pAlbumHover = screens::LoadInterfaceImage("Dialog_SelectAlbumOver.kxs");
+  m_pNoRing = screens::LoadInterfaceImage("Wait_No_skill_Image.kxs");
   for (int k = 0; k < room::kEmoticons; ++k) {
     if (m_pEmoticons[k] != nullptr) continue;
-    DXSurface* sprite = SelectionDialog::LoadImage(room::EmoticonFile(k));
+    DXSurface* sprite = screens::LoadInterfaceImage(room::EmoticonFile(k));
     if (sprite == nullptr) continue;  // that emoticon shows nothing
     auto* emoticon = new Drawable();
     emoticon->SetSurface(sprite, 0, 0, 0, DRAWMODE_KEYED, nullptr);
