@@ -190,36 +190,76 @@ const char* const kRowChildFiles[10] = {
     "Channel_RowBack.kxs", "Channel_RowDigit.kxs", "Channel_RowDigit.kxs", "Channel_RowPlanet.kxs", "Channel_Lamp.kxs",
     "Channel_Lamp.kxs",    "Channel_Lamp.kxs",     "Channel_Lamp.kxs",     "Channel_Lamp.kxs",      "Channel_Full.kxs"};
 
-NumberedRects ChannelRects() {
+// A control of a layout: its id (rectangle number in the low bits), place and picture (empty for
+// none).
+struct Control {
+  uint32_t id;
+  Box box;
+  std::string file;
+};
+
+// A screen's controls in the record's order, and the children of its rows or buttons: the group
+// of the key, each child placed relative to its parent.
+struct ScreenLayout {
+  std::vector<Control> controls;
+  uint32_t childGroup = 0;
+  std::vector<Control> children;
+};
+
+void FillRecord(const ScreenLayout& layout, LayoutRecord& record) {
+  for (const Control& c : layout.controls) record.defs.push_back({c.id, c.file});
+  LayoutGroup group;
+  group.key = layout.childGroup;
+  for (const Control& c : layout.children) group.defs.push_back({c.id, c.file});
+  record.groups.push_back(group);
+}
+
+NumberedRects Rects(const ScreenLayout& layout) {
   NumberedRects r;
-  r.Set(1, kScreen.AsRect());
-  r.Set(25, kNoticeBox.AsRect());
-  r.Set(26, kNoticeBox.AsRect());
-  r.Set(27, kPanelBox.AsRect());
-  for (int k = 0; k < 9; ++k) {
-    r.Set(static_cast<uint32_t>(28 + k), OpeningBox(k).AsRect());
-    r.Set(static_cast<uint32_t>(37 + k), OpeningBox(k).AsRect());
-    r.Set(static_cast<uint32_t>(46 + k), OpeningBox(k).AsRect());
-  }
-  for (int k = 0; k < 8; ++k) {
-    r.Set(static_cast<uint32_t>(55 + k), Tab(k).AsRect());
-    r.Set(static_cast<uint32_t>(64 + k), Tab(k).AsRect());
-    r.Set(static_cast<uint32_t>(73 + k), Tab(k).AsRect());
-  }
-  r.Set(63, kExit.AsRect());
-  r.Set(81, kExit.AsRect());
-  r.Set(82, kEnter.AsRect());
-  r.Set(83, kPrev.AsRect());
-  r.Set(84, kNext.AsRect());
-  r.Set(85, kPlanetNumber.AsRect());
-  for (uint32_t k = 0; k < 4; ++k) r.Set(86 + k, kDigits[k].AsRect());
-  for (int i = 0; i < 20; ++i)
-    r.Set(static_cast<uint32_t>(90 + i), Box{kRowX, kRowY + i * kRowStep, kRowW, kRowH}.AsRect());
-  for (uint32_t i = 0; i < 10; ++i) r.Set(kRowChildRect + i, kRowChildren[i].AsRect());
+  for (const Control& c : layout.controls) r.Set(c.id, c.box.AsRect());
+  for (const Control& c : layout.children) r.Set(c.id, c.box.AsRect());
   return r;
 }
 
 uint32_t Id(uint32_t kind, uint32_t number) { return kOwner | kind | number; }
+
+ScreenLayout ChannelLayout() {
+  ScreenLayout l;
+  auto& d = l.controls;
+  d.push_back({Id(KIND_IMAGE, 1), kScreen, "Channel_Back.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 25), kNoticeBox, "Channel_NoticeOpen.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 26), kNoticeBox, "Channel_NoticeArea.kxs"});
+  for (uint32_t k = 0; k < 9; ++k) {
+    const Box b = OpeningBox(static_cast<int>(k));
+    d.push_back({Id(KIND_TYPED_IMAGE, 37 + k), b,
+                 k < 8 ? "Channel_Planet" + std::to_string(k + 1) + ".kxs" : "Channel_Title.kxs"});
+    if (k < 8) d.push_back({Id(KIND_TYPED_IMAGE, 46 + k), b, "Channel_PlanetName" + std::to_string(k + 1) + ".kxs"});
+    d.push_back({Id(KIND_TYPED_IMAGE, 28 + k), b, "Channel_Opening" + std::to_string(k + 1) + ".kxi"});
+  }
+  for (uint32_t k = 0; k < 8; ++k) {
+    const Box t = Tab(static_cast<int>(k));
+    d.push_back({Id(KIND_TYPED_IMAGE, 55 + k), t, "Channel_TabHover" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(KIND_TYPED_IMAGE, 64 + k), t, "Channel_TabSelected" + std::to_string(k + 1) + ".kxi"});
+    d.push_back({Id(KIND_ICON, 73 + k), t, ""});
+  }
+  d.push_back({Id(KIND_TYPED_IMAGE, 63), kExit, "Channel_ExitHover.kxi"});
+  d.push_back({Id(KIND_ICON, 81), kExit, ""});
+  d.push_back({Id(KIND_TYPED_IMAGE, 27), kPanelBox, "Channel_Panel.kxs"});
+  d.push_back({Id(KIND_TYPED_IMAGE, 85), kPlanetNumber, "Channel_PlanetNumber.kxs"});
+  const char* const pageFiles[4] = {"Channel_PageNumber.kxs", "Channel_PageSlash.kxs", "Channel_PageNumber.kxs",
+                                    "Channel_PageEnd.kxs"};
+  for (uint32_t k = 0; k < 4; ++k) d.push_back({Id(KIND_TYPED_IMAGE, 86 + k), kDigits[k], pageFiles[k]});
+  d.push_back({Id(KIND_BUTTON, 82), kEnter, "Channel_Enter.kxs"});
+  d.push_back({Id(KIND_BUTTON, 83), kPrev, "Channel_Prev.kxs"});
+  d.push_back({Id(KIND_BUTTON, 84), kNext, "Channel_Next.kxs"});
+  for (uint32_t i = 0; i < 20; ++i)
+    d.push_back(
+        {Id(KIND_WIDGET | 0x1A000, 90 + i), Box{kRowX, kRowY + static_cast<int>(i) * kRowStep, kRowW, kRowH}, ""});
+  l.childGroup = 0x1A000;
+  for (uint32_t i = 0; i < 10; ++i)
+    l.children.push_back({Id(KIND_IMAGE, kRowChildRect + i), kRowChildren[i], kRowChildFiles[i]});
+  return l;
+}
 
 // ---- the planet screen ----
 
@@ -254,15 +294,22 @@ Bytes PlanetBackground() {
   return WriteImage({c.ToFrame()});
 }
 
-NumberedRects PlanetRects() {
-  NumberedRects r;
-  r.Set(1, kScreen.AsRect());
-  r.Set(2, kPlanetExit.AsRect());
-  r.Set(5, kPlanetPrev.AsRect());
-  r.Set(6, kPlanetNext.AsRect());
-  for (int i = 0; i < kChannelButtons; ++i) r.Set(static_cast<uint32_t>(7 + i), ChannelButtonBox(i).AsRect());
-  for (uint32_t i = 0; i < 10; ++i) r.Set(kButtonChildRect + i, kButtonChildren[i].AsRect());
-  return r;
+ScreenLayout PlanetLayout() {
+  ScreenLayout l;
+  auto& d = l.controls;
+  d.push_back({kPlanetOwner | KIND_IMAGE | 1, kScreen, "Planet_Back.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 2, kPlanetExit, "Planet_Exit.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 5, kPlanetPrev, "Planet_Prev.kxs"});
+  d.push_back({kPlanetOwner | KIND_BUTTON | 6, kPlanetNext, "Planet_Next.kxs"});
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kChannelButtons); ++i)
+    d.push_back({kPlanetOwner | 0x010000 | kButtonGroup | (7 + i), ChannelButtonBox(static_cast<int>(i)), ""});
+  l.childGroup = kButtonGroup;
+  const char* const files[10] = {"Planet_ButtonFace.kxi", "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_Digit.kxs",
+                                 "Planet_Digit.kxs",      "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_MarkCh.kxs",
+                                 "Planet_MarkUsers.kxs",  "Planet_Capacity.kxs"};
+  for (uint32_t i = 0; i < 10; ++i)
+    l.children.push_back({kPlanetOwner | KIND_IMAGE | (kButtonChildRect + i), kButtonChildren[i], files[i]});
+  return l;
 }
 
 }  // namespace
@@ -273,21 +320,7 @@ bool DemoPlanetRecord(int screen, LayoutRecord& record) {
   record.label = "STATE";
   record.key = SCREEN_PLANET;
   record.name = "Planet_Rect.dat";
-  auto& d = record.defs;
-  d.push_back({kPlanetOwner | KIND_IMAGE | 1, "Planet_Back.kxs"});
-  d.push_back({kPlanetOwner | KIND_BUTTON | 2, "Planet_Exit.kxs"});
-  d.push_back({kPlanetOwner | KIND_BUTTON | 5, "Planet_Prev.kxs"});
-  d.push_back({kPlanetOwner | KIND_BUTTON | 6, "Planet_Next.kxs"});
-  for (uint32_t i = 0; i < static_cast<uint32_t>(kChannelButtons); ++i)
-    d.push_back({kPlanetOwner | 0x010000 | kButtonGroup | (7 + i), ""});
-  LayoutGroup buttons;
-  buttons.key = kButtonGroup;
-  const char* const files[10] = {"Planet_ButtonFace.kxi", "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_Digit.kxs",
-                                 "Planet_Digit.kxs",      "Planet_Digit.kxs",   "Planet_Digit.kxs", "Planet_MarkCh.kxs",
-                                 "Planet_MarkUsers.kxs",  "Planet_Capacity.kxs"};
-  for (uint32_t i = 0; i < 10; ++i)
-    buttons.defs.push_back({kPlanetOwner | KIND_IMAGE | (kButtonChildRect + i), files[i]});
-  record.groups.push_back(buttons);
+  FillRecord(PlanetLayout(), record);
   return true;
 }
 
@@ -297,42 +330,15 @@ bool DemoChannelRecord(int screen, LayoutRecord& record) {
   record.label = "STATE";
   record.key = SCREEN_CHANNEL;
   record.name = "Channel_Rect.dat";
-  auto& d = record.defs;
-  d.push_back({Id(KIND_IMAGE, 1), "Channel_Back.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 25), "Channel_NoticeOpen.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 26), "Channel_NoticeArea.kxs"});
-  for (uint32_t k = 0; k < 9; ++k) {
-    d.push_back({Id(KIND_TYPED_IMAGE, 37 + k),
-                 k < 8 ? "Channel_Planet" + std::to_string(k + 1) + ".kxs" : "Channel_Title.kxs"});
-    if (k < 8) d.push_back({Id(KIND_TYPED_IMAGE, 46 + k), "Channel_PlanetName" + std::to_string(k + 1) + ".kxs"});
-    d.push_back({Id(KIND_TYPED_IMAGE, 28 + k), "Channel_Opening" + std::to_string(k + 1) + ".kxi"});
-  }
-  for (uint32_t k = 0; k < 8; ++k) {
-    d.push_back({Id(KIND_TYPED_IMAGE, 55 + k), "Channel_TabHover" + std::to_string(k + 1) + ".kxi"});
-    d.push_back({Id(KIND_TYPED_IMAGE, 64 + k), "Channel_TabSelected" + std::to_string(k + 1) + ".kxi"});
-    d.push_back({Id(KIND_ICON, 73 + k), ""});
-  }
-  d.push_back({Id(KIND_TYPED_IMAGE, 63), "Channel_ExitHover.kxi"});
-  d.push_back({Id(KIND_ICON, 81), ""});
-  d.push_back({Id(KIND_TYPED_IMAGE, 27), "Channel_Panel.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 85), "Channel_PlanetNumber.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 86), "Channel_PageNumber.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 87), "Channel_PageSlash.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 88), "Channel_PageNumber.kxs"});
-  d.push_back({Id(KIND_TYPED_IMAGE, 89), "Channel_PageEnd.kxs"});
-  d.push_back({Id(KIND_BUTTON, 82), "Channel_Enter.kxs"});
-  d.push_back({Id(KIND_BUTTON, 83), "Channel_Prev.kxs"});
-  d.push_back({Id(KIND_BUTTON, 84), "Channel_Next.kxs"});
-  for (uint32_t i = 0; i < 20; ++i) d.push_back({Id(KIND_WIDGET | 0x1A000, 90 + i), ""});
-  LayoutGroup rows;
-  rows.key = 0x1A000;
-  for (uint32_t i = 0; i < 10; ++i) rows.defs.push_back({Id(KIND_IMAGE, kRowChildRect + i), kRowChildFiles[i]});
-  record.groups.push_back(rows);
+  FillRecord(ChannelLayout(), record);
   return true;
 }
 
 void AddDemoChannelFiles(ArchiveWriter& archive) {
-  archive.AddFile("Channel_Rect.dat", WriteHitRects(ChannelRects().All()));
+  NumberedRects channelRects = Rects(ChannelLayout());
+  // The title has no name picture, but its place in the names' rectangles stays in the table.
+  channelRects.Set(46 + 8, Title().AsRect());
+  archive.AddFile("Channel_Rect.dat", WriteHitRects(channelRects.All()));
   archive.AddFile("Channel_Back.kxs", Background());
   archive.AddFile("Channel_NoticeArea.kxs", NoticeArea());
   archive.AddFile("Channel_NoticeOpen.kxs", NoticeOpening());
@@ -366,7 +372,7 @@ void AddDemoChannelFiles(ArchiveWriter& archive) {
   archive.AddFile("Channel_Lamp.kxs", LampPictures(12, 10));
   archive.AddFile("Channel_Full.kxs", LabelPictures(70, 14, {"FULL"}, Rgb555(255, 80, 80)));
 
-  archive.AddFile("Planet_Rect.dat", WriteHitRects(PlanetRects().All()));
+  archive.AddFile("Planet_Rect.dat", WriteHitRects(Rects(PlanetLayout()).All()));
   archive.AddFile("Planet_Back.kxs", PlanetBackground());
   archive.AddFile("Planet_Exit.kxs", PushButton(kPlanetExit, "EXIT"));
   archive.AddFile("Planet_Prev.kxs", PushButton(kPlanetPrev, "< PAGE"));

@@ -74,20 +74,24 @@ const Box kAvatar{640, 80, 123, 150};
 const Box kPlanet{632, 8, 36, 14};
 const Box kChannelTens{672, 8, 10, 14}, kChannelUnits{684, 8, 10, 14};
 
-// The rectangle numbers of the record, each the low byte of its control's id.
-constexpr uint32_t kRectBack = 1, kRectChatPlace = 0x1B, kRectChatBar = 0x1C, kRectName = 0x18, kRectAvatar = 0x19,
-                   kRectChatLog = 0x1A, kRectRank = 0x4B, kRectPlanet = 0x44, kRectUnits = 0x46, kRectTens = 0x47,
-                   kRectFirstRow = 0x21, kRectFirstChild = 0x60;
-
-// A row child: kind, rectangle relative to its row, picture (empty for labels).
-struct RowChild {
-  uint32_t kind;
+// A control of the layout: its id (rectangle number in the low bits), place and picture (empty
+// for none).
+struct Control {
+  uint32_t id;
   Box box;
   std::string file;
 };
 
-std::vector<RowChild> RowChildren() {
-  std::vector<RowChild> c(17, RowChild{KIND_IMAGE, {0, 0, 8, 8}, "Lobby_Blank.kxs"});
+// The rows' children, rectangles 0x60 on, each placed relative to its row.
+constexpr uint32_t kRectFirstChild = 0x60;
+constexpr uint32_t kRowGroup = 0x2000;
+std::vector<Control> RowChildren() {
+  struct Child {
+    uint32_t kind;
+    Box box;
+    std::string file;
+  };
+  std::vector<Child> c(17, Child{KIND_IMAGE, {0, 0, 8, 8}, "Lobby_Blank.kxs"});
   c[0] = {KIND_LABEL, {64, 4, 300, 14}, ""};    // title
   c[1] = {KIND_LABEL, {370, 4, 70, 14}, ""};    // players
   c[2] = {KIND_LABEL, {64, 22, 300, 14}, ""};   // song or album
@@ -102,6 +106,28 @@ std::vector<RowChild> RowChildren() {
   c[12] = {KIND_IMAGE, {480, 4, 40, 14}, "Lobby_State.kxs"};
   for (int k = 0; k < 3; ++k) c[13 + k] = {KIND_IMAGE, {576 - 10 * k, 4, 10, 14}, "Lobby_Digit.kxs"};
   c[16] = {KIND_IMAGE, {524, 4, 34, 14}, "Lobby_Item.kxs"};
+  std::vector<Control> out;
+  for (size_t k = 0; k < c.size(); ++k)
+    out.push_back({kOwner | c[k].kind | (kRectFirstChild + static_cast<uint32_t>(k)), c[k].box, c[k].file});
+  return out;
+}
+
+// Every control of the record outside the rows' group, in the record's order.
+std::vector<Control> Controls() {
+  std::vector<Control> c;
+  c.push_back({kOwner | KIND_IMAGE | 0x01, {0, 0, 800, 600}, "Lobby_Backdrop.kxs"});
+  for (int i = 0; i < 6; ++i)
+    c.push_back({kOwner | KIND_WIDGET | kRowGroup | (0x21 + static_cast<uint32_t>(i)), RowBox(i), ""});
+  for (const ButtonArt& b : Buttons()) c.push_back({b.id, b.box, b.file});
+  c.push_back({kOwner | KIND_SCROLLBAR | 0x1000u | 0x1C, kChatBar, "RV_SBS_VERT 11 0"});
+  c.push_back({kOwner | KIND_KEY | 0x1B, kChatPlace, ""});
+  c.push_back({kOwner | KIND_LABEL | 0x18, kName, ""});
+  c.push_back({kOwner | KIND_LABEL | 0x4B, kRank, ""});
+  c.push_back({kOwner | KIND_IMAGE | 0x44, kPlanet, "Lobby_Planet.kxs"});
+  c.push_back({kOwner | KIND_IMAGE | 0x46, kChannelUnits, "Lobby_ChannelUnits.kxs"});
+  c.push_back({kOwner | KIND_IMAGE | 0x47, kChannelTens, "Lobby_ChannelTens.kxs"});
+  c.push_back({kOwner | KIND_AVATAR | 0x19, kAvatar, ""});
+  c.push_back({kOwner | KIND_CHATLOG | 0x1A, kChatLog, ""});
   return c;
 }
 
@@ -134,25 +160,11 @@ bool DemoLobbyRecord(LayoutRecord& record) {
   record.label = "STATE";
   record.key = SCREEN_LOBBY;
   record.name = "Lobby_Rect.dat";
-  record.defs.push_back({kOwner | KIND_IMAGE | kRectBack, "Lobby_Backdrop.kxs"});
-  for (int i = 0; i < 6; ++i)
-    record.defs.push_back({kOwner | KIND_WIDGET | 0x2000u | (kRectFirstRow + static_cast<uint32_t>(i)), ""});
+  for (const Control& c : Controls()) record.defs.push_back({c.id, c.file});
   LayoutGroup rows;
-  rows.key = (kOwner | KIND_WIDGET | 0x2000u) & CONTROL_GROUP_MASK;
-  const std::vector<RowChild> children = RowChildren();
-  for (size_t k = 0; k < children.size(); ++k)
-    rows.defs.push_back({kOwner | children[k].kind | (kRectFirstChild + static_cast<uint32_t>(k)), children[k].file});
+  rows.key = (kOwner | KIND_WIDGET | kRowGroup) & CONTROL_GROUP_MASK;
+  for (const Control& c : RowChildren()) rows.defs.push_back({c.id, c.file});
   record.groups.push_back(rows);
-  for (const ButtonArt& b : Buttons()) record.defs.push_back({b.id, b.file});
-  record.defs.push_back({kOwner | KIND_SCROLLBAR | 0x1000u | kRectChatBar, "RV_SBS_VERT 11 0"});
-  record.defs.push_back({kOwner | KIND_KEY | kRectChatPlace, ""});
-  record.defs.push_back({kOwner | KIND_LABEL | kRectName, ""});
-  record.defs.push_back({kOwner | KIND_LABEL | kRectRank, ""});
-  record.defs.push_back({kOwner | KIND_IMAGE | kRectPlanet, "Lobby_Planet.kxs"});
-  record.defs.push_back({kOwner | KIND_IMAGE | kRectUnits, "Lobby_ChannelUnits.kxs"});
-  record.defs.push_back({kOwner | KIND_IMAGE | kRectTens, "Lobby_ChannelTens.kxs"});
-  record.defs.push_back({kOwner | KIND_AVATAR | kRectAvatar, ""});
-  record.defs.push_back({kOwner | KIND_CHATLOG | kRectChatLog, ""});
   return true;
 }
 
@@ -160,22 +172,10 @@ void AddDemoLobbyFiles(ArchiveWriter& archive) {
   archive.AddFile("Lobby_Backdrop.kxs", WriteImage({Backdrop().ToFrame()}));
   for (const ButtonArt& b : Buttons()) archive.AddFile(b.file, ButtonFrames(b.box, b.label, PushLooks(0), 1, 8));
 
+  // The table runs one past the last child's rectangle.
   NumberedRects rects(kRectFirstChild + 17);
-  auto at = [&rects](uint32_t n, const Box& b) { rects.Set(n, b.AsRect()); };
-  at(kRectBack, {0, 0, 800, 600});
-  for (int i = 0; i < 6; ++i) at(kRectFirstRow + static_cast<uint32_t>(i), RowBox(i));
-  const std::vector<RowChild> children = RowChildren();
-  for (size_t k = 0; k < children.size(); ++k) at(kRectFirstChild + static_cast<uint32_t>(k), children[k].box);
-  for (const ButtonArt& b : Buttons()) at(b.id & 0xFF, b.box);
-  at(kRectChatBar, kChatBar);
-  at(kRectChatPlace, kChatPlace);
-  at(kRectName, kName);
-  at(kRectRank, kRank);
-  at(kRectPlanet, kPlanet);
-  at(kRectUnits, kChannelUnits);
-  at(kRectTens, kChannelTens);
-  at(kRectAvatar, kAvatar);
-  at(kRectChatLog, kChatLog);
+  for (const Control& c : Controls()) rects.Set(c.id, c.box.AsRect());
+  for (const Control& c : RowChildren()) rects.Set(c.id, c.box.AsRect());
   archive.AddFile("Lobby_Rect.dat", WriteHitRects(rects.All()));
 
   // The rows' children; frame k + 1 of each shows value k.
