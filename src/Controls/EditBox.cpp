@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "Controls/TextPopup.h"
 #include "Display/DXSurface.h"
-#include "Display/Display.h"
 #include "Display/SurfaceFont.h"
 #include "Platform/Clock.h"
 #include "Platform/FontEngine.h"
@@ -93,9 +93,9 @@ int EditBox::Create(plat::WindowHandle window, const Rect& rect, uint32_t flags,
   m_Rect = rect;
   m_Rect.right = std::max(m_Rect.right, plat::AddClamped(m_Rect.left, m_nAveCharWidth + 4));
   m_Rect.bottom = std::max(m_Rect.bottom, plat::AddClamped(m_Rect.top, m_nCharHeight + 4));
-  const int width = g_pDisplay && g_pDisplay->GetWidth() > 0 ? g_pDisplay->GetWidth() : 800;
-  const int height = g_pDisplay && g_pDisplay->GetHeight() > 0 ? g_pDisplay->GetHeight() : 600;
-  if (m_Rect.left < 0 || m_Rect.top < 0 || m_Rect.right > width || m_Rect.bottom > height) m_bEnabled = 0;
+  if (m_Rect.left < 0 || m_Rect.top < 0 || m_Rect.right > controls::ScreenWidth() ||
+      m_Rect.bottom > controls::ScreenHeight())
+    m_bEnabled = 0;
 
   SetMaxLength(0);
   if (flags & EDIT_PASSWORD) m_nPasswordChar = '*';

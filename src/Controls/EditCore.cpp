@@ -11,12 +11,6 @@ namespace {
 
 constexpr size_t kImeStringMax = 255;  // bytes of a composition or result kept
 
-// The character's bytes: one, or a double-byte character's lead and trail bytes.
-std::string CharBytes(uint32_t c) {
-  if (c > 0xFF) return {static_cast<char>((c >> 8) & 0xFF), static_cast<char>(c & 0xFF)};
-  return std::string(1, static_cast<char>(c));
-}
-
 }  // namespace
 
 uint32_t FilterEditChar(uint32_t flags, uint32_t c) {
@@ -118,7 +112,7 @@ void EditCore::OnChar(uint32_t c) {
     return;
   }
   if (c < 32) return;
-  Insert(CharBytes(c));
+  Insert(plat::CharBytes(c));
 }
 
 void MultiLineEditCore::OnChar(uint32_t c) {
@@ -196,9 +190,7 @@ void EditCore::Paste() {
   std::string text;
   for (size_t i = 0; i < clipboard.size();) {
     const size_t len = plat::CharLengthAt(clipboard, i);
-    const auto lead = static_cast<unsigned char>(clipboard[i]);
-    uint32_t c = lead;
-    if (len == 2) c = (c << 8) | static_cast<unsigned char>(clipboard[i + 1]);
+    uint32_t c = plat::PackChar(clipboard, i, len);
     i += len;
     if (len > 2) continue;
     if (c == '\r' || c == '\n') {
@@ -208,7 +200,7 @@ void EditCore::Paste() {
     }
     if (c < 0x20 || c == 0x7F) continue;
     c = FilterEditChar(m_nFilterFlags, c);
-    if (c != 0) text += CharBytes(c);
+    if (c != 0) text += plat::CharBytes(c);
   }
   Insert(text);
 }

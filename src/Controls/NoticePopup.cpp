@@ -2,7 +2,6 @@
 #include "Controls/NoticePopup.h"
 
 #include "Controls/ControlImage.h"
-#include "Display/Display.h"
 #include "Display/Drawable.h"
 #include "Display/SurfaceManager.h"
 #include "Interface/StateManager.h"
@@ -33,25 +32,10 @@ int MessageToast::Init(uint32_t groupId, intptr_t) {
 uint32_t MessageToast::Show(const char* text, uint32_t textColor, uint16_t backColor) {
   if (!text || !text[0] || !m_pDrawable) return 0;
   m_Text.SetText(text);
-  int narrow = 0, wide = 0;
-  CountBytes(text, narrow, wide);
-  int w = static_cast<int>(((wide / 2) * 12 + narrow * 6) * m_fScale + 8);
-  int h = static_cast<int>(m_fScale * 17);
-  int n = 0;
-  if (w > kToastWidth) {
-    n = WrappedLines(text, kToastWidth);
-    w = kToastWidth;
-    h *= n + 1;
-  }
-  const int drawn = h - 5 * n;
-  OpenBox(w, h, drawn);
-  const int screenWidth = g_pDisplay && g_pDisplay->GetWidth() > 0 ? g_pDisplay->GetWidth() : 800;
-  const int screenHeight = g_pDisplay && g_pDisplay->GetHeight() > 0 ? g_pDisplay->GetHeight() : 600;
+  const BoxSize box = MeasureBox(text, kToastWidth, 17, m_fScale);
   // Centred as if every line were 17 high, also while the notice panel shows (each keeps its place).
-  m_pDrawable->SetPos((screenWidth - w) / 2, (screenHeight - h) / 2);
-  m_Surface.FillRect(0, 0, w, drawn, backColor);
-  m_pDrawable->DrawText(text, plat::Rect{4, 3, w, drawn}, textColor, m_pFont);
-  m_pDrawable->DrawFrameLines(0, 0, w - 1, drawn - 1);
+  PaintBox(text, box, (controls::ScreenWidth() - box.width) / 2, (controls::ScreenHeight() - box.height) / 2, textColor,
+           backColor);
   m_nShownAt = Now();
   return m_nShownAt;
 }

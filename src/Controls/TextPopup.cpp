@@ -94,40 +94,53 @@ void TextPopup::OpenBox(int width, int height, int drawnHeight) {
   m_pDrawable->SetClipRect(0, 0, width, drawnHeight);
 }
 
+TextPopup::BoxSize TextPopup::MeasureBox(const char* text, int wrapWidth, int lineHeight, float scale) {
+  int narrow = 0, wide = 0;
+  CountBytes(text, narrow, wide);
+  BoxSize box;
+  box.width = static_cast<int>(((wide / 2) * 12 + narrow * 6) * scale + 8);
+  box.height = static_cast<int>(scale * lineHeight);
+  if (box.width > wrapWidth) {
+    box.wrapped = true;
+    box.lines = WrappedLines(text, wrapWidth);
+    box.width = wrapWidth;
+    box.height *= box.lines + 1;
+  }
+  return box;
+}
+
+void TextPopup::PaintBox(const char* text, const BoxSize& box, int x, int y, uint32_t textColor, uint16_t back) {
+  const int drawn = box.Drawn();
+  OpenBox(box.width, box.height, drawn);
+  m_pDrawable->SetPos(x, y);
+  m_Surface.FillRect(0, 0, box.width, drawn, back);
+  m_pDrawable->DrawText(text, plat::Rect{4, 3, box.width, drawn}, textColor, m_pFont);
+  m_pDrawable->DrawFrameLines(0, 0, box.width - 1, drawn - 1);
+}
+
 void TextPopup::ShowAtCursor(const char* text, uint32_t textColor, uint16_t backColor) {
   if (!m_pDrawable) return;
   if (text) m_Text.SetText(text);
   const char* shown = m_Text.GetText();
   if (!shown[0]) return;
-  int narrow = 0, wide = 0;
-  CountBytes(shown, narrow, wide);
-  int w = narrow * 6 + (wide / 2) * 12 + 8, h = kLineHeight;
+  const BoxSize box = MeasureBox(shown, kWrapWidth, kLineHeight, 1.0f);
   int x = 0, y = 0;
   if (g_pInputManager) g_pInputManager->GetMousePos(&x, &y);
   m_nX = x;
   m_nY = y;
-  int ax = x, ay = y, n = 0;
-  if (w <= kWrapWidth) {
-    if (x + w + 10 >= 799) ax = x - 200;
-    if (y + h + 10 > 580) ay = y - 50;
-  } else {
-    n = WrappedLines(shown, kWrapWidth);
-    w = kWrapWidth;
-    h = kLineHeight * (n + 1);
-    if (x + 200 >= 799)
-      ax = x - 200;
-    else if (y + h + 10 > 599)
-      ay = y - 100;
+  int ax = x, ay = y;
+  if (!box.wrapped) {
+    if (x + box.width + 10 >= 799) ax = x - 200;
+    if (y + box.height + 10 > 580) ay = y - 50;
+  } else if (x + 200 >= 799) {
+    ax = x - 200;
+  } else if (y + box.height + 10 > 599) {
+    ay = y - 100;
   }
-  const int drawn = h - 5 * n;
-  OpenBox(w, h, drawn);
   // The lobby without a popup places it further off the cursor.
   const bool lobby = g_pStateManager && g_pStateManager->GetCurrentScreenId() == SCREEN_LOBBY &&
                      (g_pStateManager->GetPopupId() >> 16) == 0;
-  m_pDrawable->SetPos(ax + (lobby ? 32 : 10), ay + (lobby ? 52 : 30));
-  m_Surface.FillRect(0, 0, w, drawn, DisplayColor(backColor));
-  m_pDrawable->DrawText(shown, plat::Rect{4, 3, w, drawn}, textColor, m_pFont);
-  m_pDrawable->DrawFrameLines(0, 0, w - 1, drawn - 1);
+  PaintBox(shown, box, ax + (lobby ? 32 : 10), ay + (lobby ? 52 : 30), textColor, DisplayColor(backColor));
 }
 
 int TextPopup::ShowTextBox(const char* text, int x, int y, int bottom, uint32_t textColor, uint16_t backColor) {
@@ -182,3 +195,11 @@ Tooltip::Tooltip() { g_pTooltip = this; }
 Tooltip::~Tooltip() {
   if (g_pTooltip == this) g_pTooltip = nullptr;
 }
+
+namespace controls {
+
+int ScreenWidth() { return g_pDisplay && g_pDisplay->GetWidth() > 0 ? g_pDisplay->GetWidth() : 800; }
+
+int ScreenHeight() { return g_pDisplay && g_pDisplay->GetHeight() > 0 ? g_pDisplay->GetHeight() : 600; }
+
+}  // namespace controls

@@ -75,6 +75,19 @@ class TextPopup : public ProcessObject, public DisplayDeviceClient {
   // Makes the box (0, 0, width, height) visible and the drawable's clip rectangle.
   void OpenBox(int width, int height, int drawnHeight);
 
+  // A framed box's size for a text: the estimated width (6 for a narrow byte, 12 for two wide ones,
+  // scaled, with 8 of margin) and one line of lineHeight (scaled); a text wider than wrapWidth
+  // wraps to wrapWidth with its extra lines. Each extra line draws 5 pixels less than it counts.
+  struct BoxSize {
+    int width = 0, height = 0;
+    int lines = 0;         // extra lines of a wrapped text
+    bool wrapped = false;  // wider than the wrap width
+    int Drawn() const { return height - 5 * lines; }
+  };
+  static BoxSize MeasureBox(const char* text, int wrapWidth, int lineHeight, float scale);
+  // Opens the box at (x, y), filled with back (a display pixel), the text in it and a thin frame.
+  void PaintBox(const char* text, const BoxSize& box, int x, int y, uint32_t textColor, uint16_t back);
+
   DXSurface m_Surface;              // owned
   Drawable* m_pDrawable = nullptr;  // in display layer 1, which deletes it
   ShortString m_Text;               // the last text shown
@@ -91,3 +104,11 @@ class Tooltip : public TextPopup {
 };
 
 extern Tooltip* g_pTooltip;
+
+namespace controls {
+
+// The display's size, 800 x 600 before there is one.
+int ScreenWidth();
+int ScreenHeight();
+
+}  // namespace controls

@@ -2,6 +2,7 @@
 // (decoded as GB18030, its superset); the system speaks UTF-8 and UTF-16.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,20 @@ std::string CutText(std::string_view text, size_t maxBytes);
 size_t CharLengthAt(std::string_view text, size_t pos);
 // The start of the character before pos (0 at the start), walking from the start of the text.
 size_t PrevCharBoundary(std::string_view text, size_t pos);
+
+// A character as one code, as the window's character messages carry it: a double-byte character
+// (len 2) with its lead byte in bits 8 to 15 and its trail byte in bits 0 to 7, any other the byte at
+// pos. len is CharLengthAt(text, pos), which must be at least 1.
+inline uint32_t PackChar(std::string_view text, size_t pos, size_t len) {
+  uint32_t code = static_cast<unsigned char>(text[pos]);
+  if (len == 2) code = (code << 8) | static_cast<unsigned char>(text[pos + 1]);
+  return code;
+}
+// The bytes of such a code: a lead and a trail byte above 0xFF (bits 8 to 15, then 0 to 7), else one.
+inline std::string CharBytes(uint64_t code) {
+  if (code > 0xFF) return {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};
+  return std::string(1, static_cast<char>(code));
+}
 
 // UTF-8 from outside (typed text, the clipboard) in the game's code page: a character that code
 // page 936 cannot hold in one or two bytes is refused (left out), never passed on as a four-byte

@@ -48,9 +48,7 @@ void PostChange(WindowHandle window, ImeContext& ime, std::string composition, c
 void PostChars(WindowHandle window, const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const size_t len = CharLengthAt(text, i);
-    WParam code = static_cast<unsigned char>(text[i]);
-    if (len == 2) code = (code << 8) | static_cast<unsigned char>(text[i + 1]);
-    PostMessage(window, WM_CHAR, code, 1);
+    PostMessage(window, WM_CHAR, PackChar(text, i, len), 1);
     i += len;
   }
 }

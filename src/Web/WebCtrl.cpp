@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Platform/Browser.h"
@@ -201,14 +202,10 @@ bool RouteKey(plat::WindowHandle window, uint32_t message, plat::WParam wParam, 
   // WM_CHAR: a code page 936 character, a double-byte one whole (lead byte in bits 8 to 15).
   // Control characters came as keys.
   if (message == plat::WM_CHAR) {
-    char text[3] = {};
-    if (wParam > 0xFF) {
-      text[0] = static_cast<char>((wParam >> 8) & 0xFF);
-      text[1] = static_cast<char>(wParam & 0xFF);
-    } else if (wParam >= 0x20 && wParam != 0x7F) {
-      text[0] = static_cast<char>(wParam);
+    if (wParam > 0xFF || (wParam >= 0x20 && wParam != 0x7F)) {
+      const std::string text = plat::CharBytes(wParam);
+      if (text[0] != 0) engine.SendText(w->browser, ToBstr(text.c_str()));
     }
-    if (text[0] != 0) engine.SendText(w->browser, ToBstr(text));
     return true;
   }
   // The input method's messages: what it commits is typed as characters by the default handling,

@@ -74,12 +74,18 @@ TEST_P(TextPopupTest, TheTooltipOpensNearTheCursorAtItsSize) {
     int boxX, boxY, w, h;
   };
   const std::string wide(40, 'A');  // 260 estimated pixels: one extra line
+  // 194 estimated pixels, so it wraps, but its byte widths sum to 186.5: no extra line, and it is
+  // still placed as a wrapped tooltip.
+  std::string justOver = "A";
+  for (int i = 0; i < 15; ++i) justOver += "\xB0\xA1";
   const Case cases[] = {
       {100, 200, "ABCDEFGHIJ", 110, 230, 68, 17},
       {750, 200, "ABCDEFGHIJ", 560, 230, 68, 17},  // at the right edge: 200 pixels to the left
       {100, 560, "ABCDEFGHIJ", 110, 540, 68, 17},  // at the bottom: one line up
       {100, 200, wide.c_str(), 110, 230, 190, 29},
       {100, 570, wide.c_str(), 110, 500, 190, 29},  // wrapped at the bottom: 100 up
+      {750, 200, justOver.c_str(), 560, 230, 190, 17},
+      {100, 570, justOver.c_str(), 110, 600, 190, 17},  // not near enough the bottom to move up
   };
   for (const Case& c : cases) {
     Core().MoveTo(c.x, c.y);

@@ -91,6 +91,18 @@ TEST(TextTest, CutsNeverSplitACharacter) {
   EXPECT_EQ(plat::CharLengthAt(text, 8), 0u);
 }
 
+TEST(TextTest, CharacterCodesCarryADoubleByteCharacterWhole) {
+  // "a", a double-byte character, a four-byte character.
+  const std::string text = std::string("a") + "\xD2\xAA" + "\x83\x36\x84\x33";
+  EXPECT_EQ(plat::PackChar(text, 0, 1), 0x61u);
+  EXPECT_EQ(plat::PackChar(text, 1, 2), 0xD2AAu);
+  EXPECT_EQ(plat::PackChar(text, 3, 4), 0x83u);  // only its first byte
+  EXPECT_EQ(plat::CharBytes(0x61), "a");
+  EXPECT_EQ(plat::CharBytes(0xD2AA), "\xD2\xAA");
+  EXPECT_EQ(plat::CharBytes(0xFF), "\xFF");
+  EXPECT_EQ(plat::CharBytes(0x1D2AA), "\xD2\xAA");  // bits above 15 are not the character's
+}
+
 TEST(TextTest, TextFromOutsideKeepsOnlyWhatTheCodePageHolds) {
   // Korean and an emoji need GB18030's four-byte sequences: they are refused, never passed on.
   EXPECT_EQ(plat::Utf8ToCp936Chars("a\xED\x95\x9C中\U0001F600b"),
