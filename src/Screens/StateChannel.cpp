@@ -177,20 +177,12 @@ void StateChannel::SetChannelControls(int on) {
     if (Drawable* d = DrawableOf(kFirstPageDigit + k)) d->SetVisible(on);
   }
   ShowPageDigits();
-  if (Control* enter = FindControl(kEnterButton)) {
-    enter->SetDrawFlag(on);
-    enter->SetEnabled(on);
-  }
+  ShowControl(FindControl(kEnterButton), on != 0);
   if (Drawable* d = DrawableOf(kPlanetNumber)) {
     d->SetVisible(on);
     if (on) d->SetFrame(planet + 1, 0);
   }
-  for (int i = 0; i < kRows; ++i) {
-    if (Control* row = FindControl(kFirstRow + static_cast<uint32_t>(i))) {
-      row->SetDrawFlag(on);
-      row->SetEnabled(on);
-    }
-  }
+  for (int i = 0; i < kRows; ++i) ShowControl(FindControl(kFirstRow + static_cast<uint32_t>(i)), on != 0);
   for (uint32_t id : {kPrevPage, kNextPage})
     if (Control* button = FindControl(id)) button->SetEnabled(on);
 }
