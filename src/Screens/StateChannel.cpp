@@ -23,7 +23,6 @@
 #include "Screens/ChannelWidgets.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
-#include "Utility/AppServices.h"
 #include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
@@ -541,13 +540,8 @@ void StateChannel::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       break;
     case WEB_PAGE_LOADED: {
       WebCtrlHandle sender = 0;
-      AppServices* services = GetAppServices();
-      const bool active = !services || services->IsActive();
-      if (!active || g_hWebCtrl == 0 || !GetWebNotice(data, nullptr, &sender) || sender != g_hWebCtrl) break;
-      ShowWebCtrl(g_hWebCtrl, true);
-      FocusWebCtrl(0);
-      if (Input* input = g_pInputManager ? g_pInputManager->GetInput() : nullptr) input->Acquire();
-      m_bNoticeShown = true;
+      if (g_hWebCtrl == 0 || !GetWebNotice(data, nullptr, &sender) || sender != g_hWebCtrl) break;
+      if (screens::ShowLoadedPage(g_hWebCtrl)) m_bNoticeShown = true;
       break;
     }
     default:

@@ -34,6 +34,7 @@
 #include "Screens/RoomRow.h"
 #include "Screens/StateMyItems.h"
 #include "Screens/ScreenApp.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/TutorialStart.h"
 #include "Screens/ViewerDialogs.h"
 #include "Screens/WebScreens.h"
@@ -76,11 +77,7 @@ const std::vector<AlbumRecord>& PlanetAlbums() {
   return planet >= 0 && planet < PLANET_COUNT ? g_GameData.m_vAlbums[planet] : none;
 }
 
-void SendEmpty(uint16_t opcode) {
-  Packet packet;
-  MakeEmpty(packet, opcode);
-  SendRequest(packet);
-}
+using screens::SendEmpty;
 
 }  // namespace
 
@@ -625,12 +622,8 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
       }
       break;
     case WEB_PAGE_LOADED:
-      if (!WindowActive() || m_bWebPending == 0 || !FromUserList(data, nullptr)) break;
-      m_bWebPending = 0;
-      ShowWebCtrl(g_hWebCtrl, true);
-      FocusWebCtrl(0);
-      if (g_pInputManager != nullptr)
-        if (Input* input = g_pInputManager->GetInput()) input->Acquire();
+      if (m_bWebPending == 0 || !FromUserList(data, nullptr)) break;
+      if (screens::ShowLoadedPage(g_hWebCtrl)) m_bWebPending = 0;
       break;
     case WEB_PAGE_PICK: {
       std::string nickname;
