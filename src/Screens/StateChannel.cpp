@@ -21,6 +21,7 @@
 #include "Platform/StringTable.h"
 #include "Screens/ScreenHelpers.h"
 #include "Screens/ChannelWidgets.h"
+#include "Screens/GameWidget.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
 #include "Utility/ScreenHooks.h"
@@ -291,12 +292,9 @@ void StateChannel::Highlight(uint32_t id, bool on) {
 
 void StateChannel::TrackHover() {
   if (KeptState().firstShow || !g_pInputManager) return;
-  const CursorPos cursor = g_pInputManager->GetMousePos();
-  auto under = [&](uint32_t id) {
+  auto under = [this](uint32_t id) {
     const Control* control = FindControl(id);
-    if (!control) return false;
-    const Rect& r = control->GetRect();
-    return cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
+    return control != nullptr && GameWidget::CursorIn(control->GetRect());
   };
   for (int k = 0; k < PLANET_COUNT; ++k) {
     const uint32_t tab = kFirstTab + static_cast<uint32_t>(k);
