@@ -38,6 +38,8 @@ int GetTextWidth(const char* text, int length = 0);
 
 class GameWidget : public Button {
  public:
+  // Whether the input manager's cursor lies inside the rectangle (false without the manager).
+  static bool CursorIn(const Rect& rect);
   // Mouse input only; no image of its own (its drawable stays empty, only the children show); 1.
   int Init(uint32_t id, intptr_t record) override;
   // The drawable and the children with their current frames, then the widget's frame updates,
@@ -64,10 +66,8 @@ class GameWidget : public Button {
   void SetLabel(int i, const char* text) const;
   void SetLabelColor(int i, uint32_t colour) const;
   void SetLabelOutline(int i, uint32_t colour) const;
-  // Whether the input manager's cursor lies inside child i's rectangle (false without the child),
-  // or inside a rectangle.
+  // Whether the input manager's cursor lies inside child i's rectangle (false without the child).
   bool CursorIn(int i) const;
-  static bool CursorIn(const Rect& rect);
 
   // The mouse forms of the family. Each empties the mouse ring.
   // Every event of kind 2 goes to the owner as (2, id, key, 0).

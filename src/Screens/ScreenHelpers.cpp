@@ -10,8 +10,10 @@
 #include "Interface/StateManager.h"
 #include "Network/GameClient.h"
 #include "Network/Packet.h"
+#include "Utility/AppServices.h"
 #include "Utility/ArchiveAccess.h"
 #include "Vocabulary/StateIds.h"
+#include "Web/WebCtrl.h"
 
 namespace screens {
 
@@ -43,6 +45,15 @@ void SetInputMode(uint32_t mode) {
 void ReacquireInput() {
   if (g_pInputManager == nullptr) return;
   if (Input* input = g_pInputManager->GetInput()) input->Acquire();
+}
+
+bool ShowLoadedPage(uint32_t window) {
+  const AppServices* app = GetAppServices();
+  if (app != nullptr && !app->IsActive()) return false;
+  ShowWebCtrl(window, true);
+  FocusWebCtrl(0);
+  ReacquireInput();
+  return true;
 }
 
 DXSurface* LoadInterfaceImage(const char* name) {

@@ -20,6 +20,9 @@ void ShowMessage(const char* text, int32_t code = 0);
 void SetInputMode(uint32_t mode);
 // The input devices acquired again.
 void ReacquireInput();
+// A page window whose page has loaded is shown, the keyboard goes back to the game's window and
+// the input devices are acquired again; nothing (false) while the game's window is inactive.
+bool ShowLoadedPage(uint32_t window);
 // An image of the interface archive in the screen's surface group; null when it cannot be loaded.
 DXSurface* LoadInterfaceImage(const char* name);
 // Draws value with the frames 0 to 9 of the digits image, right-aligned so that its last digit

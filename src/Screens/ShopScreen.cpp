@@ -29,12 +29,6 @@ void ShopScreen::Show(const shop::ShopMessage& message) {
                                 message.text.c_str(), 0);
 }
 
-void ShopScreen::ShowControl(Control* control, bool on) {
-  if (control == nullptr) return;
-  control->SetDrawFlag(on ? 1 : 0);
-  control->SetEnabled(on ? 1 : 0);
-}
-
 int ShopScreen::Leave() {
   m_pPriceDrawable = nullptr;  // display layer 0 deletes it
   return State::Leave();

@@ -27,9 +27,6 @@ class ShopScreen : public State {
   // Shows a message or question; nothing for an empty one.
   static void Show(const shop::ShopMessage& message);
 
-  // Shows and enables a control, or hides and disables it.
-  static void ShowControl(Control* control, bool on);
-
  protected:
   int Leave() override;
 

@@ -118,6 +118,12 @@ int State::SelectRadio(uint32_t selected, uint32_t first, int count) {
   return static_cast<int>(selected - first);
 }
 
+void State::ShowControl(Control* control, bool on) {
+  if (control == nullptr) return;
+  control->SetDrawFlag(on ? 1 : 0);
+  control->SetEnabled(on ? 1 : 0);
+}
+
 void State::SetButtonState(uint32_t id, int on) {
   if (auto* button = dynamic_cast<Button*>(FindControl(id))) button->SetState(on);
 }

@@ -57,6 +57,8 @@ class State : public StateBase {
   // that differ; returns selected - first.
   int SelectRadio(uint32_t selected, uint32_t first, int count);
   void SetButtonState(uint32_t id, int on);
+  // Shows and enables a control, or hides and disables it; nothing for null.
+  static void ShowControl(Control* control, bool on);
   // Shows a player record in the screen's avatar view of that id: the caller's record (whose
   // player the caller has set) gets the view's id and an empty text, the view is initialised again
   // with it and its origin goes to its left - 90 and top - 60. Null when the id names no avatar view.

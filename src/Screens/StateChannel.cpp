@@ -21,9 +21,9 @@
 #include "Platform/StringTable.h"
 #include "Screens/ScreenHelpers.h"
 #include "Screens/ChannelWidgets.h"
+#include "Screens/GameWidget.h"
 #include "Screens/ScreenApp.h"
 #include "Sound/SoundManager.h"
-#include "Utility/AppServices.h"
 #include "Utility/ScreenHooks.h"
 #include "Utility/Timer.h"
 #include "Vocabulary/StateIds.h"
@@ -177,20 +177,12 @@ void StateChannel::SetChannelControls(int on) {
     if (Drawable* d = DrawableOf(kFirstPageDigit + k)) d->SetVisible(on);
   }
   ShowPageDigits();
-  if (Control* enter = FindControl(kEnterButton)) {
-    enter->SetDrawFlag(on);
-    enter->SetEnabled(on);
-  }
+  ShowControl(FindControl(kEnterButton), on != 0);
   if (Drawable* d = DrawableOf(kPlanetNumber)) {
     d->SetVisible(on);
     if (on) d->SetFrame(planet + 1, 0);
   }
-  for (int i = 0; i < kRows; ++i) {
-    if (Control* row = FindControl(kFirstRow + static_cast<uint32_t>(i))) {
-      row->SetDrawFlag(on);
-      row->SetEnabled(on);
-    }
-  }
+  for (int i = 0; i < kRows; ++i) ShowControl(FindControl(kFirstRow + static_cast<uint32_t>(i)), on != 0);
   for (uint32_t id : {kPrevPage, kNextPage})
     if (Control* button = FindControl(id)) button->SetEnabled(on);
 }
@@ -300,12 +292,9 @@ void StateChannel::Highlight(uint32_t id, bool on) {
 
 void StateChannel::TrackHover() {
   if (KeptState().firstShow || !g_pInputManager) return;
-  const CursorPos cursor = g_pInputManager->GetMousePos();
-  auto under = [&](uint32_t id) {
+  auto under = [this](uint32_t id) {
     const Control* control = FindControl(id);
-    if (!control) return false;
-    const Rect& r = control->GetRect();
-    return cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
+    return control != nullptr && GameWidget::CursorIn(control->GetRect());
   };
   for (int k = 0; k < PLANET_COUNT; ++k) {
     const uint32_t tab = kFirstTab + static_cast<uint32_t>(k);
@@ -549,13 +538,8 @@ void StateChannel::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr
       break;
     case WEB_PAGE_LOADED: {
       WebCtrlHandle sender = 0;
-      AppServices* services = GetAppServices();
-      const bool active = !services || services->IsActive();
-      if (!active || g_hWebCtrl == 0 || !GetWebNotice(data, nullptr, &sender) || sender != g_hWebCtrl) break;
-      ShowWebCtrl(g_hWebCtrl, true);
-      FocusWebCtrl(0);
-      if (Input* input = g_pInputManager ? g_pInputManager->GetInput() : nullptr) input->Acquire();
-      m_bNoticeShown = true;
+      if (g_hWebCtrl == 0 || !GetWebNotice(data, nullptr, &sender) || sender != g_hWebCtrl) break;
+      if (screens::ShowLoadedPage(g_hWebCtrl)) m_bNoticeShown = true;
       break;
     }
     default:

@@ -34,6 +34,7 @@
 #include "Screens/RoomRow.h"
 #include "Screens/StateMyItems.h"
 #include "Screens/ScreenApp.h"
+#include "Screens/ScreenHelpers.h"
 #include "Screens/TutorialStart.h"
 #include "Screens/ViewerDialogs.h"
 #include "Screens/WebScreens.h"
@@ -76,18 +77,12 @@ const std::vector<AlbumRecord>& PlanetAlbums() {
   return planet >= 0 && planet < PLANET_COUNT ? g_GameData.m_vAlbums[planet] : none;
 }
 
-void SendEmpty(uint16_t opcode) {
-  Packet packet;
-  MakeEmpty(packet, opcode);
-  SendRequest(packet);
-}
+using screens::SendEmpty;
 
 }  // namespace
 
 StateLobby::StateLobby() = default;
 StateLobby::~StateLobby() = default;
-
-RoomRow* StateLobby::Row(int i) { return dynamic_cast<RoomRow*>(FindControl(ID_ROW_FIRST + static_cast<uint32_t>(i))); }
 
 ChatLog* StateLobby::GetChatLog() { return dynamic_cast<ChatLog*>(FindControl(ID_CHAT_LOG)); }
 
@@ -99,9 +94,18 @@ void StateLobby::RequestNotice(const std::string& text, uint32_t code) {
 
 int StateLobby::Enter(int32_t screen, intptr_t arg) {
   if (!State::Enter(screen, arg)) return 0;
+  for (int i = 0; i < LOBBY_ROWS; ++i) {
+    m_pRows[i] = dynamic_cast<RoomRow*>(FindControl(ID_ROW_FIRST + static_cast<uint32_t>(i)));
+    if (m_pRows[i] != nullptr) m_RowRects[i] = m_pRows[i]->GetRect();
+  }
+  m_pFirstRow = nullptr;
+  for (const Control* control : m_vControls) {
+    if (dynamic_cast<const RoomRow*>(control) != nullptr) {
+      m_pFirstRow = control;
+      break;
+    }
+  }
   SendEmpty(REQ_ROOM_LIST);
-  for (int i = 0; i < LOBBY_ROWS; ++i)
-    if (RoomRow* row = Row(i)) m_RowRects[i] = row->GetRect();
   if (g_pInputManager) {
     g_pInputManager->SetMode(kInputMode);
     if (Input* input = g_pInputManager->GetInput()) input->Acquire();
@@ -153,7 +157,9 @@ int StateLobby::Leave() {
   DestroyChatEdit();
   CloseUserList();
   if (g_pTooltip) g_pTooltip->Hide(0);
-  m_pHoverFrame = m_pRowFrame = nullptr;  // the screen's image group goes with the screen
+  m_pHoverFrame = m_pRowFrame = nullptr;        // the screen's image group goes with the screen
+  for (RoomRow*& row : m_pRows) row = nullptr;  // the controls go with the screen
+  m_pFirstRow = nullptr;
   return State::Leave();
 }
 
@@ -218,12 +224,9 @@ int StateLobby::Draw() {
   if (app && !app->IsActive()) return 1;
   Display* display = g_pDisplayManager ? g_pDisplayManager->GetDisplay() : nullptr;
   DXSurface* back = display ? display->GetBackBuffer() : nullptr;
-  bool rowsDrawn = false;
   for (Control* control : m_vControls) {
-    if (!rowsDrawn && dynamic_cast<RoomRow*>(control) != nullptr) {
-      DrawRowBackgrounds(back);
-      rowsDrawn = true;
-    }
+    // The rows' backgrounds go under the rows.
+    if (control == m_pFirstRow) DrawRowBackgrounds(back);
     control->Draw(back);
   }
   DrawRowHover(back);
@@ -244,9 +247,8 @@ void StateLobby::DrawRowBackgrounds(DXSurface* back) {
 void StateLobby::DrawRowHover(DXSurface* back) {
   if (m_pHoverFrame == nullptr || back == nullptr || g_pInputManager == nullptr) return;
   if (g_pStateManager && g_pStateManager->GetPopup() != nullptr) return;
-  const CursorPos cursor = g_pInputManager->GetMousePos();
   for (const Rect& r : m_RowRects) {
-    if (cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom) {
+    if (GameWidget::CursorIn(r)) {
       m_pHoverFrame->Draw(back, r.left - 2, r.top - 2);
       return;
     }
@@ -625,12 +627,8 @@ void StateLobby::OnPacket(int32_t, intptr_t opcode, intptr_t data, intptr_t leng
       }
       break;
     case WEB_PAGE_LOADED:
-      if (!WindowActive() || m_bWebPending == 0 || !FromUserList(data, nullptr)) break;
-      m_bWebPending = 0;
-      ShowWebCtrl(g_hWebCtrl, true);
-      FocusWebCtrl(0);
-      if (g_pInputManager != nullptr)
-        if (Input* input = g_pInputManager->GetInput()) input->Acquire();
+      if (m_bWebPending == 0 || !FromUserList(data, nullptr)) break;
+      if (screens::ShowLoadedPage(g_hWebCtrl)) m_bWebPending = 0;
       break;
     case WEB_PAGE_PICK: {
       std::string nickname;

@@ -109,7 +109,7 @@ class StateLobby : public State, public ChatHost {
   bool IsJoinPending() const { return m_nJoinPending != 0; }
 
  private:
-  RoomRow* Row(int i);
+  RoomRow* Row(int i) const { return i >= 0 && i < LOBBY_ROWS ? m_pRows[i] : nullptr; }
   void SetFilterButtons(bool filterOn);
   void ShowChannel();
   void OnMegaphone(int32_t value);
@@ -126,6 +126,8 @@ class StateLobby : public State, public ChatHost {
   RoomPager m_Pager;
   GiftSelection m_Gifts;
   std::unique_ptr<EditBox> m_pChatEdit;
+  RoomRow* m_pRows[LOBBY_ROWS] = {};     // the rows' controls, found on entry
+  const Control* m_pFirstRow = nullptr;  // the first row control in drawing order
   Rect m_RowRects[LOBBY_ROWS] = {};
   DXSurface* m_pHoverFrame = nullptr;  // "Room_MOver.kxs", the screen's image group
   DXSurface* m_pRowFrame = nullptr;    // "Room_ButtonRoom.kxs"

@@ -10,7 +10,6 @@
 #include "Screens/MusicShopRules.h"
 #include "Screens/ScreenHelpers.h"
 #include "Sound/SoundManager.h"
-#include "Utility/AppServices.h"
 #include "Vocabulary/StateIds.h"
 #include "Web/WebCtrl.h"
 #include "Web/WebPage.h"
@@ -121,12 +120,7 @@ void StateMusicShop::OnSongPicked(const std::string& idText) {
 }
 
 void StateMusicShop::ShowWindowOnce(uint32_t window, bool& notShown) {
-  AppServices* app = GetAppServices();
-  if (window == 0 || !notShown || (app != nullptr && !app->IsActive())) return;
-  notShown = false;
-  ShowWebCtrl(window, true);
-  FocusWebCtrl(0);
-  screens::ReacquireInput();
+  if (window != 0 && notShown && screens::ShowLoadedPage(window)) notShown = false;
 }
 
 void StateMusicShop::OnPacket(int32_t kind, intptr_t opcode, intptr_t data, intptr_t) {

@@ -19,12 +19,12 @@
 #include "Input/InputManager.h"
 #include "Interface/StateManager.h"
 #include "Network/GameData.h"
-#include "Network/Packet.h"
 #include "Network/Protocol.h"
 #include "Platform/FontEngine.h"
 #include "Screens/GameWidget.h"
 #include "Screens/LevelMissions.h"
 #include "Screens/ScreenApp.h"
+#include "Screens/ScreenHelpers.h"
 #include "Sound/SoundManager.h"
 #include "Utility/AppServices.h"
 #include "Utility/Timer.h"
@@ -419,16 +419,10 @@ void StateResult::OnPress(uint32_t controlId) {
 }
 
 void StateResult::ApplyView() {
-  auto apply = [this](uint32_t id, int on) {
-    Control* control = FindControl(id);
-    if (!control) return;
-    control->SetDrawFlag(on);
-    control->SetEnabled(on);
-  };
-  apply(ID_PLAYERS_VIEW, m_nView);
-  apply(ID_STAGES_VIEW, !m_nView);
-  apply(ID_STAGES_MARK, m_nView);
-  apply(ID_STAGE_PANEL, m_nView);
+  ShowControl(FindControl(ID_PLAYERS_VIEW), m_nView != 0);
+  ShowControl(FindControl(ID_STAGES_VIEW), m_nView == 0);
+  ShowControl(FindControl(ID_STAGES_MARK), m_nView != 0);
+  ShowControl(FindControl(ID_STAGE_PANEL), m_nView != 0);
   if (Control* panel = FindControl(ID_STAGE_PANEL))
     if (panel->GetDrawable()) panel->GetDrawable()->SetFrame(1, 0);
 }
@@ -441,9 +435,7 @@ void StateResult::OnPacket(int32_t kind, intptr_t opcode, intptr_t value, intptr
 
 void StateResult::SendRequest(uint32_t opcode, intptr_t value) {
   if (opcode != REQ_GAME_EXIT && opcode != REQ_GAME_START) return;
-  Packet packet;
-  MakeEmpty(packet, static_cast<uint16_t>(opcode));
-  ::SendRequest(packet, opcode == REQ_GAME_EXIT ? SendForm::Awaited : SendForm::Usual);
+  screens::SendEmpty(static_cast<uint16_t>(opcode), opcode == REQ_GAME_EXIT);
 }
 
 int StateResult::Leave() {
