@@ -137,8 +137,8 @@ TEST(RoomDialogRulesTest, ANewTitleIsCheckedInOrder) {
 class RoomDialogsTest : public DemoDialogsTest {
  protected:
   // The create-room dialog's buttons on the demo layout (its frame at (200, 140)).
-  static constexpr int kOkX = 335, kOkY = 414, kCancelX = 465, kSwitchX = 280, kSwitchY = 352, kModeY = 303;
-  static constexpr int kVersusX = 259, kSingleX = 353, kAlbumX = 447, kCoupleX = 541;
+  static constexpr int kOkX = 335, kOkY = 414, kSwitchX = 280, kSwitchY = 352, kModeY = 303;
+  static constexpr int kSingleX = 353, kAlbumX = 447, kCoupleX = 541;
 
   DialogCreateRoom* OpenCreate() {
     auto* dialog = Open<DialogCreateRoom>(POPUP_CREATE_ROOM, 0x011);
