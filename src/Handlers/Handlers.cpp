@@ -191,7 +191,7 @@ void CopyText(char* out, size_t size, const char* text) {
   out[length] = 0;
 }
 
-StringEntry::StringEntry(uint32_t id) { plat::LoadStringResource(id, text, sizeof text); }
+StringEntry::StringEntry(uint32_t id) { CopyText(text, sizeof text, plat::StringResource(id).c_str()); }
 
 PlayerInfo* TargetRecord(HandlerContext& c, uint32_t slot) {
   if (slot >= ROOM_SLOTS) return nullptr;
