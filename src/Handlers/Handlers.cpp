@@ -10,6 +10,7 @@
 
 #include "Handlers/HandlerSupport.h"
 #include "Network/GameClient.h"
+#include "Network/PlayPass.h"
 #include "Platform/StringTable.h"
 #include "Platform/Text.h"
 #include "Vocabulary/StateIds.h"
@@ -91,23 +92,6 @@ constexpr HandlerEntry kHandlers[] = {
     {EVT_PLAYER_SONGS, OnPlayerSongs},
     {ACK_GEM_BALANCE, OnGemBalance},
     {EVT_PING, OnPing},
-};
-
-// The pass texts by pass flags.
-struct PassLine {
-  uint32_t flags;
-  const char* text;
-};
-constexpr PassLine kPassLines[] = {
-    {2, "Rivva 모든 곡의 이지노트를 자유롭게 연주 할 수 있습니다."},
-    {4, "플레이 날짜를 기준으로 최신 4주 신곡이 연속제공됩니다."},
-    {8, "1일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
-    {16, "1주동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
-    {32, "1개월 동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
-    {64, "3일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
-    {256, "3일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
-    {128, "1주동안 이지노트 전곡을 자유롭게 연주 할 수 있습니다."},
-    {512, "2주동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다."},
 };
 
 }  // namespace
@@ -207,7 +191,7 @@ void CopyText(char* out, size_t size, const char* text) {
   out[length] = 0;
 }
 
-StringEntry::StringEntry(uint32_t id) { plat::LoadStringResource(id, text, sizeof text); }
+StringEntry::StringEntry(uint32_t id) { CopyText(text, sizeof text, plat::StringResource(id).c_str()); }
 
 PlayerInfo* TargetRecord(HandlerContext& c, uint32_t slot) {
   if (slot >= ROOM_SLOTS) return nullptr;
@@ -255,9 +239,8 @@ void RebuildOwnedItems(HandlerContext& c, const std::vector<OwnedItemCount>& ite
 }
 
 const char* PassText(uint32_t flags) {
-  for (const PassLine& line : kPassLines)
-    if (line.flags == flags) return plat::Lit(line.text);
-  return nullptr;
+  const PlayPass* pass = FindPlayPass(flags);
+  return pass != nullptr && !pass->weekend ? plat::Lit(pass->description) : nullptr;
 }
 
 void PushPassLine(HandlerContext& c) {

@@ -85,4 +85,10 @@ int LoadStringResource(uint32_t id, char* buffer, int size) {
   return static_cast<int>(n);
 }
 
+std::string StringResource(uint32_t id) {
+  const auto& table = ConvertedTable(GetLanguage());
+  auto it = table.find(id);
+  return it != table.end() ? it->second : std::string();
+}
+
 }  // namespace plat

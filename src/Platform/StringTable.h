@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -15,5 +16,7 @@ void SetLanguage(Language language);
 // boundary to size - 1 bytes and terminated; returns its length, 0 (empty buffer) when the entry
 // does not exist.
 int LoadStringResource(uint32_t id, char* buffer, int size);
+// Entry id of the current table (code page 936 bytes) whole; empty when the entry does not exist.
+std::string StringResource(uint32_t id);
 
 }  // namespace plat

@@ -29,12 +29,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return plat::EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string StringTableText(uint32_t id) {
-  char text[256] = {};
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
 // The second byte of the Korean input mode's "n" key: a slash, that letter and a blank.
 constexpr unsigned char kKoreanBannerPrefix[4] = {0x2F, 0xA4, 0xCC, 0x20};
 
@@ -84,7 +78,7 @@ ChatDecision ParseChatEnter(const std::string& original, const ChatContext& cont
 
   if (StartsWithNoCase(text, "/r ")) {
     if (lobby) {
-      d.lines.push_back(StringTableText(kRenameRefusedText));
+      d.lines.push_back(plat::StringResource(kRenameRefusedText));
       d.boxText.clear();
     } else if (context.roomMaster) {
       // The abuse check of the title is part of sending it.

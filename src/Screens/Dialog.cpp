@@ -237,11 +237,7 @@ void Dialog::Toast(const char* text) {
   g_MessageToast.Show(m_LastToast.c_str(), 0, 0xFFFF);
 }
 
-void Dialog::ToastEntry(uint32_t entry) {
-  char text[256] = {};
-  plat::LoadStringResource(entry, text, sizeof(text));
-  Toast(text);
-}
+void Dialog::ToastEntry(uint32_t entry) { Toast(plat::StringResource(entry).c_str()); }
 
 void Dialog::MoveControl(uint32_t id, int dx, int dy, bool drawable, bool hitRect, bool rect) {
   Control* control = FindControl(id);

@@ -48,12 +48,6 @@ constexpr uint32_t kEmptyGenreColour = 0x32C832;
 constexpr uint32_t kRangeColour = 0x9696FA;
 constexpr int kBadgeFrameMs = 300;
 
-std::string Entry(uint32_t id) {
-  char text[256] = {};
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
 int DialogSelectMusic::s_nSortType = songsel::SORT_DATE;
@@ -228,12 +222,13 @@ void DialogSelectMusic::ShowDetails(const SongEntry& entry) {
   if (title.size() >= SongRow::kTitleCut) title = FirstPieceByBytes(title, title.size() - 4) + "..";
   const std::string artist(SongArtist(entry)), maker(header.Maker());
   char lines[kDetails][160];
-  std::snprintf(lines[0], sizeof lines[0], " %s : %s", Entry(109).c_str(), title.c_str());
-  std::snprintf(lines[1], sizeof lines[1], " %s : %s", Entry(110).c_str(), artist.c_str());
-  std::snprintf(lines[2], sizeof lines[2], " %s : %s", Entry(111).c_str(), maker.c_str());
-  std::snprintf(lines[3], sizeof lines[3], " %s : %u", Entry(112).c_str(),
+  std::snprintf(lines[0], sizeof lines[0], " %s : %s", plat::StringResource(109).c_str(), title.c_str());
+  std::snprintf(lines[1], sizeof lines[1], " %s : %s", plat::StringResource(110).c_str(), artist.c_str());
+  std::snprintf(lines[2], sizeof lines[2], " %s : %s", plat::StringResource(111).c_str(), maker.c_str());
+  std::snprintf(lines[3], sizeof lines[3], " %s : %u", plat::StringResource(112).c_str(),
                 m_nDifficulty <= 2 ? header.NoteCount(static_cast<int>(m_nDifficulty)) : 0u);
-  std::snprintf(lines[4], sizeof lines[4], " %s : %.2f", Entry(113).c_str(), static_cast<double>(header.Bpm()));
+  std::snprintf(lines[4], sizeof lines[4], " %s : %.2f", plat::StringResource(113).c_str(),
+                static_cast<double>(header.Bpm()));
   for (int i = 0; i < kDetails; ++i)
     if (auto* label = dynamic_cast<Label*>(FindControl(kFirstDetail + static_cast<uint32_t>(i)))) {
       label->SetColor(songsel::kColourPlayable);
@@ -382,7 +377,7 @@ void DialogSelectMusic::ChooseGenre(int genre) {
     if (!row) continue;
     if (r == 0) {
       char text[256];
-      std::snprintf(text, sizeof text, "%s %s", kGenreNames[genre], Entry(114).c_str());
+      std::snprintf(text, sizeof text, "%s %s", kGenreNames[genre], plat::StringResource(114).c_str());
       row->SetTextColor(kEmptyGenreColour);
       row->SetText(text);
     } else {
@@ -410,10 +405,10 @@ void DialogSelectMusic::ShowRandomInfo() {
   MoveBar(0);
   char text[256];
   if (!m_vCandidates.empty())
-    std::snprintf(text, sizeof text, "%s (Total%d/%d)", Entry(107).c_str(), m_nCandidateSongs,
+    std::snprintf(text, sizeof text, "%s (Total%d/%d)", plat::StringResource(107).c_str(), m_nCandidateSongs,
                   static_cast<int>(m_vCopy.size()));
   else
-    std::snprintf(text, sizeof text, "%s", Entry(106).c_str());
+    std::snprintf(text, sizeof text, "%s", plat::StringResource(106).c_str());
   int line = 1, detail = 0;
   for (int r = 0; r < kRows; ++r) {
     auto* row = dynamic_cast<SongRow*>(FindControl(kFirstRow + static_cast<uint32_t>(r)));

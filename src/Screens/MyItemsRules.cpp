@@ -6,6 +6,7 @@
 #include "Avatar/Inventory.h"
 #include "Avatar/ItemMgr.h"
 #include "Network/GameData.h"
+#include "Network/PlayPass.h"
 #include "Network/PlayerInfo.h"
 #include "Platform/Text.h"
 #include "Screens/LevelMissions.h"
@@ -177,31 +178,9 @@ std::optional<uint32_t> NextLevelExperience(uint32_t level) {
 }
 
 PassText PassOf(uint32_t flags) {
-  switch (flags) {
-    case 2:
-      return {plat::Lit("이지 전곡"), plat::Lit("Rivva 모든 곡의 이지노트를 자유롭게 연주 할 수 있습니다.")};
-    case 4:
-      return {plat::Lit("한달 신곡"), plat::Lit("플레이 날짜를 기준으로 최신 4주 신곡이 연속제공됩니다.")};
-    case 8:
-      return {plat::Lit("1일 전곡"), plat::Lit("1일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 16:
-      return {plat::Lit("1주 전곡"), plat::Lit("1주동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 32:
-      return {plat::Lit("한달 전곡"), plat::Lit("1개월 동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 64:
-      return {plat::Lit("무료 쿠폰"), plat::Lit("3일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 128:
-      return {plat::Lit("무료 쿠폰"), plat::Lit("1주동안 이지노트 전곡을 자유롭게 연주 할 수 있습니다.")};
-    case 256:
-      return {plat::Lit("3일 전곡"), plat::Lit("3일동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 512:
-      return {plat::Lit("2주 전곡"), plat::Lit("2주동안 Rivva 모든 곡을 자유롭게 연주 할 수 있습니다.")};
-    case 1024:
-    case 1056:
-      return {plat::Lit("주말 전곡"), plat::Lit("주말(토, 일요일) 동안 모든 곡을 연주 할 수 있습니다.")};
-    default:
-      return {};
-  }
+  const PlayPass* pass = FindPlayPass(flags);
+  if (pass == nullptr) return {};
+  return {plat::Lit(pass->name), plat::Lit(pass->description)};
 }
 
 std::string NextLine(const std::string& text, size_t& at, size_t n) {

@@ -82,11 +82,7 @@ void Wear(PlayerInfo& record, const ItemRecord& item) {
     record.SetEquip(item.m_byCategory, item.m_nId, 0);
 }
 
-std::string Entry(uint32_t id) {
-  char text[512];
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
+std::string Entry(uint32_t id) { return plat::StringResource(id); }
 
 std::string EntryWith(uint32_t id, int32_t value) {
   const std::string format = Entry(id);

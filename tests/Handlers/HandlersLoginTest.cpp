@@ -14,12 +14,6 @@ namespace {
 
 using namespace handlertest;
 
-std::string Entry(uint32_t id) {
-  char text[256];
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
 srv::MessageWriter Result(int32_t result) {
   srv::MessageWriter w;
   w.U32(static_cast<uint32_t>(result));
@@ -37,7 +31,7 @@ TEST_F(LoginHandlers, AccountLoginAnswersShowTheirNoticesAndAlwaysEndTheSession)
   };
   const Case cases[] = {
       {-101, 0, "-101 Error. Please inquire of Administrator.", true},
-      {-1, POPUP_CODE_DISCONNECT_ALT, Entry(65), true},
+      {-1, POPUP_CODE_DISCONNECT_ALT, plat::StringResource(65), true},
       {-9, 0, "", true},  // a result the client has no text for: the screen is still told
   };
   for (const Case& test : cases) {
@@ -95,8 +89,8 @@ TEST_F(LoginHandlers, GameLoginAsksForTheChannelsOnceAndExplainsRefusals) {
   };
   const Case cases[] = {
       {-101, 0, "-101 Error. Please inquire of Administrator."},
-      {-1, POPUP_CODE_DISCONNECT_ALT, Entry(65)},
-      {-2, POPUP_CODE_DISCONNECT_ALT, Entry(66)},
+      {-1, POPUP_CODE_DISCONNECT_ALT, plat::StringResource(65)},
+      {-2, POPUP_CODE_DISCONNECT_ALT, plat::StringResource(66)},
       {-5, 0, ""},
   };
   for (const Case& test : cases) {

@@ -32,6 +32,19 @@ TEST_F(StringTableTest, EntriesAreTheirTextsInEveryTable) {
   }
 }
 
+TEST_F(StringTableTest, WholeEntriesComeAsStrings) {
+  for (plat::Language language : {plat::Language::Korean, plat::Language::SimplifiedChinese}) {
+    plat::SetLanguage(language);
+    char buffer[256];
+    for (uint32_t id : {6u, 21u, 123u, 160u}) {
+      ASSERT_GT(plat::LoadStringResource(id, buffer, sizeof buffer), 0) << id;
+      EXPECT_EQ(plat::StringResource(id), buffer) << id;
+    }
+    EXPECT_EQ(plat::Cp936ToUtf8(plat::StringResource(21)), "Rivva正运行中.");
+  }
+  EXPECT_EQ(plat::StringResource(9999), "");
+}
+
 TEST_F(StringTableTest, UnknownEntryIsEmpty) {
   char buffer[16] = "junk";
   EXPECT_EQ(plat::LoadStringResource(9999, buffer, sizeof buffer), 0);

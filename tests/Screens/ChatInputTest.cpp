@@ -29,12 +29,6 @@ ChatContext Waiting(bool master) {
   return c;
 }
 
-std::string Entry(uint32_t id) {
-  char text[256] = {};
-  plat::LoadStringResource(id, text, sizeof text);
-  return text;
-}
-
 TEST(ChatInputTest, EnterTurnsTheTextIntoItsRequest) {
   ChatContext announcer = Lobby();
   announcer.announceRight = true;
@@ -70,7 +64,7 @@ TEST(ChatInputTest, EnterTurnsTheTextIntoItsRequest) {
       {"a name that the own name begins with", Lobby(), "/w Bob hi", REQ_WHISPER, "hi", "Bob", {}},
       {"a name that begins with the own name", bob, "/w Bobby hi", REQ_WHISPER, "hi", "Bobby", {}},
       {"a name of 21 bytes is ordinary chat", Lobby(), "/w " + name21 + " hi", REQ_LOBBY_CHAT, name21 + " hi", "", {}},
-      {"a room title in the lobby", Lobby(), "/r New name", 0, "", "", {Entry(169)}},
+      {"a room title in the lobby", Lobby(), "/r New name", 0, "", "", {plat::StringResource(169)}},
       {"a room title from the master", Waiting(true), "/R New name", REQ_ROOM_TITLE, "New name", "", {}},
       {"a room title from another player", Waiting(false), "/r New name", 0, "", "", {"You dont have authority"}},
       {"the lobby's help stays in the box", Lobby(), "/help", 0, "/help", "", BuiltInHelpLines(ChatScreen::Lobby)},
