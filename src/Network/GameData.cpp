@@ -19,6 +19,17 @@ void GameData::Clear() {
   new (this) GameData();
 }
 
+const std::vector<AlbumRecord>& GameData::AlbumsOf(int planet) const {
+  static const std::vector<AlbumRecord> none;
+  return planet >= 0 && planet < PLANET_COUNT ? m_vAlbums[planet] : none;
+}
+
+const AlbumRecord* GameData::FindAlbumIn(const std::vector<AlbumRecord>& albums, uint32_t albumId) {
+  for (const AlbumRecord& album : albums)
+    if (album.m_nAlbumId == albumId) return &album;
+  return nullptr;
+}
+
 namespace {
 
 // A name as the list keeps it.

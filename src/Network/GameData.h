@@ -199,6 +199,13 @@ class GameData {
   // Wipes the typed password from memory.
   void WipePassword();
 
+  // A planet's album list; empty for a planet outside 0 to 7 (8 is "none").
+  const std::vector<AlbumRecord>& AlbumsOf(int planet) const;
+  // The current planet's album list, and the album of that id in it (null when it is not there).
+  const std::vector<AlbumRecord>& PlanetAlbums() const { return AlbumsOf(m_nPlanet); }
+  const AlbumRecord* FindAlbum(uint32_t albumId) const { return FindAlbumIn(PlanetAlbums(), albumId); }
+  static const AlbumRecord* FindAlbumIn(const std::vector<AlbumRecord>& albums, uint32_t albumId);
+
   // Session and account.
   uint32_t m_nLoginTicket = 0;             // from ACK_ACCOUNT_LOGIN, sent in REQ_GAME_LOGIN
   std::vector<OwnedItem> m_vItemLists[4];  // 0 ordinary items, 1 to 3 the ring lists

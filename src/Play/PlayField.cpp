@@ -53,11 +53,8 @@ int RingEffect(int listKind) {
 
 // The difficulty class of the room's album in the planet's album list; -1 when it is not there.
 int CurrentAlbumClass() {
-  const int planet = g_GameData.m_nPlanet;
-  if (planet < 0 || planet >= PLANET_COUNT) return -1;
-  for (const AlbumRecord& album : g_GameData.m_vAlbums[planet])
-    if (album.m_nAlbumId == g_GameData.m_Room.m_nAlbumId) return album.m_byClass;
-  return -1;
+  const AlbumRecord* album = g_GameData.FindAlbum(g_GameData.m_Room.m_nAlbumId);
+  return album != nullptr ? album->m_byClass : -1;
 }
 
 int32_t ClampRow(int64_t row) { return static_cast<int32_t>(std::clamp<int64_t>(row, -(1 << 30), 1 << 30)); }

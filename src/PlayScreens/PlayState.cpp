@@ -187,13 +187,7 @@ void PlayState::StopKeySounds() {
   if (g_pSoundManager) g_pSoundManager->StopAllKeySounds();
 }
 
-const AlbumRecord* PlayState::RoomAlbum() {
-  const int planet = g_GameData.m_nPlanet;
-  if (planet < 0 || planet >= PLANET_COUNT) return nullptr;
-  for (const AlbumRecord& album : g_GameData.m_vAlbums[planet])
-    if (album.m_nAlbumId == g_GameData.m_Room.m_nAlbumId) return &album;
-  return nullptr;
-}
+const AlbumRecord* PlayState::RoomAlbum() { return g_GameData.FindAlbum(g_GameData.m_Room.m_nAlbumId); }
 
 const SongEntry* PlayState::GetSong() const {
   if (m_nSongIndex < 0 || static_cast<size_t>(m_nSongIndex) >= g_GameData.m_vSongs.size()) return nullptr;

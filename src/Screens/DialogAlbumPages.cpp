@@ -98,18 +98,13 @@ void DialogAlbumInfo::SetAlbum(const char* text) {
 }
 
 void DialogAlbumInfo::Show() {
-  for (const AlbumRecord& album : songsel::PlanetAlbums(g_GameData.m_nPlanet))
-    if (album.m_nAlbumId == m_nAlbumId) {
-      if (album.m_bySongCount != 0) FillPage(album);
-      return;
-    }
+  const AlbumRecord* album = g_GameData.FindAlbum(m_nAlbumId);
+  if (album != nullptr && album->m_bySongCount != 0) FillPage(*album);
 }
 
 // ---- the album browser ----
 
-DialogAlbumBrowser::DialogAlbumBrowser() : AlbumPageDialog(kIds) {
-  m_vAlbums = songsel::PlanetAlbums(g_GameData.m_nPlanet);
-}
+DialogAlbumBrowser::DialogAlbumBrowser() : AlbumPageDialog(kIds) { m_vAlbums = g_GameData.PlanetAlbums(); }
 
 int DialogAlbumBrowser::Open(uint32_t popupId, intptr_t arg) {
   AlbumPageDialog::Open(popupId, arg);

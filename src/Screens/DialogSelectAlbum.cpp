@@ -33,7 +33,7 @@ constexpr uint32_t kPageColour = 0x0A96FA;
 }  // namespace
 
 DialogSelectAlbum::DialogSelectAlbum() {
-  m_vAlbums = songsel::PlanetAlbums(g_GameData.m_nPlanet);
+  m_vAlbums = g_GameData.PlanetAlbums();
   m_nLastPage = static_cast<int32_t>(m_vAlbums.size());
   m_nSelectedId = g_GameData.m_Room.m_nAlbumId;
   m_nSpeed = g_GameData.m_Room.m_bySpeed <= 9 ? g_GameData.m_Room.m_bySpeed : 0;

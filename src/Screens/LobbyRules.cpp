@@ -40,24 +40,11 @@ bool LevelAllowed(const RoomEntry& room, uint32_t level) {
 // Every song of the album (slots with a song id) is in the catalogue with its files and the
 // difficulty of its slot; an album without songs is not playable.
 bool AlbumPlayable(const AlbumRecord& album) {
-  if (album.m_bySongCount == 0) return false;
-  const int count = std::min<int>(album.m_bySongCount, ALBUM_STAGES);
-  for (int k = 0; k < count; ++k) {
-    const AlbumSong& song = album.m_Songs[k];
-    if (song.m_nSongId == 0) continue;
-    const SongEntry* entry = SongList::FindSong(song.m_nSongId);
-    if (entry == nullptr || !SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) return false;
-  }
-  return true;
+  return album.m_bySongCount != 0 &&
+         FirstAlbumFault(album, g_GameData.m_vSongs, {.slots = album.m_bySongCount}) == AlbumFault::None;
 }
 
 }  // namespace
-
-const AlbumRecord* FindPlanetAlbum(const std::vector<AlbumRecord>& albums, uint32_t albumId) {
-  for (const AlbumRecord& album : albums)
-    if (album.m_nAlbumId == albumId) return &album;
-  return nullptr;
-}
 
 JoinDecision CheckRoomJoin(const RoomEntry* room, bool rowShown, bool rowJoinable, uint32_t level,
                            const std::vector<AlbumRecord>& albums) {
@@ -72,7 +59,7 @@ JoinDecision CheckRoomJoin(const RoomEntry* room, bool rowShown, bool rowJoinabl
   std::string name;
   const SongEntry* song = nullptr;
   if (room->m_byMode == ROOM_MODE_ALBUM) {
-    const AlbumRecord* album = FindPlanetAlbum(albums, room->m_nAlbumId);
+    const AlbumRecord* album = GameData::FindAlbumIn(albums, room->m_nAlbumId);
     if (album == nullptr) {
       d.notice = "Illegal game detected";
       return d;
@@ -149,7 +136,7 @@ std::vector<int> QuickJoinCandidates(const RoomEntry* rooms, uint32_t count, uin
       const SongEntry* song = SongList::FindSong(room.m_nSong & kSongIdMask);
       playable = song != nullptr && SongPlayableAt(song->m_nFlags, ClampRoomDifficulty(room.m_byDifficulty));
     } else if (room.m_byMode == ROOM_MODE_ALBUM) {
-      const AlbumRecord* album = FindPlanetAlbum(albums, room.m_nAlbumId);
+      const AlbumRecord* album = GameData::FindAlbumIn(albums, room.m_nAlbumId);
       playable = album != nullptr && AlbumPlayable(*album);
     }
     if (playable) candidates.push_back(static_cast<int>(i));

@@ -22,9 +22,6 @@ enum : uint8_t { ROOM_STATE_WAITING = 1, ROOM_STATE_PLAYING = 2 };
 // A room's difficulty as it indexes the difficulty masks: the server's byte, clamped to 0 to 2.
 constexpr uint32_t ClampRoomDifficulty(uint32_t difficulty) { return difficulty > 2 ? 2 : difficulty; }
 
-// The album of that id in a planet's list; null when there is none.
-const AlbumRecord* FindPlanetAlbum(const std::vector<AlbumRecord>& albums, uint32_t albumId);
-
 // What a click on a room row comes to.
 struct JoinDecision {
   enum Kind { Refused, Join, AskPassword, AlbumInfo } kind = Refused;

@@ -49,16 +49,11 @@ uint32_t CheckLevels(int low, int high, bool rangeOn, uint8_t mode) {
 }
 
 bool IsAlbumSlotPlayable(const AlbumSong& slot, const std::vector<SongEntry>& songs) {
-  if (slot.m_nSongId == 0) return true;
-  const SongEntry* song = SongList::FindSong(songs, slot.m_nSongId);
-  return song && SongPlayableAt(song->m_nFlags, slot.m_wDifficulty);
+  return AlbumSlotFault(slot, songs, {}) == AlbumFault::None;
 }
 
 bool IsAlbumPlayable(const AlbumRecord& album, const std::vector<SongEntry>& songs) {
-  if (album.m_bySongCount == 0) return false;
-  for (const AlbumSong& slot : album.m_Songs)
-    if (!IsAlbumSlotPlayable(slot, songs)) return false;
-  return true;
+  return album.m_bySongCount != 0 && FirstAlbumFault(album, songs, {}) == AlbumFault::None;
 }
 
 AlbumChoice PickAlbum(const std::vector<AlbumRecord>& albums, const std::vector<SongEntry>& songs, uint32_t gems) {

@@ -173,10 +173,8 @@ void DialogCreateRoom::Create() {
   CurrentRoom& room = g_GameData.m_Room;
   room.m_byMode = m_Room.m_byMode;
   if (m_Room.m_byMode == 2) {
-    static const std::vector<AlbumRecord> kNone;
-    const int planet = g_GameData.m_nPlanet;
-    const auto& albums = planet >= 0 && planet < PLANET_COUNT ? g_GameData.m_vAlbums[planet] : kNone;
-    const roomrules::AlbumChoice choice = roomrules::PickAlbum(albums, g_GameData.m_vSongs, g_GameData.m_nGem);
+    const roomrules::AlbumChoice choice =
+        roomrules::PickAlbum(g_GameData.PlanetAlbums(), g_GameData.m_vSongs, g_GameData.m_nGem);
     if (!choice.album) {
       Notice(kNoticeCode, choice.tooExpensive ? roomrules::kTextAlbumTooExpensive : roomrules::kTextNoAlbum);
       return;

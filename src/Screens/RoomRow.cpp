@@ -23,14 +23,6 @@ constexpr uint32_t kPlayersColour = 0xFFE373;
 constexpr uint32_t kPlainColour = 0xFFFFFF;
 constexpr int kNotRegisteredText = 90;  // string-table entry: the room's song is not registered
 
-const AlbumRecord* FindAlbum(uint32_t albumId) {
-  const int32_t planet = g_GameData.m_nPlanet;
-  if (planet < 0 || planet >= PLANET_COUNT) return nullptr;
-  for (const AlbumRecord& album : g_GameData.m_vAlbums[planet])
-    if (album.m_nAlbumId == albumId) return &album;
-  return nullptr;
-}
-
 bool IsNewSong(uint32_t songId) {
   const std::vector<uint32_t>& ids = g_GameData.m_vNewSongIds;
   return std::any_of(ids.begin(), ids.end(), [songId](uint32_t id) { return SameSong(id, songId); });
@@ -155,7 +147,7 @@ void RoomRow::Refresh() {
 
 void RoomRow::RefreshAlbum() {
   const RoomEntry& room = *m_pRoom;
-  const AlbumRecord* album = FindAlbum(room.m_nAlbumId);
+  const AlbumRecord* album = g_GameData.FindAlbum(room.m_nAlbumId);
   if (album == nullptr) {
     SetLabel(CONTENT, "Illegal game detected");
     SetLabelOutline(CONTENT, WIDGET_OUTLINE);
@@ -164,27 +156,14 @@ void RoomRow::RefreshAlbum() {
     return;
   }
   if (album->m_bySongCount != 0) {
-    bool missing = false, unplayable = false;
-    int tooFewGems = 0;
-    const int count = std::min<int>(album->m_bySongCount, ALBUM_STAGES);
-    for (int k = 0; k < count; ++k) {
-      const AlbumSong& song = album->m_Songs[k];
-      const SongEntry* entry = SongList::FindSong(song.m_nSongId);
-      if (entry == nullptr) {
-        missing = true;
-        break;
-      }
-      if (!SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) {
-        unplayable = true;
-        break;
-      }
-      if (g_GameData.m_nGem < album->m_wPrice) ++tooFewGems;
-    }
+    // Every slot up to the song count must name a playable song, empty ones included.
+    const AlbumFault fault =
+        FirstAlbumFault(*album, g_GameData.m_vSongs, {.slots = album->m_bySongCount, .skipEmpty = false});
     SetLabelOutline(CONTENT, WIDGET_OUTLINE);
-    if (missing || unplayable) {
+    if (fault != AlbumFault::None) {
       SetLabel(CONTENT, "Not have sons in album!");
       ShowFrame(CANNOT_JOIN, 1);
-    } else if (tooFewGems != 0) {
+    } else if (g_GameData.m_nGem < album->m_wPrice) {
       SetLabel(CONTENT, plat::Lit("您身上的G币不够用来演奏专辑哦!"));
       ShowFrame(CANNOT_JOIN, 1);
     } else {

@@ -71,12 +71,6 @@ bool WindowActive() {
 
 bool NameKnown() { return g_MyInfo.m_szName[0] != 0; }
 
-const std::vector<AlbumRecord>& PlanetAlbums() {
-  static const std::vector<AlbumRecord> none;
-  const int32_t planet = g_GameData.m_nPlanet;
-  return planet >= 0 && planet < PLANET_COUNT ? g_GameData.m_vAlbums[planet] : none;
-}
-
 using screens::SendEmpty;
 
 }  // namespace
@@ -308,8 +302,8 @@ void StateLobby::SetFilterButtons(bool filterOn) {
 int StateLobby::CheckJoin(uint32_t rowId) {
   RoomRow* row = dynamic_cast<RoomRow*>(FindControl(rowId));
   if (row == nullptr) return -1;
-  const JoinDecision d =
-      CheckRoomJoin(row->GetRoom(), row->GetDrawFlag() != 0, row->IsJoinable(), g_MyInfo.m_nLevel, PlanetAlbums());
+  const JoinDecision d = CheckRoomJoin(row->GetRoom(), row->GetDrawFlag() != 0, row->IsJoinable(), g_MyInfo.m_nLevel,
+                                       g_GameData.PlanetAlbums());
   if (d.hiddenRow) PlayEffect(14);
   if (d.setsCurrentRoom) g_GameData.m_Room.m_nNumber = d.room;
   if (d.songUnavailable >= 0) g_MyInfo.SetSongUnavailable(static_cast<uint8_t>(d.songUnavailable));
@@ -333,7 +327,7 @@ int StateLobby::CheckJoin(uint32_t rowId) {
 
 void StateLobby::QuickJoin() {
   const std::vector<int> candidates =
-      QuickJoinCandidates(g_GameData.m_Rooms, g_GameData.m_nRoomCount, g_MyInfo.m_nLevel, PlanetAlbums());
+      QuickJoinCandidates(g_GameData.m_Rooms, g_GameData.m_nRoomCount, g_MyInfo.m_nLevel, g_GameData.PlanetAlbums());
   if (candidates.empty()) {
     g_MessageToast.Show("No waiting room.", 0, 0xFFFF);
     g_MessageToast.MoveTo(459, 429);

@@ -145,41 +145,26 @@ int NextFreeTeam(const RoomContext& c) {
   return local;
 }
 
-const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId) {
-  if (data.m_nPlanet < 0 || data.m_nPlanet >= PLANET_COUNT) return nullptr;
-  for (const AlbumRecord& album : data.m_vAlbums[data.m_nPlanet])
-    if (album.m_nAlbumId == albumId) return &album;
-  return nullptr;
-}
+const AlbumRecord* FindAlbum(const GameData& data, uint32_t albumId) { return data.FindAlbum(albumId); }
 
 namespace {
 
-// 0 all of the album's songs are playable, 1 one is not, 2 one is not known.
-int AlbumPlayable(const RoomContext& c, const AlbumRecord& album) {
-  const int count = std::min<int>(album.m_bySongCount, ALBUM_STAGES);
-  int result = 0;
-  for (int i = 0; i < count; ++i) {
-    const AlbumSong& song = album.m_Songs[i];
-    if (song.m_nSongId == 0) continue;
-    const SongEntry* entry = SongList::FindSong(c.Songs(), song.m_nSongId);
-    if (entry == nullptr) return 2;
-    if (!SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) result = 1;
-  }
-  return result;
+// Every song of the album's used slots is known and playable by the local player.
+bool AlbumPlayable(const RoomContext& c, const AlbumRecord& album) {
+  return FirstAlbumFault(album, c.Songs(), {.slots = album.m_bySongCount}) == AlbumFault::None;
 }
 
 }  // namespace
 
 uint8_t CheckAlbum(const RoomContext& c) {
-  const AlbumRecord* album = FindAlbum(*c.data, c.Room().m_nAlbumId);
+  const AlbumRecord* album = c.data->FindAlbum(c.Room().m_nAlbumId);
   if (album == nullptr) return 1;
-  return AlbumPlayable(c, *album) == 0 ? 0 : 1;
+  return AlbumPlayable(c, *album) ? 0 : 1;
 }
 
 const AlbumRecord* FirstPlayableAlbum(const RoomContext& c) {
-  if (c.data->m_nPlanet < 0 || c.data->m_nPlanet >= PLANET_COUNT) return nullptr;
-  for (const AlbumRecord& album : c.data->m_vAlbums[c.data->m_nPlanet])
-    if (album.m_bySongCount != 0 && AlbumPlayable(c, album) == 0) return &album;
+  for (const AlbumRecord& album : c.data->PlanetAlbums())
+    if (album.m_bySongCount != 0 && AlbumPlayable(c, album)) return &album;
   return nullptr;
 }
 
@@ -236,7 +221,7 @@ CardsResult ComputeCards(const RoomContext& c, bool freePlay) {
     }
   };
   if (room.m_byMode == 2) {
-    const AlbumRecord* album = FindAlbum(*c.data, room.m_nAlbumId);
+    const AlbumRecord* album = c.data->FindAlbum(room.m_nAlbumId);
     if (album == nullptr) {
       out.stop = true;
       return out;

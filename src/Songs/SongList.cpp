@@ -357,6 +357,24 @@ void SongList::UpdatePermissions() {
   g_pGameClient->SendRequest(packet);
 }
 
+AlbumFault AlbumSlotFault(const AlbumSong& slot, const std::vector<SongEntry>& songs, const AlbumSongRule& rule) {
+  if (rule.skipEmpty && slot.m_nSongId == 0) return AlbumFault::None;
+  const SongEntry* entry = SongList::FindSong(songs, slot.m_nSongId);
+  if (entry == nullptr) return AlbumFault::Missing;
+  if (!SongPlayableAt(entry->m_nFlags, slot.m_wDifficulty)) return AlbumFault::Unplayable;
+  if (rule.roomToo && !SongPlayableAt(entry->m_nRoomFlags, slot.m_wDifficulty)) return AlbumFault::Unplayable;
+  return AlbumFault::None;
+}
+
+AlbumFault FirstAlbumFault(const AlbumRecord& album, const std::vector<SongEntry>& songs, const AlbumSongRule& rule) {
+  const int slots = std::clamp(rule.slots, 0, static_cast<int>(std::size(album.m_Songs)));
+  for (int k = 0; k < slots; ++k) {
+    const AlbumFault fault = AlbumSlotFault(album.m_Songs[k], songs, rule);
+    if (fault != AlbumFault::None) return fault;
+  }
+  return AlbumFault::None;
+}
+
 SongEntry* SongList::FindSong(uint32_t songId) { return FindSong(g_GameData.m_vSongs, songId); }
 
 int SongList::FindSongIndex(uint32_t songId) { return FindSongIndex(g_GameData.m_vSongs, songId); }

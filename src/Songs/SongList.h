@@ -40,6 +40,20 @@ constexpr bool SongPlayableAt(uint32_t flags, uint32_t difficulty) {
   return (flags & SONG_FILES_READY) != 0 && (flags & SongDifficultyFlag(difficulty)) != 0;
 }
 
+// What keeps an album from being played: a song of one of its slots is not in the list, or cannot
+// be played at the slot's difficulty.
+enum class AlbumFault { None, Missing, Unplayable };
+// How an album's slots are checked: how many from the first (at most the ten it has), whether slots
+// without a song id are passed over, and whether the room's flags must allow the song as well.
+struct AlbumSongRule {
+  int slots = 10;
+  bool skipEmpty = true;
+  bool roomToo = false;
+};
+AlbumFault AlbumSlotFault(const AlbumSong& slot, const std::vector<SongEntry>& songs, const AlbumSongRule& rule);
+// The fault of the first slot, in order, that has one.
+AlbumFault FirstAlbumFault(const AlbumRecord& album, const std::vector<SongEntry>& songs, const AlbumSongRule& rule);
+
 // The header's texts, each within its field: title (64 bytes), artist (32), maker (32).
 std::string_view SongTitle(const SongEntry& entry);
 std::string_view SongArtist(const SongEntry& entry);

@@ -229,11 +229,6 @@ std::vector<uint8_t> ReadChartPicture(const std::string& path, ChartPicture whic
 
 std::vector<uint8_t> ReadChartPreview(const std::string& path) { return ReadChartPicture(path, ChartPicture::Preview); }
 
-std::vector<AlbumRecord> PlanetAlbums(int planet) {
-  if (planet < 0 || planet >= PLANET_COUNT) return {};
-  return g_GameData.m_vAlbums[planet];
-}
-
 namespace {
 
 // The ordering key of a column; names by their first byte as a signed value.
@@ -276,12 +271,13 @@ int AlbumSongCount(const AlbumRecord& album) {
 
 uint32_t CheckAlbum(const AlbumRecord& album, const std::vector<SongEntry>& songs) {
   if (album.m_bySongCount == 0) return 0;
-  for (const AlbumSong& song : album.m_Songs) {
-    if (song.m_nSongId == 0) continue;
-    const SongEntry* entry = SongList::FindSong(songs, song.m_nSongId);
-    if (entry == nullptr) return 0xFFFF;
-    if (!SongPlayableAt(entry->m_nFlags, song.m_wDifficulty)) return 1;
-    if (!SongPlayableAt(entry->m_nRoomFlags, song.m_wDifficulty)) return 1;
+  switch (FirstAlbumFault(album, songs, {.roomToo = true})) {
+    case AlbumFault::Missing:
+      return 0xFFFF;
+    case AlbumFault::Unplayable:
+      return 1;
+    case AlbumFault::None:
+      break;
   }
   return 0;
 }

@@ -115,9 +115,6 @@ std::vector<uint8_t> PreviewFromChart(const uint8_t* data, size_t size);
 
 // ---- albums ----
 
-// The current planet's album list; empty for a planet outside 0 to 7 (8 is "none").
-std::vector<AlbumRecord> PlanetAlbums(int planet);
-
 enum AlbumColumn : int { ALBUM_BY_ID = 0, ALBUM_BY_NAME = 1, ALBUM_BY_LEVEL = 2, ALBUM_BY_SONGS = 3 };
 // Sorts by the column: descending when its flag is 0 (the flag becomes 1), ascending when it is 1
 // (the flag becomes 0). The name sort compares only the first byte, as a signed 8-bit value; ties

@@ -15,6 +15,22 @@ bool AllZero(const void* p, size_t n) {
   return true;
 }
 
+TEST(GameData, CurrentPlanetAlbums) {
+  g_GameData.Clear();
+  g_GameData.m_vAlbums[2].resize(2);
+  g_GameData.m_vAlbums[2][0].m_nAlbumId = 5;
+  g_GameData.m_vAlbums[2][1].m_nAlbumId = 9;
+  g_GameData.m_vAlbums[3].resize(1);
+  g_GameData.m_vAlbums[3][0].m_nAlbumId = 7;
+  EXPECT_TRUE(g_GameData.PlanetAlbums().empty());  // no planet chosen yet
+  EXPECT_EQ(g_GameData.FindAlbum(5), nullptr);
+  g_GameData.m_nPlanet = 2;
+  EXPECT_EQ(&g_GameData.PlanetAlbums(), &g_GameData.m_vAlbums[2]);
+  EXPECT_EQ(g_GameData.FindAlbum(9), &g_GameData.m_vAlbums[2][1]);
+  EXPECT_EQ(g_GameData.FindAlbum(7), nullptr);  // another planet's album
+  g_GameData.Clear();
+}
+
 TEST(GameData, ClearedBlockIsEmpty) {
   g_GameData.m_Rooms[7].m_nNumber = 3;
   g_GameData.m_Rooms[7].m_vRowValues = {1, 2};

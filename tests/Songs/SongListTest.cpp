@@ -349,4 +349,43 @@ TEST_F(SongListTest, TheChartLoaderFindsTheCataloguesHeaderCopies) {
   EXPECT_EQ(SongList::FindSongIndex(0x1005), 0);  // by the 12-bit key
 }
 
+TEST(AlbumFaultTest, TheRuleChoosesTheSlotsAndTheFlagsChecked) {
+  auto entry = [](uint32_t id, uint32_t flags, uint32_t roomFlags) {
+    SongEntry e = Entry(id, 0, 0, true);
+    e.m_nFlags = flags;
+    e.m_nRoomFlags = roomFlags;
+    return e;
+  };
+  const std::vector<SongEntry> songs = {entry(10, 0xF, 0xF), entry(11, 0xF, 0x8), entry(12, 0x8, 0xF)};
+  auto album = [](std::vector<AlbumSong> slots) {
+    AlbumRecord a;
+    a.m_bySongCount = static_cast<uint8_t>(slots.size());
+    for (size_t k = 0; k < slots.size() && k < 10; ++k) a.m_Songs[k] = slots[k];
+    return a;
+  };
+  struct Case {
+    const char* what;
+    AlbumRecord album;
+    AlbumSongRule rule;
+    AlbumFault want;
+  };
+  const Case cases[] = {
+      {"all playable", album({{10, 0, 0}, {11, 2, 0}}), {}, AlbumFault::None},
+      {"empty slot passed over", album({{0, 0, 0}, {10, 1, 0}}), {}, AlbumFault::None},
+      {"empty slot looked up", album({{0, 0, 0}, {10, 1, 0}}), {.skipEmpty = false}, AlbumFault::Missing},
+      {"unknown song", album({{10, 0, 0}, {99, 0, 0}}), {}, AlbumFault::Missing},
+      {"no files", album({{12, 0, 0}}), {}, AlbumFault::Unplayable},
+      {"difficulty above 2", album({{10, 3, 0}}), {}, AlbumFault::Unplayable},
+      {"first fault in slot order", album({{12, 0, 0}, {99, 0, 0}}), {}, AlbumFault::Unplayable},
+      {"room flags ignored", album({{11, 0, 0}}), {}, AlbumFault::None},
+      {"room flags counted", album({{11, 0, 0}}), {.roomToo = true}, AlbumFault::Unplayable},
+      {"slots beyond the limit", album({{10, 0, 0}, {99, 0, 0}}), {.slots = 1}, AlbumFault::None},
+      {"limit above ten", album({{10, 0, 0}}), {.slots = 200, .skipEmpty = false}, AlbumFault::Missing},
+      {"no slots", album({{99, 0, 0}}), {.slots = 0}, AlbumFault::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstAlbumFault(c.album, songs, c.rule), c.want) << c.what;
+  EXPECT_EQ(AlbumSlotFault({99, 0, 0}, songs, {}), AlbumFault::Missing);
+  EXPECT_EQ(AlbumSlotFault({0, 0, 0}, songs, {}), AlbumFault::None);
+}
+
 }  // namespace

@@ -345,9 +345,9 @@ TEST(SongSelectionTest, PlanetNoneHasNoAlbums) {
   g_GameData.Clear();
   g_GameData.m_vAlbums[0].push_back(Album(1, "a", 1, 1));
   g_GameData.m_vAlbums[7].push_back(Album(2, "b", 1, 1));
-  EXPECT_EQ(PlanetAlbums(0).size(), 1u);
-  EXPECT_EQ(PlanetAlbums(7).size(), 1u);
-  for (int planet : {PLANET_NONE, -1, 9, 1000}) EXPECT_TRUE(PlanetAlbums(planet).empty()) << planet;
+  EXPECT_EQ(g_GameData.AlbumsOf(0).size(), 1u);
+  EXPECT_EQ(g_GameData.AlbumsOf(7).size(), 1u);
+  for (int planet : {PLANET_NONE, -1, 9, 1000}) EXPECT_TRUE(g_GameData.AlbumsOf(planet).empty()) << planet;
   g_GameData.Clear();
 }
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const SongEntry& entry : songs) songsel::RowColour(entry, b % 4, b % 9);
 
   if (ReadAlbumList(data + 1, size - 1, g_GameData.m_vAlbums)) {
-    std::vector<AlbumRecord> albums = songsel::PlanetAlbums(b % 10);
+    std::vector<AlbumRecord> albums = g_GameData.AlbumsOf(b % 10);
     for (int column = 0; column < 4; ++column) {
       uint32_t flag = b & 1;
       songsel::SortAlbums(albums, column, flag);
